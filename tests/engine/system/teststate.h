@@ -1,0 +1,49 @@
+#pragma once
+// A state object that writes a chosen number of bytes in each pass and checks them on load.
+#include "core/stream/stream.h"
+#include "engine/system/statemethods.h"
+
+#include <vector>
+
+class TTestStateObject : public TStateMethods
+{
+public:
+    TTestStateObject(u8 seed, std::vector<i32> sizes) : m_nSeed(seed), m_aSize(std::move(sizes)) {}
+
+    i32 SaveState(u32 pass, TStream& stream) override
+    {
+        if (static_cast<i32>(pass) == m_nFailPass)
+            return 7;
+        for (i32 i = 0; i < m_aSize[pass]; ++i)
+        {
+            const u8 byte = Byte(pass, i);
+            stream.Write(&byte, 1);
+        }
+        return 0;
+    }
+
+    i32 LoadState(u32 pass, TStream& stream) override
+    {
+        if (static_cast<i32>(pass) == m_nFailPass)
+            return 7;
+        // The object reads what it expects to find, as real state objects do.
+        const i32 size = m_aLoadSize.empty() ? m_aSize[pass] : m_aLoadSize[pass];
+        for (i32 i = 0; i < size; ++i)
+        {
+            u8 byte = 0;
+            if (stream.Read(&byte, 1) != 1 || byte != Byte(pass, i))
+                ++m_nMismatches;
+        }
+        m_aLoadedPass.push_back(pass);
+        return 0;
+    }
+
+    u8 Byte(u32 pass, i32 i) const { return static_cast<u8>(m_nSeed + 17 * pass + i); }
+
+    u8 m_nSeed;
+    std::vector<i32> m_aSize;
+    std::vector<i32> m_aLoadSize;
+    i32 m_nFailPass = -1;
+    i32 m_nMismatches = 0;
+    std::vector<u32> m_aLoadedPass;
+};
