@@ -83,11 +83,12 @@ void TGameMenuManager::_CreateDialogs()
                 button->OnClickList.Bind(this, dialog.action);
         }
     }
-    // The welcome draws its own frame and text; its button stands under it.
+    // The welcome draws its own frame and text under its title, as the other dialogs place theirs;
+    // its button stands under it.
     auto* welcome = static_cast<TUIButton*>(m_pModalLayer->FindItem(TName("NewGameWelcome")));
     welcome->OnDraw.Bind(this, &TGameMenuManager::_DrawNewGameWelcome);
     welcome->SetIcon(nullptr);
-    for (const char* part : {"Title Label", "Main Label", "Button0"})
+    for (const char* part : {"Main Label", "Button0"})
         welcome->FindItem(TName(part))->Show(false, true);
     welcome->FindItem(TName("Button0"))->SetTop(UI_PLACE_NEAR, welcome->m_Size.y + WELCOME_BUTTON_GAP);
 }
@@ -104,8 +105,8 @@ i32 TGameMenuManager::_DrawNewGameWelcome(TUIItem* sender)
     text.SetStyle(TName("DialogTextStyle"));
     text.m_nFlags |= UI_TEXT_WRAP;
     text.SetText("NewGameWelcome");
-    const TUIRect box = {rect.fLeft + WELCOME_TEXT_MARGIN, rect.fTop, rect.fRight - WELCOME_TEXT_MARGIN,
-                         rect.fBottom};
+    const TUIRect box = {rect.fLeft + WELCOME_TEXT_MARGIN, rect.fTop + DIALOG_TITLE_BOTTOM,
+                         rect.fRight - WELCOME_TEXT_MARGIN, rect.fBottom};
     text.Draw(box, sender->m_fEffectiveOpacity);
     if (TUIItem* button = sender->FindItem(TName("Button0")); button && button->IsInactive())
         button->Show(true, true);

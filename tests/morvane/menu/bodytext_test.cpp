@@ -316,12 +316,18 @@ TEST_F(BodyTextTest, TheWelcomeAndTheQuitQuestionKeepEveryStrokeOfTheirText)
         block.m_nFlags |= UI_TEXT_WRAP;
         block.SetText("NewGameWelcome");
         const TUIRect rect = welcome->GetAbsoluteRect();
-        TDrawnText text = LayOutUIText(
-            block,
-            {rect.fLeft + WELCOME_TEXT_MARGIN, rect.fTop, rect.fRight - WELCOME_TEXT_MARGIN, rect.fBottom},
-            UIPixelsPerUnit(welcome));
+        TDrawnText text = LayOutUIText(block,
+                                       {rect.fLeft + WELCOME_TEXT_MARGIN, rect.fTop + DIALOG_TITLE_BOTTOM,
+                                        rect.fRight - WELCOME_TEXT_MARGIN, rect.fBottom},
+                                       UIPixelsPerUnit(welcome));
         EXPECT_GT(text.text.size(), 40u);
         EXPECT_EQ(LostStrokes(welcomeImage, text), "") << "the welcome";
+        // Its title, as every dialog's.
+        auto* title = static_cast<TUILabel*>(welcome->FindItem(TName("Title Label")));
+        ASSERT_NE(title, nullptr);
+        text = LayOutUIText(title->m_Caption, title->GetAbsoluteRect(), UIPixelsPerUnit(title));
+        EXPECT_EQ(text.text, u"Welcome");
+        EXPECT_EQ(LostStrokes(welcomeImage, text), "") << "the welcome's title";
         Tap(0x1C);
         MenuFrames(20);
         ASSERT_EQ(Menu().GetWindowCount(), 0);

@@ -5,6 +5,9 @@
 
 #include "clipsynth.h"
 #include "core/math/random.h"
+#include "directx/render/dxviewportmanager.h"
+#include "engine/system/managermanager.h"
+#include "support/startupframe.h"
 #include "morvane/game/aicommonunit.h"
 #include "morvane/game/gameenums.h"
 #include "morvane/game/gate.h"
@@ -26,6 +29,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
 namespace
@@ -303,6 +308,69 @@ TEST_F(GameScreenTest, TheHudWithTheGateMenuOpenMatchesItsGoldenImageAtEachScree
         StillClock();
         EXPECT_EQ(RenderGolden(golden, width, height), "");
     }
+}
+
+// The frame rate asked for in the console over a running game, drawn into the back buffer by the
+// screens' steps of the start-up script's render list in its order (the two UI libraries, the
+// debug overlays, the console, the canvas's flush): it stands whole over the camera buttons at
+// the screen's top right.
+TEST_F(GameScreenTest, TheFrameRateIsDrawnOverTheCameraButtons)
+{
+    constexpr i32 WIDTH = 1280, HEIGHT = 800;
+    Resize(WIDTH, HEIGHT);
+    MenuFrames(20);
+    std::vector<std::pair<TManager*, u32>> steps;
+    std::ifstream script(VESTAMOR_SCRIPT_DIR "/system.icom");
+    for (std::string line; std::getline(script, line);)
+    {
+        std::istringstream words(line);
+        std::string command, name;
+        u32 word = 0;
+        if (words >> command >> name && command == "manager.render.add" &&
+            (name == "UI" || name == "UX" || name == "Debug" || name == "Console" || name == "Canvas"))
+            steps.emplace_back(g_ManagerManager.FindManager(TName(name.c_str(), true)), (words >> word, word));
+    }
+    ASSERT_EQ(steps.size(), 5u);
+    // The game's frame has drawn the aerodrome's viewport before its screens.
+    TDxViewport* const viewport = g_pDxViewportManager->GetCurrentViewport();
+    if (!viewport && g_pDxViewportManager->GetViewportCount() > 0)
+        g_pDxViewportManager->SetCurrentViewport(g_pDxViewportManager->GetViewport(0));
+    // White letters (their black outline around them) over the management button, in the rows
+    // the frame rate takes a little below the title bar.
+    TUIItem* button = Menu().GetIconBase()->FindItem(TName("Management"));
+    ASSERT_NE(button, nullptr);
+    const i32 centreX = Centre(button).first;
+    const auto whiteLetters = [&] {
+        IDirect3DDevice9* device = g_pDxDeviceManager->GetDevice();
+        g_pDxDeviceManager->SetBackBufferTarget(0);
+        device->BeginScene();
+        g_pRenderManager->m_nInRender = 1;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF283038, 1.0f, 0);
+        for (const auto& [manager, word] : steps)
+        {
+            manager->m_nStepWord = word;
+            manager->RenderManager();
+        }
+        g_pRenderManager->m_nInRender = 0;
+        device->EndScene();
+        const std::vector<u32> frame =
+            TargetPixels(device, g_pDxDeviceManager->GetBackBufferTarget(), WIDTH, HEIGHT);
+        u32 white = 0;
+        for (i32 y = 40; y < 70; ++y)
+            for (i32 x = centreX; x < WIDTH; ++x)
+            {
+                const u32 p = frame[static_cast<size_t>(y * WIDTH + x)];
+                white += (p >> 16 & 0xFF) >= 250 && (p >> 8 & 0xFF) >= 250 && (p & 0xFF) >= 250 ? 1 : 0;
+            }
+        return white;
+    };
+    const u32 without = whiteLetters();
+    Set("info_fps", "1");
+    const u32 with = whiteLetters();
+    Set("info_fps", "0");
+    g_pDxViewportManager->SetCurrentViewport(viewport);
+    EXPECT_GT(with, without + 15) << "the frame rate's letters: " << with << " white pixels, " << without
+                                  << " without them";
 }
 
 // The task list.

@@ -18,18 +18,6 @@
 
 namespace
 {
-bool Have(const char* tool)
-{
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t Spawn(const std::string& command)
-{
-    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
-    pid_t pid = 0;
-    return posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ) == 0 ? pid : 0;
-}
-
 void End(pid_t pid)
 {
     if (pid <= 0)
@@ -40,20 +28,6 @@ void End(pid_t pid)
         usleep(50000);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, WNOHANG);
-}
-
-// The output of a command run against the display.
-std::string Output(const std::string& display, const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // folder, home with the user folder, temp folders), started as the player starts it.
 #include "support/scratchfolder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,3 +75,30 @@ private:
     TScratchFolder m_Folder{"gamecopy"};
     const std::string m_Path = m_Folder.Path();
 };
+
+// What the runs on a display of their own use: whether a tool is installed, a command started in
+// the background, and a command's output against the display.
+inline bool Have(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline pid_t Spawn(const std::string& command)
+{
+    const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    return posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ) == 0 ? pid : 0;
+}
+
+inline std::string Output(const std::string& display, const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
