@@ -113,6 +113,7 @@ void TTextBox::ForgetLoadedWords()
     OnSubmit.Forget();
     OnCancel.Forget();
     Dragging = 0;
+    LostKeys = 0;
 }
 
 void TTextBox::CheckLoadedValues()
@@ -177,6 +178,8 @@ void TTextBox::ResetCursor()
 {
     ClearSelection();
     Cursor = static_cast<i16>(Length());
+    if (Length() == 0)
+        LostKeys = 0;
 }
 
 // Editing.
@@ -437,10 +440,23 @@ void TTextBox::Update(TMouse* mouse, f32, u32)
         return;
     TKeyMarks marks = {};
     while (input.HasBufferedInput())
-        HandleKey(input.GetBufferedInput(), marks);
+    {
+        const TInputEvent event = input.GetBufferedInput();
+        HandleKey(event, marks);
+        // Emptied, the text starts anew.
+        if (Length() == 0)
+            LostKeys = 0;
+        if ((event.nModifiers & INPUT_EVENT_LOST_AFTER) && !LostKeys)
+        {
+            LostKeys = 1;
+            TLog::Print(g_pSystemLog, LOG_ERROR, "UX::TTextBox::Update(): error: ",
+                        "'%s': keys came faster than they were read: some are lost, and the text is not sent",
+                        GetNameText());
+        }
+    }
     if (marks.bChanged)
         OnTextChange.Invoke(this, nullptr);
-    if (marks.bSubmit)
+    if (marks.bSubmit && !LostKeys)
         OnSubmit.Invoke(this, nullptr);
     if (marks.bCancel)
         OnCancel.Invoke(this, nullptr);
