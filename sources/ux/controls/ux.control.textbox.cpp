@@ -27,6 +27,8 @@ enum EKeyCode : u32
     KEY_BACKSPACE = 14,
     KEY_ENTER = 28,
     KEY_A = 30,
+    // "`": the console's key opens the console and types nothing, whatever the modifiers.
+    KEY_CONSOLE = 41,
     KEY_C = 46,
     KEY_V = 47,
     // The last code of the main block: only it types.
@@ -398,7 +400,8 @@ void TTextBox::HandleKey(TInputEvent event, TKeyMarks& marks)
         marks.bSubmit = true;
     else if (is(KEY_ESC, 0))
         marks.bCancel = true;
-    else if (event.nCode > KEY_LAST_TYPING || (event.nModifiers & (INPUT_KEY_CTRL | INPUT_KEY_ALT)))
+    else if (event.nCode > KEY_LAST_TYPING || event.nCode == KEY_CONSOLE ||
+             (event.nModifiers & (INPUT_KEY_CTRL | INPUT_KEY_ALT)))
         return;
     // Control characters (and the empty character) type nothing.
     else if (event.nValue >= kFirstTyped && event.nValue <= 0xFFFF)

@@ -756,6 +756,17 @@ TEST_F(AccountScreenTest, WhileTheConsoleIsOpenItAloneTakesTheKeys)
     UX::TTextBox* password = Create().GetBox(1);
     ASSERT_TRUE(password->nFlags & UX::CONTROL_FOCUSED);
     Type(password, u"");
+    // The console's key as the window sends it, alone or with Shift: it opens the console and
+    // types nothing into the box.
+    for (const char16_t typed : {u'`', u'~'})
+    {
+        Key(0x29, true);
+        Char(typed, 0x29);
+        Ticks(1);
+        Key(0x29, false);
+        Ticks(1);
+    }
+    EXPECT_EQ(std::u16string(password->GetText()), u"");
     TCommandMethods* listener = TCommandManager::Instance().GetListener();
     TConsoleManager console;
     TInputManager::Instance().RegisterInputFocus(&console, 2);
