@@ -560,7 +560,10 @@ bool TConsoleManager::HandleKey(const TInputEvent& event)
     }
     else if (IsKey(event, "c", INPUT_KEY_CTRL))
     {
-        ClipboardSetTextA(m_aInput);
+        // A line that may carry a password is not copied (the clipboard keeps what it is given
+        // and offers it to every program), as a password box refuses Copy.
+        if (!g_pCommandManager->IsPrivateLine(m_aInput))
+            ClipboardSetTextA(m_aInput);
         return false;
     }
     else

@@ -419,9 +419,22 @@ TEST_F(ConsoleTest, TypingRefusesPercentModifiersAndTheToggleKey)
 
 TEST_F(ConsoleTest, CtrlCCopiesTheLineAndCtrlVPastesWhatFits)
 {
-    Keys("abc");
+    Keys("test.plain abc");
     EXPECT_FALSE(m_Console.HandleKey(KeyEvent("c", INPUT_KEY_CTRL)));
-    EXPECT_STREQ(ClipboardGetTextA(), "abc");
+    EXPECT_STREQ(ClipboardGetTextA(), "test.plain abc");
+    // A line that may carry a password (a private command, a mistyped one) is not copied.
+    const std::pair<const char*, const char*> secrets[] = {
+        {"test.private.login pilot cOpiedPassword81", "cOpiedPassword81"},
+        {"test.privat.login pilot cOpiedPassword82", "cOpiedPassword82"}};
+    for (const auto& [line, secret] : secrets)
+    {
+        m_Console.HandleKey(KeyEvent("Esc"));
+        Keys(line);
+        Press("c", INPUT_KEY_CTRL);
+        EXPECT_STREQ(ClipboardGetTextA(), "test.plain abc") << line;
+        m_Console.HandleKey(KeyEvent("Esc"));
+        EXPECT_FALSE(SecretHeld(secret)) << line;
+    }
     // The line holds 63 characters and its end: a paste that would not fit is dropped whole.
     const struct
     {
