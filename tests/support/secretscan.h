@@ -9,6 +9,8 @@
 // global or a thread's stack: blocks freed and held in quarantine are read as they were left, so a
 // copy freed unwiped is a copy held. The bytes are read by code the sanitizer does not check.
 #include <algorithm>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -148,23 +150,67 @@ SECRET_SCAN_UNCHECKED inline bool Matches(const unsigned char* at, const unsigne
     return i == size;
 }
 
+// A page can go between reading the maps and reading the page (a thread that ends takes its stack
+// with it): a read that faults skips to the next page instead of ending the program.
+struct TFaultSkip
+{
+    static inline sigjmp_buf jump;
+    static inline volatile unsigned long fault = 0;
+    struct sigaction previous = {};
+
+    TFaultSkip()
+    {
+        struct sigaction action = {};
+        action.sa_sigaction = [](int, siginfo_t* info, void*) {
+            fault = reinterpret_cast<unsigned long>(info->si_addr);
+            siglongjmp(jump, 1);
+        };
+        // Not blocked while handled: the jump leaves the handler without restoring a mask.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, &previous);
+    }
+    ~TFaultSkip() { sigaction(SIGSEGV, &previous, nullptr); }
+};
+
+// Whether the narrow text or the wide one (not at `self`, the scan's own copy) lies in [from, end).
+SECRET_SCAN_UNCHECKED inline bool HeldIn(const unsigned char* from, const unsigned char* end, const unsigned char* n,
+                                         size_t narrowSize, const unsigned char* w, size_t wideSize)
+{
+    for (const unsigned char* at = from; at < end; ++at)
+    {
+        if (*at != n[0] && *at != w[0])
+            continue;
+        const size_t left = static_cast<size_t>(end - at);
+        if ((*at == n[0] && left >= narrowSize && Matches(at, n, narrowSize)) ||
+            (*at == w[0] && left >= wideSize && at != w && Matches(at, w, wideSize)))
+            return true;
+    }
+    return false;
+}
+
 // Whether the narrow text or the wide one (not at `self`, the scan's own copy) lies in a range.
 SECRET_SCAN_UNCHECKED inline bool Held(const std::vector<TRange>& ranges, const char* narrow, size_t narrowSize,
                                        const char16_t* wide, size_t wideSize)
 {
     const unsigned char* n = reinterpret_cast<const unsigned char*>(narrow);
     const unsigned char* w = reinterpret_cast<const unsigned char*>(wide);
+    const TFaultSkip skip;
     for (const TRange& range : ranges)
     {
-        const unsigned char* end = reinterpret_cast<const unsigned char*>(range.end);
-        for (const unsigned char* at = reinterpret_cast<const unsigned char*>(range.begin); at < end; ++at)
+        volatile unsigned long from = range.begin;
+        while (from < range.end)
         {
-            if (*at != n[0] && *at != w[0])
+            if (sigsetjmp(TFaultSkip::jump, 0))
+            {
+                const unsigned long next = (TFaultSkip::fault & ~4095ul) + 4096;
+                from = next > from ? next : from + 4096;
                 continue;
-            const size_t left = static_cast<size_t>(end - at);
-            if ((*at == n[0] && left >= narrowSize && Matches(at, n, narrowSize)) ||
-                (*at == w[0] && left >= wideSize && at != w && Matches(at, w, wideSize)))
+            }
+            if (HeldIn(reinterpret_cast<const unsigned char*>(static_cast<unsigned long>(from)),
+                       reinterpret_cast<const unsigned char*>(range.end), n, narrowSize, w, wideSize))
                 return true;
+            break;
         }
     }
     return false;
