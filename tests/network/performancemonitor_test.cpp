@@ -9,11 +9,13 @@
 #include "loopbackpeer.h"
 #include "network/autoupdate/performancemonitor.h"
 #include "network/socket/socket.h"
+#include "platform/crashreport/crashreport.h"
 #include "support/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 
 namespace
@@ -111,6 +113,17 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     monitor.End();
     EXPECT_EQ(Word(Message(5), 28), TELEMETRY_STOPPED);
     EXPECT_EQ(TerminateCallback, nullptr);
+
+    // A crash is reported on the crashing thread before the process ends.
+    EXPECT_EXIT(
+        {
+            InstallExceptionHandler();
+            raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    message = Message(6);
+    EXPECT_EQ(Word(message, 4), TELEMETRY_CRASH);
+    EXPECT_NE(message.substr(28, Word(message, 24)).find("; info='crash'; comment=''"), std::string::npos);
 }
 
 TEST_F(PerformanceMonitorTest, AnUnreachableServerIsGivenUpOn)
