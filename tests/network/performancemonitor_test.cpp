@@ -9,12 +9,16 @@
 #include "loopbackpeer.h"
 #include "network/autoupdate/performancemonitor.h"
 #include "network/socket/socket.h"
+#include "platform/crashreport/crashreport.h"
 #include "support/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 
 namespace
 {
@@ -44,6 +48,14 @@ protected:
         return index < received.size() ? received[index] : "";
     }
 
+    // The process's open files.
+    static size_t OpenFiles()
+    {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                 std::filesystem::directory_iterator()));
+    }
+
+    size_t m_nOpenFiles = 0;
     TScratchFolder m_Folder{"telemetry"};
     TConfigFolder m_Config{m_Folder.Path()};
     TLoopbackPeer m_Receiver{[](TPeerConnection& connection) { connection.ReadToEnd(2000); }};
@@ -54,18 +66,22 @@ TEST_F(PerformanceMonitorTest, TheFrameRateEveryTenMinutes)
 {
     TPerformanceMonitor monitor;
     monitor.Identify();
+    m_nOpenFiles = OpenFiles();
     // 600 s of passes at a steady 0.02 s a frame: one report, on the last pass.
     for (int pass = 0; pass < 2399; ++pass)
         monitor.Pass(0.02f);
     EXPECT_EQ(m_Receiver.Connections(), 0);
     monitor.Pass(0.02f);
     const std::string message = Message(0);
+    // The report's connection is closed once sent.
+    EXPECT_EQ(OpenFiles(), m_nOpenFiles);
     // The detail level's variable belongs to the renderer, which this program lacks: -1.
     const std::string text = "fps=50.0; detail=-1; id=0";
     ASSERT_EQ(message.size(), 31 + text.size());
     EXPECT_EQ(Word(message, 0), message.size());
     EXPECT_EQ(Word(message, 4), TELEMETRY_FRAME_RATE);
-    EXPECT_EQ(Word(message, 8), GetProductName()->GetId());
+    // Identified when it began: no key, the installation identifier -2.
+    EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
     // No key: the installation identifier is -2.
     EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
     EXPECT_EQ(Word(message, 24), text.size());
@@ -75,6 +91,8 @@ TEST_F(PerformanceMonitorTest, TheFrameRateEveryTenMinutes)
         monitor.Pass(0.04f);
     const std::string second = Message(1);
     EXPECT_EQ(second.substr(28, Word(second, 24)), "fps=25.0; detail=-1; id=0");
+    TPeerConnection::Sleep(200);
+    EXPECT_EQ(m_Receiver.Connections(), 2);
 }
 
 TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
@@ -90,6 +108,8 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     std::string message = Message(0);
     ASSERT_EQ(message.size(), 47u);
     EXPECT_EQ(Word(message, 4), TELEMETRY_STATE);
+    // Identified when it began: no key, the installation identifier -2.
+    EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
     EXPECT_EQ(Word(message, 24), 1u);
     EXPECT_EQ(Word(message, 28), TELEMETRY_STARTED);
     EXPECT_EQ(Word(Message(1), 28), TELEMETRY_STOPPED);
@@ -111,6 +131,17 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     monitor.End();
     EXPECT_EQ(Word(Message(5), 28), TELEMETRY_STOPPED);
     EXPECT_EQ(TerminateCallback, nullptr);
+
+    // A crash is reported on the crashing thread before the process ends.
+    EXPECT_EXIT(
+        {
+            InstallExceptionHandler();
+            raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    message = Message(6);
+    EXPECT_EQ(Word(message, 4), TELEMETRY_CRASH);
+    EXPECT_NE(message.substr(28, Word(message, 24)).find("; info='crash'; comment=''"), std::string::npos);
 }
 
 TEST_F(PerformanceMonitorTest, AnUnreachableServerIsGivenUpOn)

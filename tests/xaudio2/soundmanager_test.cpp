@@ -4,6 +4,7 @@
 
 #include "core/stream/filestreammanager.h"
 #include "core/stream/memorystream.h"
+#include "engine/sound/soundlistenermethods.h"
 #include "engine/sound/soundmanager.h"
 #include "engine/system/resource.h"
 #include "xaudio2/gamesound.h"
@@ -422,4 +423,27 @@ TEST_F(SoundTest, ALoadKeepsTheRunsRecordingAndRestoredSoundsFadeIn)
     EXPECT_LT(Peak(wav, 0, (at + 120) * kQuantum, (at + 130) * kQuantum),
               Peak(wav, 0, (at + 220) * kQuantum, (at + 230) * kQuantum));
     EXPECT_GT(Peak(wav, 0, (at + 470) * kQuantum, (at + 500) * kQuantum), 5000);
+}
+
+// Records are found by name, a missing name finds none whatever was looked at before. A listener
+// set in the service's place is asked where it stands.
+TEST_F(SoundTest, NamesFindTheirRecordsAndTheListenerSetIsAsked)
+{
+    TSoundData* data = nullptr;
+    Manager().FindSoundData(data, TName("stereo"));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(TName("stereo"), data->m_Name);
+    Manager().FindSoundData(data, TName("no such clip", true));
+    EXPECT_EQ(nullptr, data);
+
+    struct TStill : TSoundListenerMethods
+    {
+        void GetFrame(f32, TSoundListenerFrame& frame) override { frame.Position = TVector(3.0f, 4.0f, 5.0f, 1.0f); }
+    } still;
+    TSoundListenerMethods* const held = Manager().GetListener();
+    Manager().SetListener(&still);
+    EXPECT_EQ(&still, Manager().GetListener());
+    Frame(0.1f, false);
+    EXPECT_FLOAT_EQ(5.0f, g_XAudio2.Listener.Position.z);
+    Manager().SetListener(held);
 }

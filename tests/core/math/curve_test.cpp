@@ -69,6 +69,35 @@ TEST(Curve, PolylinesAndBeziersInterpolateInsideTheirSegment)
     const Result bezier = Evaluate(TCurve::Bezier, two, 0.5f);
     ExpectVectorNear(E, bezier.point);
     ExpectVectorNear(TVector(1.0f, 1.0f, 0.0f, 1.0f), bezier.status);
+
+    // Four segments: the first, the middle and the last, each kind. A Catmull-Rom middle point
+    // is (-P0 + 9 P1 + 9 P2 - P3) / 16; the ends extrapolate three segments out (one for the
+    // even kind, whose neighbours also move to the segment's length).
+    const CurveData five{A, B, C, D, E};
+    struct
+    {
+        int kind;
+        float t;
+        TVector point;
+        float segment, u;
+    } cases[] = {
+        {TCurve::Polyline, 0.1f, TVector(1.6f, 0.0f, 0.0f, 1.0f), 0, 0.4f},
+        {TCurve::Polyline, 0.3f, TVector(4.0f, 0.8f, 0.0f, 1.0f), 1, 0.2f},
+        {TCurve::Polyline, 0.6f, TVector(2.4f, 4.0f, 0.8f, 1.0f), 2, 0.4f},
+        {TCurve::CatmullRom, 0.125f, TVector(2.75f, -0.25f, 0.0f, 1.0f), 0, 0.5f},
+        {TCurve::CatmullRom, 0.375f, TVector(4.5f, 2.0f, -0.125f, 1.0f), 1, 0.5f},
+        {TCurve::CatmullRom, 0.875f, TVector(-1.1875f, 3.0625f, 2.125f, 1.0f), 3, 0.5f},
+        {TCurve::CatmullRomEven, 0.125f, TVector(2.25f, -0.25f, 0.0f, 1.0f), 0, 0.5f},
+        {TCurve::CatmullRomEven, 0.375f, TVector(4.473607f, 2.0f, -0.1118034f, 1.0f), 1, 0.5f},
+        {TCurve::CatmullRomEven, 0.875f, TVector(-1.549671f, 2.6875f, 2.118586f, 1.0f), 3, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " t " << c.t);
+        const Result r = Evaluate(c.kind, five, c.t);
+        ExpectVectorNear(c.point, r.point);
+        ExpectVectorNear(TVector(1.0f, c.segment, c.u, 1.0f), r.status);
+    }
 }
 
 TEST(Curve, EndsClampToTheFirstAndLastPointAndShortCurvesNeverReadPastThem)
@@ -88,17 +117,28 @@ TEST(Curve, EndsClampToTheFirstAndLastPointAndShortCurvesNeverReadPastThem)
     const CurveData none{};
     for (int kind = 0; kind < 4; ++kind)
         for (float t : {-1.0f, 0.0f, 0.5f, 1.0f})
-            ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), Evaluate(kind, none, t).point);
+        {
+            const Result r = Evaluate(kind, none, t);
+            ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), r.point);
+            ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), r.status);
+        }
 
     const CurveData single{C};
     for (int kind = 0; kind < 4; ++kind)
         for (float t : {-1.0f, 0.0f, 0.3f, 0.99f, 1.0f})
             ExpectVectorNear(C, Evaluate(kind, single, t).point);
+    ExpectVectorNear(TVector(1.0f, 0.0f, 0.3f, 1.0f), Evaluate(TCurve::Polyline, single, 0.3f).status);
 
     // A Bezier needs four points; with fewer the nearer end stands for it.
     const CurveData three{A, B, C};
     ExpectVectorNear(A, Evaluate(TCurve::Bezier, three, 0.2f).point);
-    ExpectVectorNear(C, Evaluate(TCurve::Bezier, three, 0.8f).point);
+    const Result nearer = Evaluate(TCurve::Bezier, three, 0.8f);
+    ExpectVectorNear(C, nearer.point);
+    ExpectVectorNear(TVector(1.0f, 0.0f, 0.8f, 1.0f), nearer.status);
+    // An unknown kind answers the origin.
+    const Result unknown = Evaluate(7, three, 0.5f);
+    ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), unknown.point);
+    ExpectVectorNear(TVector(1.0f, 0.0f, 0.5f, 1.0f), unknown.status);
 
     // Just below 1 the last segment is used, never one past it.
     ExpectVectorNear(C, Evaluate(TCurve::CatmullRom, three, 0.99999994f).point, 1e-4f);

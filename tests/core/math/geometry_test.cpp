@@ -52,6 +52,28 @@ TEST(Quaternion, SlerpAgreesWithTheDoublePrecisionFormula)
     }
 }
 
+// Rows are the images of the axes: a quarter turn about z, a half turn about a tilted axis and
+// a third of a turn about the diagonal, which cycles the axes.
+TEST(Quaternion, ToMatrixTurnsTheAxesAsTheRotationDoes)
+{
+    struct
+    {
+        TQuaternion rotation;
+        TVector rows[3];
+    } cases[] = {
+        {AxisAngle(0.0f, 0.0f, 1.0f, 90.0f), {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}}},
+        {AxisAngle(0.6f, 0.8f, 0.0f, 180.0f), {{-0.28f, 0.96f, 0, 0}, {0.96f, 0.28f, 0, 0}, {0, 0, -1, 0}}},
+        {AxisAngle(0.57735027f, 0.57735027f, 0.57735027f, 120.0f), {{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        TMatrix expected(1.0f);
+        for (int row = 0; row < 3; ++row)
+            expected.aRow[row] = c.rows[row];
+        ExpectMatrixNear(expected, c.rotation.ToMatrix());
+    }
+}
+
 TEST(Ray, SetGivesUnitDirectionAndLengthAndNoNumberlessDirectionForNoLength)
 {
     const TRay ray(TVector(1.0f, 2.0f, 3.0f, 1.0f), TVector(4.0f, 6.0f, 3.0f, 1.0f));

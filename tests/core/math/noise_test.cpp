@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 TEST(Noise, VanishesOnTheLatticeStaysInRangeAndIsZeroOutOfRange)
 {
@@ -22,4 +23,22 @@ TEST(Noise, VanishesOnTheLatticeStaysInRangeAndIsZeroOutOfRange)
     EXPECT_EQ(0.0f, Noise1(-1e12f));
     EXPECT_EQ(0.0f, Noise1(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_EQ(0.0f, Noise1(std::numeric_limits<float>::infinity()));
+}
+
+// The lattice has 256 cells, each lattice point with a gradient of its own drawn from the table:
+// the noise repeats after 256 units and not before, the slopes take many values, and each point's
+// slope holds on both of its sides.
+TEST(Noise, RepeatsAfter256CellsWithAGradientPerLatticePoint)
+{
+    std::set<float> slopes;
+    const float near = 1.0f / 256.0f;
+    for (int cell = 0; cell < 256; ++cell)
+    {
+        const float x = static_cast<float>(cell) + 0.25f;
+        EXPECT_NEAR(Noise1(x), Noise1(x + 256.0f), 1e-4f) << cell;
+        const float point = static_cast<float>(cell);
+        slopes.insert(Noise1(point + near));
+        EXPECT_NEAR(Noise1(point + near), -Noise1(point - near), 2e-4f) << cell;
+    }
+    EXPECT_GT(slopes.size(), 150u);
 }

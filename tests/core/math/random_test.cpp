@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -35,6 +36,7 @@ TEST(Random, DrawsStayInTheirRanges)
 
     auto random = std::make_unique<TRandom>(1234);
     const f32 max = 7.0f;
+    f32 low = 0.0f, high = 0.0f;
     for (int i = 0; i < 2000; ++i)
     {
         const f64 unit = random->NextUnit();
@@ -50,5 +52,19 @@ TEST(Random, DrawsStayInTheirRanges)
             ASSERT_LT(c, 2.0f);
         }
         ASSERT_EQ(1.0f, v.w);
+        low = std::min({low, v.x, v.y, v.z});
+        high = std::max({high, v.x, v.y, v.z});
     }
+    // The draws fill the range, to both ends.
+    EXPECT_LT(low, -1.99f);
+    EXPECT_GT(high, 1.99f);
+    // z is drawn first, then y, then x; the axes left out stay 0.
+    TRandom first(99), second(99);
+    const TVector all = first.NextVector(3.0f, 7);
+    const TVector zOnly = second.NextVector(3.0f, 4);
+    EXPECT_EQ(zOnly.z, all.z);
+    EXPECT_EQ(0.0f, zOnly.x);
+    EXPECT_EQ(0.0f, zOnly.y);
+    EXPECT_EQ(second.NextVector(3.0f, 2).y, all.y);
+    EXPECT_EQ(second.NextVector(3.0f, 1).x, all.x);
 }

@@ -1,12 +1,15 @@
 // The abort sequence: its log lines, the box text, exit code 1, no hang without a display.
 #include "core/system/abort.h"
+#include "core/system/callstack.h"
 
 #include "testdirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 // Global, so that the dynamic symbol table names it in the call stack.
 [[noreturn]] __attribute__((noinline)) void FailDeepInside(int value)
@@ -14,8 +17,25 @@
     __Abort("Demo::Fail", "c:/work/vestamor\\sources/demo.cpp", 42, "bad value %d", value);
 }
 
+// The game's entry: the listed frames end with it.
+[[noreturn]] __attribute__((noinline)) void WinMain(int value)
+{
+    FailDeepInside(value);
+}
+
 namespace
 {
+// The frame lines that follow the abort's "callstack" line, the last abort's.
+std::vector<std::string> FrameLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> frames;
+    for (const std::string& line : lines)
+        if (line.find("| callstack") != std::string::npos)
+            frames.clear();
+        else if (std::regex_match(line, std::regex(R"(000 \| +[0-9.]+ \|     .*\([0-9]+\) : .*)")))
+            frames.push_back(line);
+    return frames;
+}
 
 void AbortAgain(const char*, const char*, i32, const char*, const char*)
 {
@@ -46,6 +66,12 @@ TEST(AbortDeathTest, LogsTheSequenceEndsWithCodeOneAndForcesTheLockOpen)
     EXPECT_TRUE(std::regex_match(
         at[3], std::regex(R"(000 \| +[0-9.]+ \|     \(0\) : .*FailDeepInside.*\+[0-9]+ \(.*\))")))
         << at[3];
+    // Its callers follow, up to the game's entry when there is one.
+    EXPECT_GT(FrameLines(lines).size(), 2u);
+    EXPECT_EXIT(WinMain(8), testing::ExitedWithCode(1), "bad value 8");
+    const auto frames = FrameLines(directory.ReadLines("system.log"));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[1].find("WinMain(int)"), std::string::npos) << frames[1];
     TLog::Printf(g_pSystemLog, "before");
     g_pFileStreamManager->SetDirectory(TName());
     EXPECT_EXIT(__Abort("F", "f.cpp", 1, "locked"), testing::ExitedWithCode(1), "locked");
@@ -84,4 +110,31 @@ TEST(AbortDeathTest, AnAbortInsideTheAbortOrAPrintEndsAtOnceKeepingItsLines)
     const std::string after = directory.ReadFile("system.log");
     EXPECT_NE(after.find("abort in First: first abort"), std::string::npos) << after;
     EXPECT_EQ(after.find("second abort"), std::string::npos) << after;
+}
+
+// A crash report's call stack: framed by its start and end lines, from the caller on, or said
+// to be missing when the crash lies outside every module.
+TEST(CallStack, ADumpIsFramedByItsStartAndEndLines)
+{
+    TTestDirectory directory;
+    for (const u32 crash : {0u, 0x10u})
+    {
+        SetCrashInstruction(crash);
+        _DumpCallStack();
+        const auto lines = directory.ReadLines("system.log");
+        auto start = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+            return line.find("_DumpCallStack(): **** start callstack") != std::string::npos;
+        });
+        ASSERT_NE(start, lines.rend()) << crash;
+        const std::vector<std::string> dump(start.base() - 1, lines.end());
+        EXPECT_NE(dump.back().find("_DumpCallStack(): **** end call stack"), std::string::npos) << crash;
+        const std::string middle = dump.size() > 2 ? dump[1] : "";
+        if (crash)
+            EXPECT_NE(middle.find("0x00000010 lies outside every module: no call stack"), std::string::npos);
+        else
+            EXPECT_TRUE(std::any_of(dump.begin(), dump.end(), [](const std::string& line) {
+                return line.find("ADumpIsFramedByItsStartAndEndLines_Test::TestBody") != std::string::npos;
+            })) << middle;
+    }
+    SetCrashInstruction(0);
 }

@@ -44,6 +44,10 @@ TEST(Log, LinesWaitUntilTheFileCanOpenThenArriveInOrder)
     EXPECT_EQ(lines[0].substr(0, 8), "000 |   "); // "%8.3f": the time is right-aligned in 8 columns
     EXPECT_FALSE(scoped.log->GetStorage()->IsPending());
     EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 0);
+    // Opening the open file again keeps what it holds.
+    scoped.log->GetStorage()->Open(TName("pending.log", true));
+    TLog::Print(scoped.log, LOG_INFO, "Fourth::Step(): ", "four");
+    EXPECT_EQ(directory.ReadLines("pending.log").size(), 4u);
 }
 
 TEST(Log, LongMessagesAreCutAtTheirLimitsAndAListenersOwnPrintIsDropped)

@@ -121,6 +121,7 @@ TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
     target.names->AddKeyword(TName("keyword.without.text"));
     EXPECT_TRUE(target.names->HasKeyword(Id("command.keyword")));
 
+
     MemoryDelete(source.names); // the saved pool address no longer exists
     source.names = nullptr;
     ASSERT_EQ(Restore(target.names, saved), 0);
@@ -136,6 +137,18 @@ TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
     ASSERT_EQ(Restore(fresh.names, again), 0);
     EXPECT_EQ(fresh.names->GetCount(), 8u);
     EXPECT_STREQ(fresh.names->FindText(Id("runtime.only")), "runtime.only");
+
+    // A keyword added again (each command registered anew) takes no more of the pool.
+    TScopedNames keywords;
+    for (const char* text : {"command.keyword", "keyword.two"})
+        keywords.names->Add(Id(text), text);
+    for (u32 i = 0; i < NAME_KEYWORD_POOL_SIZE / 16; ++i)
+    {
+        keywords.names->AddKeyword(TName("command.keyword"));
+        keywords.names->AddKeyword(TName("keyword.two"));
+    }
+    keywords.names->AddKeyword(TName("late.keyword"));
+    EXPECT_TRUE(keywords.names->HasKeyword(Id("late.keyword")));
 }
 
 TEST(NameManager, DamagedBlocksAreRefused)

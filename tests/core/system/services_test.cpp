@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -54,6 +56,12 @@ TEST(DirectoryCreate, CreatesEveryMissingFolderOfBothFormsAndReportsFailures)
     const std::string log = directory.ReadFile("system.log");
     for (const std::string made : {"/one", "/three/four", "/\xc3\xa9t\xc3\xa9"})
         EXPECT_NE(log.find("__DirectoryCreate(): Creating '" + base + made + "'"), std::string::npos) << log;
+    // Only the folders the paths name, none at their other letters.
+    std::set<std::string> made;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base))
+        if (entry.is_directory())
+            made.insert(entry.path().string().substr(base.size()));
+    EXPECT_EQ(made, (std::set<std::string>{"/one", "/one/two", "/three", "/three/four", "/\xc3\xa9t\xc3\xa9"}));
     // An existing path creates nothing and logs nothing.
     EXPECT_EQ(__DirectoryCreate((base + "/one/two/file.txt").c_str(), 1), 0u);
     EXPECT_EQ(directory.ReadFile("system.log"), log);

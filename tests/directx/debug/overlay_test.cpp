@@ -12,7 +12,9 @@
 #include "engine/render/lightmanager.h"
 #include "engine/render/pipelinerecorder.h"
 #include "engine/system/prop.h"
+#include "engine/system/propdata.h"
 #include "engine/system/propdatapool.h"
+#include "engine/system/propmanager.h"
 #include "engine/system/skeleton.h"
 #include "engine/system/skeletondata.h"
 #include "engine/system/skeletonmanager.h"
@@ -65,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"info.fps", "info.performance", "info.render", "info.location", "info.resources", "lights.debug", "grid", "skeleton.debug", "deferredrendering.debug", "shadow.debug", "renderpipeline.debug"})
+        for (const char* name : {"info.fps", "info.performance", "info.render", "info.location", "info.resources", "info.prop", "lights.debug", "grid", "skeleton.debug", "deferredrendering.debug", "shadow.debug", "renderpipeline.debug"})
             Variable(name)->SetInt(0);
         g_pTimer = m_pKeptTimer;
         // The node goes with the cluster; the camera must not reach it afterwards.
@@ -79,8 +81,9 @@ protected:
         return TCommandManager::Instance().FindVariable(TName(name, true));
     }
 
-    // One overlay frame into a fresh target, compared with the golden image.
-    std::string Draw(const char* golden)
+    // One overlay frame into a fresh target, compared with the golden image; with another
+    // target left bound by the frame before the overlay pass.
+    std::string Draw(const char* golden, TRenderTarget* elsewhere = nullptr)
     {
         // The overlay pass draws into the back buffer when no renderer keeps pipeline targets.
         TRenderTarget* target = m_pManager->GetBackBufferTarget();
@@ -92,6 +95,8 @@ protected:
         device->SetViewport(&viewport);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
         device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        if (elsewhere)
+            elsewhere->SetRenderTarget(nullptr);
         device->BeginScene();
         g_pRenderManager->m_nInRender = 1;
         g_pDebugManager->RenderManager();
@@ -142,6 +147,10 @@ TEST_F(DebugOverlayTest, TheFrameRateTheRenderStatisticsAndTheResourceTableAreLi
         c.setUp();
         EXPECT_EQ("", Draw(c.golden));
     }
+    // The overlay pass draws into the back buffer whatever target the frame left bound.
+    TRenderTarget* other = g_pDxRenderTargetManager->CreateRenderTarget(TName("elsewhere", true), 64, 64, 0x102, 0, 0, 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ("", Draw("debug_render_location", other));
     g_RenderStatsFrame.Clear();
 }
 
@@ -179,6 +188,35 @@ TEST_F(DebugOverlayTest, ThePerformanceTableListsTheManagersAndTheMemory)
     debug->m_fThreadUpdateTime = 0.0f;
     debug->m_nWorker = 0;
     debug->m_nWorkerIndex = 0;
+    EXPECT_EQ("", result);
+}
+
+// Each pool a row: its form's name (from a free form, else from a held prop's, whatever a spent
+// free slot holds), its counts; rows past the bottom go on in the next column.
+TEST_F(DebugOverlayTest, ThePropPoolsAreListedByTheirFormsInColumns)
+{
+    Variable("info.prop")->SetInt(1);
+    TPropData crate, barrel, spent;
+    crate.m_Name.Set("crate", true);
+    barrel.m_Name.Set("barrel", true);
+    spent.m_Name.Set("spent", true);
+    TProp held;
+    held.pPropData = &barrel;
+    std::vector<TPropDataPool> pools(80, TPropDataPool{});
+    DArray<TPropDataPool*>& list = g_pPropManager->Pools();
+    const i32 kept = list.GetCount();
+    for (size_t i = 0; i < pools.size(); ++i)
+    {
+        TPropDataPool& pool = pools[i];
+        pool.aFree[0] = i == 1 ? &spent : &crate;
+        pool.m_nFreeCount = i == 1 ? 0 : 2;
+        pool.m_nInsideFrustum = static_cast<i32>(i % 3);
+        if (i == 1)
+            pool.lProp.pFirst = &held;
+        list.Add(&pool);
+    }
+    const std::string result = Draw("debug_props");
+    list.SetCount(kept);
     EXPECT_EQ("", result);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/system/resource.h"
 #include "engine/system/resourcemanager.h"
 #include "support/scratchworkingfolder.h"
+#include "support/testinput.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,47 @@ TEST_F(SpectatorTest, ASpectatorCameraIsNeededAndItsSpeedKeysRaiseWithoutBoundAn
     Frame(0.0f);
     Frame(0.0f);
     EXPECT_NEAR(0.15f, speed->GetValue().ToFloat(), 1e-5f);
+}
+
+// The spectator flies along its own axes at twice the speed a second: sideways, forwards, and
+// with LCtrl held upwards instead of forwards.
+TEST_F(SpectatorTest, TheSpectatorFliesAlongItsOwnAxes)
+{
+    TCamera* spectator = g_pDxCameraManager->__CreateCamera(Eye("spectator", TVector(0.0f, 0.0f, 0.0f, 1.0f)));
+    Variable("camera.enable")->SetInt(1);
+    ASSERT_EQ(spectator, g_pDxCameraManager->GetMainCamera());
+    static TTestInput s_Left("debug_test_left"), s_Forward("debug_test_forward");
+    [[maybe_unused]] static const bool s_bBound = [] {
+        TInputManager& input = TInputManager::Instance();
+        input.RegisterInput(&s_Left);
+        input.RegisterInput(&s_Forward);
+        input.BindAction(input.FindAction(TName("moveleft")), &s_Left, nullptr);
+        input.BindAction(input.FindAction(TName("moveup")), &s_Forward, nullptr);
+        return true;
+    }();
+    const auto at = [&] { return spectator->pNode->GetWorldMatrix()->aRow[3]; };
+    // From the level camera's place, looking along +z: its side is +x, its top +y.
+    struct
+    {
+        TTestInput* input;
+        bool control;
+        TVector axis;
+    } const flights[] = {{&s_Left, false, TVector(1.0f, 0.0f, 0.0f, 0.0f)},
+                         {&s_Forward, false, TVector(0.0f, 0.0f, 1.0f, 0.0f)},
+                         {&s_Forward, true, TVector(0.0f, 1.0f, 0.0f, 0.0f)}};
+    for (const auto& flight : flights)
+    {
+        Modifier("LCtrl").Apply(flight.control ? 1.0f : 0.0f);
+        const TVector from = at();
+        flight.input->Set(1.0f);
+        Frame(0.5f);
+        flight.input->Set(0.0f);
+        // Twice the speed (1) over the frame's step.
+        const f32 step = 2.0f * g_pTimer->GetRealTimeStep();
+        ASSERT_GT(step, 0.0f);
+        const TVector now = at();
+        EXPECT_NEAR(from.x + flight.axis.x * step, now.x, 1e-4f);
+        EXPECT_NEAR(from.y + flight.axis.y * step, now.y, 1e-4f);
+        EXPECT_NEAR(from.z + flight.axis.z * step, now.z, 1e-4f);
+    }
 }

@@ -1,4 +1,5 @@
 #include "engine/localization/localization.h"
+#include "engine/localization/localizationmethods.h"
 
 #include "engine/system/command/variable.h"
 #include "engine/system/managermanager.h"
@@ -44,9 +45,12 @@ protected:
 TEST_F(LocalizationTest, TextsFallBackToTheNamesOwnTextShowIdsOrExpandOnRequest)
 {
     EXPECT_EQ(Text("quit"), u"quit"); // no language yet
+    EXPECT_FALSE(Localization().HasText(TName("quit")));
     Select("english");
     EXPECT_EQ(Text("quit"), u"Quit");
     EXPECT_EQ(Text("untranslated"), u"untranslated");
+    EXPECT_TRUE(Localization().HasText(TName("quit")));
+    EXPECT_FALSE(Localization().HasText(TName("untranslated")));
     Select("deutsch");
     EXPECT_EQ(Text("quit"), u"Beenden");
     EXPECT_EQ(Text("only_english"), u"only_english");
@@ -117,11 +121,9 @@ TEST_F(LocalizationTest, Commands)
 {
     WriteFile("data/englisch.language", LanguageImage(1001, "Englisch", "ens", {}));
     TCommandManager& commands = TCommandManager::Instance();
-    commands.ExecuteText("language english;language englisch;language deutsch");
+    // A name in capitals finds its lower-case file; the list shows what the lines before it loaded.
+    commands.ExecuteText("language ENGLISH;language englisch;language.list Engl;language deutsch");
     EXPECT_STREQ(Current(), "Deutsch");
-
-    m_Printed.lines.clear();
-    commands.ExecuteText("language.list Engl");
     EXPECT_EQ(m_Printed.lines, (std::vector<std::string>{"   English (eng)", "   Englisch (ens)"}));
     m_Printed.lines.clear();
     commands.ExecuteText("language.list engl");
@@ -141,6 +143,33 @@ TEST_F(LocalizationTest, Commands)
     m_Printed.lines.clear();
     commands.ExecuteText("language.list");
     EXPECT_TRUE(m_Printed.lines.empty());
+}
+
+// Each change is told once to each listener, with the language it leaves; a removed listener
+// hears nothing, and the sixty-fifth is refused with a line.
+TEST_F(LocalizationTest, ListenersHearEachChangeOnceWithTheLanguageItLeaves)
+{
+    struct TRecorder : TLocalizationMethods
+    {
+        void OnLanguageChange(int previous) override { heard.push_back(previous); }
+        std::vector<int> heard;
+    };
+    std::vector<TRecorder> recorders(LOCALIZATION_LISTENER_COUNT + 1);
+    // Listeners come in while the managers initialise.
+    g_ManagerManager.Initialize();
+    for (TRecorder& recorder : recorders)
+        Localization().AddMethod(&recorder);
+    EXPECT_TRUE(Logged("TLocalizationManager::AddMethod(): error: too many listeners (max 64)"));
+    Localization().AddMethod(&recorders[0]);
+    Localization().RemoveMethod(&recorders[1]);
+    Select("english");
+    Select("deutsch");
+    for (size_t i : {size_t{0}, size_t{2}, recorders.size() - 2})
+        EXPECT_EQ(recorders[i].heard, (std::vector<int>{-1, 0})) << i;
+    EXPECT_TRUE(recorders[1].heard.empty());
+    EXPECT_TRUE(recorders.back().heard.empty());
+    for (TRecorder& recorder : recorders)
+        Localization().RemoveMethod(&recorder);
 }
 
 TEST_F(LocalizationTest, ClusterDataBlocks)
@@ -164,12 +193,29 @@ TEST_F(LocalizationTest, ClusterDataBlocks)
     EXPECT_EQ(Text("quit"), u"Quitter");
     EXPECT_EQ(Text("a"), u"Rien");
     EXPECT_EQ(Text("nothing"), u"nothing");
+    // Each block goes back as it came, for the next save: 4 bytes a name and a code, 2 a text
+    // character, 8 an entry.
+    EXPECT_EQ(manager.GetDataSize(), 4 * (2 + 2) + static_cast<i32>(sizeof text) + 8 * (3 + 1));
+    void* data = nullptr;
+    i32 size = 0;
+    manager.GetData(1, data, size);
+    ASSERT_EQ(size, static_cast<i32>(sizeof codes));
+    EXPECT_EQ(std::memcmp(data, codes, sizeof codes), 0);
+    // A text the block's end cuts stops there.
+    manager.SetData(2, text, static_cast<i32>(sizeof text) - 6);
+    EXPECT_EQ(Text("a"), u"Ri");
+    manager.SetData(2, text, sizeof text);
     EXPECT_EQ(Select("ITA"), 0u);
     EXPECT_EQ(Text("quit"), u"Esci");
 
     // The shared text goes with the unloaded image.
     manager.OnClusterUnload();
     EXPECT_EQ(Text("quit"), u"quit");
+    // A names block keeps the current language while it still names it, else takes the first.
+    manager.SetData(0, names, sizeof names);
+    EXPECT_EQ(manager.GetCurrentLanguage(), 1);
+    manager.SetData(0, names, sizeof names[0]);
+    EXPECT_EQ(manager.GetCurrentLanguage(), 0);
 
     // More than sixteen names are cut; an empty block 0 leaves no language.
     u32 many[20] = {};

@@ -3,6 +3,7 @@
 // counts and lengths refused.
 #include "collisionfixture.h"
 #include "core/stream/memorystream.h"
+#include "engine/render/dynamicmesh.h"
 #include "engine/render/shader.h"
 #include "igame/ballistics/ballisticsmanager.h"
 #include "igame/ballistics/trailvertex.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -110,7 +114,7 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
     m_Material.ricochetMaxCos = 1.0f;
     m_Material.ricochetProbability = 1.0f;
     UseMaterial();
-    const TVector forward = TVector(1, -0.25f, 0, 0).Normalized();
+    const TVector forward = TVector(1, -0.25f, 0.5f, 0).Normalized();
     const f32 c = std::fabs(forward.y);
     for (f32 loss : {0.0f, 0.5f})
     {
@@ -121,13 +125,20 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
         EXPECT_FALSE(p.HasBouncePoint());
         EXPECT_EQ(Ballistics().Step(p, 0.35f), 0u);
         ASSERT_TRUE(p.HasBouncePoint());
-        ExpectNear(p.bouncePoint, -1.0f, 0.0f, 0.0f, 1e-3f);
-        ExpectNear(p.position, -1.0f, 0.01f, 0.0f, 1e-3f);
-        ExpectNear(p.direction, forward.x, -forward.y, 0.0f);
+        ExpectNear(p.bouncePoint, -1.0f, 0.0f, 2.0f, 1e-3f);
+        ExpectNear(p.position, -1.0f, 0.01f, 2.0f, 1e-3f);
+        ExpectNear(p.direction, forward.x, -forward.y, forward.z);
         EXPECT_EQ(p.time, 0.0f);
         // range x (1 - loss x (1 - |c|)): a material without loss keeps it all.
         EXPECT_NEAR(p.range, 8.0f * (1.0f - loss * (1.0f - c)), 1e-4f) << loss;
-        EXPECT_NEAR(p.bounceDirection[1], forward.y, 1e-5f);
+        ExpectNear(TVector(p.bounceDirection[0], p.bounceDirection[1], p.bounceDirection[2], 0.0f), forward.x,
+                   forward.y, forward.z, 1e-5f);
+        // After the bounce the trail grows by the share of its length flown.
+        const f32 progress = p.trailProgress;
+        const TVector from = p.position;
+        ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
+        EXPECT_NEAR(p.trailProgress, progress + TVector::Subtract(p.position, from).Length() / p.trailLength, 1e-5f);
+        ASSERT_TRUE(p.HasBouncePoint());
     }
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
 }
@@ -146,9 +157,100 @@ TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
     // Sounds wait for the main thread.
     m_Material.pImpactSoundData = reinterpret_cast<TSoundData*>(&m_Material);
     UseMaterial();
-    TProjectile p = Launch(TVector(0, 5, 0, 1), TVector(0, -1, 0, 0));
+    TProjectile p = Launch(TVector(2, 5, 0, 1), TVector(0, -1, 0, 0));
     ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
     EXPECT_EQ(Ballistics().GetPendingSoundCount(), 1u);
+    // The main thread's update places the next node of the ring at the hit for it.
+    Ballistics().UpdateManager(1.0f / 60.0f);
+    EXPECT_EQ(Ballistics().GetPendingSoundCount(), 0u);
+    EXPECT_EQ(Ballistics().GetImpactNodeIndex(), 2u);
+    ExpectNear(Ballistics().GetImpactNode(1).GetWorldMatrix()->Translation(), 2, 0, 0, 1e-3f);
+    // A level's unload takes the projectiles still flying and the sounds still waiting.
+    p = Launch(TVector(2, 5, 0, 1), TVector(0, -1, 0, 0));
+    ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
+    Ballistics().Projectiles().Add(Launch(TVector(0, 5, 0, 1), TVector(1, 0, 0, 0)));
+    Ballistics().OnClusterUnload();
+    EXPECT_EQ(Ballistics().Projectiles().GetCount(), 0u);
+    EXPECT_EQ(Ballistics().GetPendingSoundCount(), 0u);
+}
+
+// The physics step may run on another worker: a projectile's ray waits for it to end.
+TEST_F(BallisticsTest, ARayWaitsForThePhysicsStepToEnd)
+{
+    std::atomic<bool> held = false;
+    std::thread step([&] {
+        g_pDynamicsManager->Lock();
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g_pDynamicsManager->Unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    TProjectile p = Launch(TVector(0, 5, 0, 1), TVector(1, 0, 0, 0));
+    EXPECT_EQ(Ballistics().Step(p, 0.1f), 0u);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
+    step.join();
+}
+
+namespace
+{
+// A stand-in for the device's trail buffer: what each draw was given.
+struct TRecordingMesh : TDynamicMesh
+{
+    void* LockVertices(u32 count) override { return vertices.data(); }
+    void Draw(u32 count, TShader* shader) override { draws.push_back({count, shader->aTexture[0]}); }
+    void Reset() override { ++resets; }
+    void Release() override {}
+
+    std::vector<TTrailVertex> vertices = std::vector<TTrailVertex>(TRAIL_BATCH_VERTICES);
+    std::vector<std::pair<u32, TTexture*>> draws;
+    u32 resets = 0;
+};
+
+struct TStubShader : TShader
+{
+    i32 Begin(TNodeObject*, const TMeshDescription*, TMaterial*) override { return 0; }
+    void End() override {}
+    void SetDefine(const TName&, const TName&) override {}
+    void RemoveDefine(const TName&) override {}
+};
+} // namespace
+
+// Each material's vertices draw with its texture bound for the draw only; a full batch draws
+// before more is taken, and more than a batch is refused.
+TEST(TrailBatch, DrawsEachMaterialsVerticesWithItsTexture)
+{
+    TRecordingMesh mesh;
+    TStubShader shader;
+    u8 textures[3];
+    TTexture* const shown = reinterpret_cast<TTexture*>(&textures[0]);
+    TTexture* const smoke = reinterpret_cast<TTexture*>(&textures[1]);
+    TTexture* const tracer = reinterpret_cast<TTexture*>(&textures[2]);
+    shader.SetTexture(0, shown);
+    TTrailBatch batch;
+    batch.Attach(&mesh);
+    batch.SetMaterial(&shader, smoke);
+    ASSERT_NE(batch.Reserve(6), nullptr);
+    batch.SetMaterial(&shader, smoke);
+    EXPECT_EQ(batch.GetPending(), 6u);
+    batch.SetMaterial(&shader, tracer);
+    ASSERT_NE(batch.Reserve(TRAIL_BATCH_VERTICES - 6), nullptr);
+    ASSERT_NE(batch.Reserve(6), nullptr);
+    ASSERT_NE(batch.Reserve(1), nullptr);
+    EXPECT_EQ(batch.Reserve(TRAIL_BATCH_VERTICES + 1), nullptr);
+    batch.Flush();
+    using TDraws = std::vector<std::pair<u32, TTexture*>>;
+    EXPECT_EQ(mesh.draws, (TDraws{{6, smoke}, {TRAIL_BATCH_VERTICES, tracer}, {1, tracer}}));
+    EXPECT_EQ(shader.aTexture[0], shown);
+    EXPECT_EQ(batch.GetDraws(), 3u);
+    EXPECT_EQ(batch.GetDrawnVertices(), 6u + TRAIL_BATCH_VERTICES + 1u);
+    // What was taken and never drawn is dropped at a reset.
+    ASSERT_NE(batch.Reserve(3), nullptr);
+    batch.Reset();
+    batch.Flush();
+    EXPECT_EQ(mesh.draws.size(), 3u);
+    EXPECT_EQ(mesh.resets, 1u);
 }
 
 TEST_F(BallisticsTest, ProjectilesGoThroughAStateImageAndBadImagesAreRefused)

@@ -130,6 +130,10 @@ TEST_F(DamageTest, DirectHitsAndAFlatSplashInsideTheRadius)
     m_Actor.aImpactNode.Add(m_pOther);
     EXPECT_EQ(damage(-50.0f, m_pOther->m_Name.GetId()), 20.0f);
     EXPECT_EQ(damage(-50.0f, m_pBase->m_Name.GetId()), 0.0f);
+    // A stored slot past the count is no impact node.
+    m_Actor.aImpactNode.Add(m_pBase);
+    m_Actor.aImpactNode.SetCount(1);
+    EXPECT_EQ(damage(-50.0f, m_pBase->m_Name.GetId()), 0.0f);
 }
 
 TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
@@ -167,6 +171,12 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     Frame();
     EXPECT_EQ(m_Actor.health, 100.0f);
     m_pBase->Enable(1, 0);
+    // Events posted before the level unloads never reach the next one.
+    Post(10.0f, 0.0f, 0.0f);
+    g_pDamageManager->OnClusterUnload();
+    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
+    Frame();
+    EXPECT_EQ(m_Actor.health, 100.0f);
 }
 
 TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
@@ -175,6 +185,10 @@ TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
         EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, ratio), state) << ratio;
     TDamageActor none;
     EXPECT_EQ(TDamageManager::StateForRatio(none, 0.0f), 0);
+    // Whole health is the first state even when a stored first threshold lies above it.
+    m_Actor.aThreshold[0] = 1.5f;
+    EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 1.0f), 0);
+    EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 0.99f), 1);
 }
 
 TEST_F(DamageTest, EventsPostedFromFourThreadsAreAllCountedUpToTheLimit)
@@ -214,6 +228,9 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     g_pDamageManager->ResetActor(&m_Actor);
     EXPECT_EQ(m_Actor.health, 100.0f);
     saved.Seek(0, 0);
+    EXPECT_EQ(g_pDamageManager->LoadState(2, saved), 0);
+    EXPECT_EQ(saved.GetPosition(), 0);
+    EXPECT_EQ(m_Actor.health, 100.0f);
     ASSERT_EQ(g_pDamageManager->LoadState(3, saved), 0);
     EXPECT_FLOAT_EQ(m_Actor.health, 30.0f);
     EXPECT_EQ(m_Actor.state, 2);

@@ -1,5 +1,8 @@
 // Game materials: the key set sorted as signed values, the last key found at every set size, the
-// first key's material for a missing name with one line per lookup, and a full set.
+// first key's material for a missing name with one line per lookup, a full set, and the keys
+// following the level's loads and unloads.
+#include "core/cluster/cluster.h"
+#include "core/stream/memorystream.h"
 #include "igame/gamematerial/gamematerialmanager.h"
 #include "support/scratchworkingfolder.h"
 
@@ -68,11 +71,12 @@ TEST_F(GameMaterialTest, KeysAreSortedAsSignedValuesTheLastIsFoundATwiceDeclared
     EXPECT_EQ(g_pGameMaterialManager->GetMaterial(5, 0), &m_aMaterial[0]);
     std::vector<u32> many(GAME_MATERIAL_KEY_CAPACITY + 1);
     std::iota(many.begin(), many.end(), 1u);
+    many.back() = TName("rubber", true).GetId();
     Fill(many);
     EXPECT_EQ(g_pGameMaterialManager->Keys().GetCount(), GAME_MATERIAL_KEY_CAPACITY);
     EXPECT_EQ(g_pGameMaterialManager->GetMaterial(GAME_MATERIAL_KEY_CAPACITY, 0), &m_aMaterial[GAME_MATERIAL_KEY_CAPACITY - 1]);
     EXPECT_EQ(Count(m_Folder.SystemLog(), "declared twice"), 1u);
-    EXPECT_EQ(Count(m_Folder.SystemLog(), "more than 256 game materials"), 1u);
+    EXPECT_EQ(Count(m_Folder.SystemLog(), "more than 256 game materials: 'rubber' and those after it"), 1u);
 
     // A missing name takes the smallest key's material, with one line a lookup.
     const TName concrete("concrete", true), metal("metal", true), missing("glass", true), asker("bullet", true);
@@ -81,4 +85,41 @@ TEST_F(GameMaterialTest, KeysAreSortedAsSignedValuesTheLastIsFoundATwiceDeclared
     EXPECT_EQ(g_pGameMaterialManager->GetMaterial(missing.GetId(), asker.GetId()), &m_aMaterial[2]);
     EXPECT_EQ(g_pGameMaterialManager->GetMaterial(missing.GetId(), asker.GetId()), &m_aMaterial[2]);
     EXPECT_EQ(Count(m_Folder.SystemLog(), "TGameMaterialManager::GetMaterial(): 'glass:bullet' undeclared idenfifier"), 2u);
+}
+
+// As a level brings them: the manager begun, its materials saved into a level's image and loaded;
+// a second level's set replaces the first, and the unload leaves the neutral material alone.
+TEST_F(GameMaterialTest, ALevelsMaterialsAreFoundAfterItsLoadAndForgottenAtItsUnload)
+{
+    static bool s_bBegun = false;
+    if (!s_bBegun)
+    {
+        g_pCluster->LinkTypes();
+        g_pGameMaterialManager->BeginManager();
+        s_bBegun = true;
+    }
+    const TName concrete("concrete", true), metal("metal", true), grass("grass", true);
+    const auto image = [this](const std::vector<u32>& names) {
+        Fill(names);
+        TMemoryStream stream;
+        TClusterManager* const managers[] = {g_pGameMaterialManager};
+        EXPECT_EQ(g_pCluster->SaveToStream(stream, managers, 1), 0);
+        return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetSize());
+    };
+    std::vector<u8> first = image({concrete.GetId(), metal.GetId()});
+    std::vector<u8> second = image({grass.GetId(), metal.GetId(), concrete.GetId()});
+    g_pCluster->Clear();
+    EXPECT_EQ(g_pGameMaterialManager->GetDataSize(), 0);
+    for (auto* level : {&first, &second})
+    {
+        ASSERT_EQ(g_pCluster->Load(level->data(), static_cast<u32>(level->size()), 0), 0);
+        const bool isSecond = level == &second;
+        EXPECT_EQ(g_pGameMaterialManager->GetDataSize(), (isSecond ? 3 : 2) * GAME_MATERIAL_KEY_DATA_SIZE);
+        // Each material's scatter is its index in its level's list.
+        EXPECT_EQ(g_pGameMaterialManager->GetMaterial(metal.GetId(), 0)->ricochetScatter, 1.0f);
+        EXPECT_EQ(g_pGameMaterialManager->GetMaterial(concrete.GetId(), 0)->ricochetScatter, isSecond ? 2.0f : 0.0f);
+    }
+    g_pCluster->Clear();
+    EXPECT_EQ(g_pGameMaterialManager->GetDataSize(), 0);
+    EXPECT_EQ(g_pGameMaterialManager->GetMaterial(metal.GetId(), 0), &TGameMaterialManager::Neutral());
 }

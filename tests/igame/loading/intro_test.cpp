@@ -170,6 +170,7 @@ TEST_F(LoadingTest, BadImageFilesAreRefusedWithoutAnEnd)
     EXPECT_EQ(1u, m_Log.Count("'8bit.tga' is not a 24- or 32-bit image: skipped"));
     EXPECT_EQ(0u, intro.AddImageFile(frames.image, "exact.tga"));
     EXPECT_EQ(2u, intro.GetImageCount());
+    EXPECT_EQ(0u, m_Log.Count("'exact.tga': unable to create GDI texture"));
     intro.Release();
 }
 
@@ -193,6 +194,19 @@ TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)
     EXPECT_EQ(0u, frames.Draw(intro, 0.25f));
     EXPECT_EQ(0u, frames.At(4, 4));
     intro.Release();
+
+    // The next image fades in from black, or, crossfaded under the last one's fade-out, is whole
+    // from its first frame.
+    for (const u32 crossfade : {0u, 1u})
+    {
+        TIntro two;
+        TUIIntro twoImages = Record(2, 1.0f, 0.25f, crossfade);
+        ASSERT_EQ(0u, two.Initialize(frames.image, twoImages));
+        for (f32 dt : {0.0f, 0.5f, 0.5f})
+            ASSERT_EQ(1u, frames.Draw(two, dt));
+        EXPECT_FLOAT_EQ(crossfade ? 1.0f : 0.0f, two.GetOpacity()) << crossfade;
+        two.Release();
+    }
 }
 
 TEST_F(LoadingTest, RecordsAreCutToSixteenImagesAndBadTimesDoNotHang)

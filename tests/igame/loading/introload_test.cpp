@@ -42,16 +42,10 @@ void IntroLoad(const std::string& intro, const std::string& game)
 {
     TCommandManager::Instance().ExecuteText(("intro.load \"" + intro + "\" \"" + game + "\"").c_str());
 }
-} // namespace
 
-TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntroPlays)
+// The game's data loaded on the intro thread and handed to the main thread in the first update.
+void ExpectHandedOver(const TLogRecorder& log)
 {
-    WriteIntro("intro.data", 1.2f, 0.1f);
-    g_LoadWatch.armed = true;
-    g_LoadWatch.slowName = "canvas.data";
-    g_LoadWatch.delay = 400;
-    IntroLoad("intro.data", DataFile("canvas.data"));
-
     // The intro's repository quietly, then the game's data on the intro thread, the main loop
     // not running.
     ASSERT_EQ(2u, g_LoadWatch.loads.size());
@@ -62,22 +56,42 @@ TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntro
     const auto& notice = g_LoadWatch.notices[0];
     EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.running == 1u && notice.mainThread);
 
-    const i32 start = m_Log.Find("TCommandintro_load::Execute(): thread loading done - starting 1st update...");
-    const i32 done = m_Log.Find("TCommandintro_load::Execute(): thread loading done - 1st update done");
-    const i32 end = m_Log.Find("TCommandintro_load::Execute(): done");
+    const i32 start = log.Find("TCommandintro_load::Execute(): thread loading done - starting 1st update...");
+    const i32 done = log.Find("TCommandintro_load::Execute(): thread loading done - 1st update done");
+    const i32 end = log.Find("TCommandintro_load::Execute(): done");
     ASSERT_GE(start, 0);
     EXPECT_LT(start, done);
     EXPECT_LT(done, end);
-    EXPECT_EQ(1u, m_Log.Count("TIntroLoading::Initialize(): initialize"));
+    EXPECT_EQ(1u, log.Count("TIntroLoading::Initialize(): initialize"));
     EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
     EXPECT_EQ(INTRO_THREAD_HANDED, g_IntroLoading.m_nState.load());
     EXPECT_TRUE(!g_IntroLoading.IsRunning() && !g_IntroLoading.GetIntro().IsActive() && g_pDeviceManager->IsRunning());
+}
+} // namespace
+
+TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntroPlays)
+{
+    WriteIntro("intro.data", 1.2f, 0.1f);
+    g_LoadWatch.armed = true;
+    g_LoadWatch.slowName = "canvas.data";
+    g_LoadWatch.delay = 400;
+    // A second load (another level) plays its intro alike.
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        g_LoadWatch.loads.clear();
+        g_LoadWatch.notices.clear();
+        m_Log.lines.clear();
+        IntroLoad("intro.data", DataFile("canvas.data"));
+        ExpectHandedOver(m_Log);
+    }
 }
 
 TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCallIsRefused)
 {
     g_LoadWatch.armed = true;
-    // The canvas's repository holds no intro record.
+    // The canvas's repository holds no intro record; the main loop has not started.
+    g_pDeviceManager->SetRunning(0);
     IntroLoad(DataFile("canvas.data"), DataFile("canvas.data"));
     ASSERT_EQ(2u, g_LoadWatch.loads.size());
     EXPECT_TRUE(g_LoadWatch.loads[1].mainThread && g_LoadWatch.loads[1].running == 1u);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -175,6 +176,12 @@ TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
         if (m_Recorder.calls[i] == "5 1=")
             loudest = std::max(loudest, m_Recorder.values[i]);
     EXPECT_GT(loudest, 0.3f);
+    // Past the start's pulse the loops sound at least at their base pitch.
+    f32 pitch = 0.0f;
+    for (u32 i = 0; i < m_Recorder.calls.size(); ++i)
+        if (m_Recorder.calls[i] == "5 " + std::to_string(SOUND_PARAMETER_PITCH) + "=")
+            pitch = m_Recorder.values[i];
+    EXPECT_GE(pitch, 0.75f);
 
     // Off the throttle (the drive ends with the frame): the acceleration clip fades out over half
     // a second.
@@ -209,6 +216,25 @@ TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
     g_pVehicleManager->SetActiveVehicle(m_pCrawler);
     EXPECT_EQ((std::vector<std::string>{"7 play", "3 stop", "5 stop"}), m_Recorder.Events());
     EXPECT_EQ(0.0f, cart.Sound.fRev);
+}
+
+// A squeal waits two whole seconds after the last one.
+TEST_F(EngineSoundTest, TheBrakesSquealAtMostEveryTwoSeconds)
+{
+    TVehicle& cart = *m_pCart;
+    g_pVehicleManager->SetActiveVehicle(&cart);
+    Step(30);
+    cart.Parameters.fSpeed = 0.5f * cart.Parameters.fMaxSpeed;
+    cart.flags |= VEHICLE_BRAKING;
+    cart.Sound.fBrakeSquealStartTime = 5.0f;
+    for (const auto& [now, squeals] : {std::pair{7.0f, false}, {7.015625f, true}})
+    {
+        m_Recorder.Clear();
+        cart.Sound.nBrakeSquealActive = 0;
+        cart.Sound.Update(cart, now, kFrame);
+        EXPECT_EQ(squeals, m_Recorder.Find("2 play") >= 0) << now;
+    }
+    cart.flags &= ~VEHICLE_BRAKING;
 }
 
 // The cart taken by the player, as heard.

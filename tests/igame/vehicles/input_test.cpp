@@ -98,6 +98,12 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
     Step(60);
     EXPECT_GT(cart.GetSpeed(), 1.0f);
     Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(0.0f);
+    // The brake key brakes the moving cart with the whole brake.
+    Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
+    Step();
+    EXPECT_TRUE(cart.IsFlag(VEHICLE_BRAKING));
+    EXPECT_FLOAT_EQ(cart.Parameters.fBrakeTorque, cart.Parameters.fBrakingTorque);
+    Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
     cart.SetHandbrake(1.0f);
     Step(60);
     cart.SetHandbrake(0.0f);
@@ -125,4 +131,35 @@ TEST_F(VehicleInputTest, JoystickBrakeIsDividedByTheSensitivityOnceAndNeverByZer
         EXPECT_TRUE(std::isfinite(cart.Parameters.fDriveTorque));
     }
     Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.0f);
+}
+
+// The crawler turns by its tracks: from a stand the outer side drives forwards and the inner one
+// backwards, each by 1.4 times the drive; driving and braking at once holds both sides with the
+// handbrake. A wheel past the stored count is never driven.
+TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
+{
+    TVehicle& crawler = *m_pCrawler;
+    g_pVehicleManager->SetActiveVehicle(&crawler);
+    crawler.wheelCount = 3;
+    TCountedWheels wheels(&crawler);
+    Step(30);
+    // Each wheel's drive and brake factors are 6.
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
+    Step();
+    const f32 drive = crawler.Parameters.fDriveTorque;
+    ASSERT_GT(drive, 0.0f);
+    EXPECT_NEAR(6.0f * 1.4f * drive, crawler.rightTorque, 1e-3f);
+    EXPECT_NEAR(-6.0f * 1.4f * drive, crawler.leftTorque, 1e-3f);
+    EXPECT_EQ(0u, wheels.wheels[3]->CountSent(WHEEL_MOTOR_TORQUE));
+    EXPECT_GT(wheels.wheels[2]->CountSent(WHEEL_MOTOR_TORQUE), 0u);
+    crawler.wheelCount = 4;
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
+    Step(60);
+    Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
+    Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
+    Step();
+    EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.leftBrakeTorque);
+    EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.rightBrakeTorque);
+    Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
+    Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
 }

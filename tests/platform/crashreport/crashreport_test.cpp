@@ -3,13 +3,16 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace
 {
 void PrintInfo(TExceptionHandlerInfo* info)
 {
-    std::fprintf(stderr, "first[%s] second[%s] module[%s]\n", info->aException, info->aOperation,
-                 info->aModule);
+    std::fprintf(stderr, "first[%s] second[%s] module[%s] address[0x%08x] at the instruction[%d]\n",
+                 info->aException, info->aOperation, info->aModule, info->nAddress,
+                 info->nAddress == info->nInstruction);
 }
 
 void PrintSecond(TExceptionHandlerInfo*)
@@ -40,17 +43,25 @@ TEST(CrashReportDeathTest, AFatalSignalCallsEveryCallbackThenEndsByTheSignal)
         int signal;
         const char* printed;
     } cases[] = {{[] { WriteThrough(reinterpret_cast<volatile int*>(16)); }, SIGSEGV,
-                  "first\\[SIGSEGV\\] second\\[access at 0x00000010.*module\\[platform_crashreport_tests\\]\n"
-                  "second callback"},
-                 {[] { std::abort(); }, SIGABRT, "first\\[SIGABRT\\].*\nsecond callback"}};
+                  "first\\[SIGSEGV\\] second\\[access at 0x00000010.*module\\[platform_crashreport_tests\\] "
+                  "address\\[0x00000010\\] at the instruction\\[0\\]\nsecond callback"},
+                 // Not a data fault: the address is the instruction's.
+                 {[] { std::abort(); }, SIGABRT,
+                  "first\\[SIGABRT\\] second\\[at 0x.*at the instruction\\[1\\]\nsecond callback"}};
     for (const auto& c : cases)
         EXPECT_EXIT(Crash(c.fault), ::testing::KilledBySignal(c.signal), c.printed);
 }
 
-TEST(CrashReport, CallbackTableIsBounded)
+// The handler also leaves no core image behind (it would hold what the player typed).
+TEST(CrashReport, CallbackTableIsBoundedAndNoCoreImageIsLeft)
 {
     EXPECT_EQ(InstallExceptionHandler(), 0);
     EXPECT_EQ(InstallExceptionHandler(), 0);
+    rlimit core = {1, 1};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
+    EXPECT_EQ(core.rlim_max, 0u);
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     int added = 0;
     while (AddExceptionHandlerCallback(PrintSecond) == 0)
         ++added;

@@ -3,14 +3,17 @@
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/fakejoystick.h"
 #include "platform/dinput/joysticklist.h"
+#include "platform/dinput/sdljoystick.h"
 #include "platform/window/winuser.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -132,6 +135,8 @@ BOOL ListObject(const DIDEVICEOBJECTINSTANCEA* object, void*)
 
 TEST_F(DirectInputTest, OnlyTheVersionEightAnsiInterfaceIsMade)
 {
+    EXPECT_EQ(m_pInput->AddRef(), 2u);
+    EXPECT_EQ(m_pInput->Release(), 1u);
     void* created = reinterpret_cast<void*>(1);
     EXPECT_EQ(DirectInput8Create(nullptr, 0x0700, IID_IDirectInput8A, &created, nullptr), DIERR_OLDDIRECTINPUTVERSION);
     EXPECT_EQ(created, nullptr);
@@ -260,8 +265,10 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
     ASSERT_EQ(s_aObjects.size(), 6u);
     EXPECT_TRUE(SameGuid(s_aObjects[0].guidType, GUID_XAxis));
     EXPECT_NE(s_aObjects[0].dwFFForceResolution, 0u);
+    EXPECT_EQ(s_aObjects[0].dwFlags, DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR);
     EXPECT_TRUE(SameGuid(s_aObjects[2].guidType, GUID_ZAxis));
     EXPECT_EQ(s_aObjects[2].dwFFForceResolution, 0u);
+    EXPECT_EQ(s_aObjects[2].dwFlags, DIDOI_ASPECTPOSITION);
     EXPECT_EQ(s_aObjects[2].dwOfs, offsetof(DIJOYSTATE2, lZ));
     EXPECT_TRUE(SameGuid(s_aObjects[3].guidType, GUID_POV));
     EXPECT_EQ(s_aObjects[3].dwOfs, offsetof(DIJOYSTATE2, rgdwPOV));
@@ -332,6 +339,10 @@ TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
     ASSERT_EQ(GetFocus(), window);
     EXPECT_EQ(first->Acquire(), DI_OK);
     EXPECT_EQ(second->Acquire(), DIERR_OTHERAPPHASPRIO);
+    // A reference given back while another is held keeps the device, and its hold.
+    EXPECT_EQ(first->AddRef(), 2u);
+    EXPECT_EQ(first->Release(), 1u);
+    EXPECT_EQ(second->Acquire(), DIERR_OTHERAPPHASPRIO);
     first->Unacquire();
     EXPECT_EQ(second->Acquire(), DI_OK);
 
@@ -341,4 +352,38 @@ TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
     EXPECT_EQ(second->Acquire(), DIERR_OTHERAPPHASPRIO);
     SetFocus(window);
     EXPECT_EQ(second->Acquire(), DI_OK);
+}
+
+// A controller SDL opens (a virtual one here): its description, its positions as DirectInput
+// reads them, then unplugged.
+TEST(SdlJoystick, IsReadAsSdlReportsItUntilUnplugged)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 3, 1);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    std::unique_ptr<TSdlJoystick> joystick = TSdlJoystick::Open(index);
+    ASSERT_TRUE(joystick);
+    const TJoystickDescription& description = joystick->Describe();
+    EXPECT_TRUE(description.gamepad);
+    EXPECT_EQ(std::vector<int>({description.axisCount, description.hatCount, description.buttonCount}),
+              std::vector<int>({2, 1, 3}));
+    SDL_Joystick* handle = SDL_JoystickFromInstanceID(joystick->GetInstanceId());
+    ASSERT_NE(handle, nullptr);
+    TJoystickReading reading;
+    for (const auto& [axis, hat, angle] : {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED}})
+    {
+        SDL_JoystickSetVirtualAxis(handle, 1, static_cast<Sint16>(axis));
+        SDL_JoystickSetVirtualHat(handle, 0, static_cast<Uint8>(hat));
+        SDL_JoystickSetVirtualButton(handle, 2, hat == SDL_HAT_LEFTUP);
+        ASSERT_TRUE(joystick->Read(reading));
+        EXPECT_EQ(reading.axes, std::vector<LONG>({0, axis}));
+        EXPECT_EQ(reading.hats, std::vector<DWORD>({angle}));
+        EXPECT_EQ(reading.buttons, std::vector<bool>({false, false, hat == SDL_HAT_LEFTUP}));
+        EXPECT_TRUE(joystick->IsAttached());
+    }
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_FALSE(joystick->Read(reading));
+    EXPECT_FALSE(joystick->IsAttached());
+    joystick.reset();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }

@@ -169,7 +169,8 @@ TEST(MixerTest, BufferAndStreamEndComeOnceAfterEveryLoopAndNeverForAnEndlessLoop
 }
 
 // Neither cuts the sound: a stop plays one more quantum falling to silence, and the start goes
-// on from there rising out of it; a start and stop between two quanta plays nothing.
+// on from there rising out of it; a start and stop between two quanta plays nothing, a stop and
+// start leaves the sound whole.
 TEST(MixerTest, StopFadesOutAndStartResumesWhereItEndedFadingIn)
 {
     const std::vector<std::int16_t> ramp = Ramp(4 * kQuantum);
@@ -181,6 +182,9 @@ TEST(MixerTest, StopFadesOutAndStartResumesWhereItEndedFadingIn)
     EXPECT_EQ(voice->Start(), S_OK);
     EXPECT_EQ(voice->Stop(), S_OK);
     stepped.Step(1);
+    EXPECT_EQ(voice->Start(), S_OK);
+    stepped.Step(1);
+    EXPECT_EQ(voice->Stop(), S_OK);
     EXPECT_EQ(voice->Start(), S_OK);
     stepped.Step(1);
     const TWavContents wav = stepped.Finish();
@@ -195,6 +199,9 @@ TEST(MixerTest, StopFadesOutAndStartResumesWhereItEndedFadingIn)
         const int value = static_cast<int>(ramp[2 * kQuantum + f] * level(f));
         return std::pair<int, int>(value, value);
     }, 2);
+    ExpectFrames(wav, 5 * kQuantum, kQuantum, [&](UINT32 f) {
+        return std::pair<int, int>(ramp[3 * kQuantum + f], ramp[3 * kQuantum + f]);
+    }, 0);
 }
 
 TEST(MixerTest, PlayAndLoopRegionsPickTheirFrames)

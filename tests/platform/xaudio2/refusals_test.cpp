@@ -142,7 +142,9 @@ TEST_F(RefusalsTest, RegionsAndLoopCountsStayInsideTheBuffer)
     EXPECT_EQ(submit(0, 0, 0, 0, XAUDIO2_LOOP_INFINITE), S_OK);
     EXPECT_EQ(submit(0, 0, 0, 0, 256), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(submit(0, 0, 4, 4, 0), XAUDIO2_E_INVALID_CALL); // a loop region without loops
-    EXPECT_EQ(submit(20, 10, 5, 5, 1), XAUDIO2_E_INVALID_CALL); // a loop ending before the play region
+    // A loop ending where the play region begins lies outside it; one frame more reaches in.
+    EXPECT_EQ(submit(20, 10, 5, 15, 1), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(submit(20, 10, 5, 16, 1), S_OK);
 }
 
 TEST_F(RefusalsTest, MatricesMustHaveTheVoicesCountsAndADestination)
