@@ -118,9 +118,10 @@ i32 TCompressedPipe::Read(void* buffer, i32 size)
         }
         if (zs.avail_in == 0)
         {
-            // No more than the source holds: a file asked for bytes past its end logs an error.
+            // No more than the source holds: a file asked for bytes past its end logs an error
+            // of its own, and the line below says what went wrong.
             const i32 left = m_pSource->GetSize() - m_pSource->GetPosition();
-            const i32 step = left > 0 ? std::min(left, COMPRESSED_PIPE_STEP) : COMPRESSED_PIPE_STEP;
+            const i32 step = std::min(std::max(left, 0), COMPRESSED_PIPE_STEP);
             const i32 got = m_pSource->Read(m_aInput, step);
             if (got <= 0)
             {

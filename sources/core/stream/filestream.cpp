@@ -71,12 +71,26 @@ std::FILE* OpenShared(const char* path, u32 mode)
         close(fd);
     return file;
 }
+
+// Wipes the run time's buffer of the file before it is freed or given up: it may hold what the
+// file held (a script's password). Data a failed flush still holds is left for the close to write.
+void WipeBuffer(std::FILE* file)
+{
+    if (std::fflush(file) == 0 && file->_IO_buf_base)
+        explicit_bzero(file->_IO_buf_base, static_cast<size_t>(file->_IO_buf_end - file->_IO_buf_base));
+}
+
+void CloseWiped(std::FILE* file)
+{
+    WipeBuffer(file);
+    std::fclose(file);
+}
 } // namespace
 
 TFileStream::~TFileStream()
 {
     if (m_pFile)
-        std::fclose(m_pFile);
+        CloseWiped(m_pFile);
 }
 
 u32 TFileStream::Open(const TName& name, u32 mode)
@@ -141,7 +155,7 @@ u32 TFileStream::Close()
 {
     if (!m_pFile)
         return 1;
-    std::fclose(m_pFile);
+    CloseWiped(m_pFile);
     m_pFile = nullptr;
     return 0;
 }
@@ -231,6 +245,7 @@ void TFileStream::SetBuffer(i32 size, void* buffer)
 {
     if (!m_pFile)
         return;
+    WipeBuffer(m_pFile);
     if (size > 0)
         std::setvbuf(m_pFile, static_cast<char*>(buffer), _IOFBF, size);
     else

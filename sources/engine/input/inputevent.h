@@ -12,3 +12,7 @@ struct TInputEvent
 };
 
 static_assert(sizeof(TInputEvent) == 12);
+
+// Set in the modifiers of a buffered event after which events were lost (they found the ring
+// full): a line or text it belongs to is incomplete, and never runs nor is sent.
+constexpr u32 INPUT_EVENT_LOST_AFTER = 0x80000000;

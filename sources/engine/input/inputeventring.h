@@ -1,7 +1,8 @@
 #pragma once
 // TInputEventRing: the buffered events for text entry, 32 slots. The slot after the write
-// position is kept free, so at most 31 events wait; a new event into a full ring drops the
-// oldest.
+// position is kept free, so at most 31 events wait. An event that finds the ring full is not
+// kept, and the newest event waiting is marked INPUT_EVENT_LOST_AFTER: its reader learns where
+// keys were lost, never a text with keys silently missing.
 #include "engine/input/inputevent.h"
 
 constexpr u32 INPUT_RING_SIZE = 32;
@@ -22,8 +23,8 @@ public:
     {
         if ((m_nWrite + 1) % INPUT_RING_SIZE == m_nRead)
         {
-            m_nRead = (m_nRead + 1) % INPUT_RING_SIZE;
-            --m_nCount;
+            m_aEvent[(m_nWrite + INPUT_RING_SIZE - 1) % INPUT_RING_SIZE].nModifiers |= INPUT_EVENT_LOST_AFTER;
+            return;
         }
         m_aEvent[m_nWrite] = event;
         m_nWrite = (m_nWrite + 1) % INPUT_RING_SIZE;

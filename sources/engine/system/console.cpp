@@ -341,12 +341,19 @@ void TConsoleManager::UpdateFocus(f32)
     {
         if (m_nPending < CONSOLE_PENDING_KEYS)
             m_aPending[m_nPending++] = event;
-        else if (event.nValue && !(event.nModifiers & INPUT_KEY_PRESS))
-            _LoseKeys();
+        else
+            m_aPending[m_nPending - 1].nModifiers |= INPUT_EVENT_LOST_AFTER;
     }
     u32 taken = 0;
     for (bool more = true; more && taken < m_nPending;)
-        more = HandleKey(m_aPending[taken++]);
+    {
+        const TInputEvent& event = m_aPending[taken++];
+        more = HandleKey(event);
+        // Keys lost after this one (they came faster than the frames read them): the line they
+        // belonged to is not whole.
+        if (event.nModifiers & INPUT_EVENT_LOST_AFTER)
+            _LoseKeys(CONSOLE_LOST_UNREAD);
+    }
     // Typed characters: what is taken is wiped.
     std::memmove(m_aPending, m_aPending + taken, (m_nPending - taken) * sizeof(TInputEvent));
     m_nPending -= taken;
@@ -383,17 +390,21 @@ void TConsoleManager::_ReplaceInput(const char* text, u32 lost)
     m_nLost = lost;
     Copy(m_aInput, CONSOLE_INPUT_SIZE, text);
     if (std::strlen(text) >= CONSOLE_INPUT_SIZE)
-        _LoseKeys();
+        _LoseKeys(CONSOLE_LOST_LINE_FULL);
 }
 
-void TConsoleManager::_LoseKeys()
+void TConsoleManager::_LoseKeys(u32 why)
 {
     if (m_nLost)
         return;
-    m_nLost = 1;
-    g_pCommandManager->PrintError("the line is full (%d characters): what does not fit is lost, and the line "
-                                  "will not run",
-                                  CONSOLE_INPUT_SIZE - 1);
+    m_nLost = why;
+    if (why == CONSOLE_LOST_LINE_FULL)
+        g_pCommandManager->PrintError("the line is full (%d characters): what does not fit is lost, and the line "
+                                      "will not run",
+                                      CONSOLE_INPUT_SIZE - 1);
+    else
+        g_pCommandManager->PrintError("keys came faster than they were read: some are lost, and the line will "
+                                      "not run");
 }
 
 void TConsoleManager::_ClearInput()
@@ -484,9 +495,11 @@ bool TConsoleManager::HandleKey(const TInputEvent& event)
             g_pCommandManager->Print("^G%s ...", command.GetText());
         else
             g_pCommandManager->Print("^G...");
-        if (lost)
+        if (m_nLost == CONSOLE_LOST_LINE_FULL)
             g_pCommandManager->PrintError("the line lost what was typed past its %d characters: not run",
                                           CONSOLE_INPUT_SIZE - 1);
+        else if (lost)
+            g_pCommandManager->PrintError("the line lost keys that came faster than they were read: not run");
         else
             g_pCommandManager->ExecuteText(line);
         WipeLine(line, sizeof line);
@@ -507,7 +520,7 @@ bool TConsoleManager::HandleKey(const TInputEvent& event)
         if (GetCandidateCount() && std::strlen(m_aCandidate[m_nSelectedRow].aText) < CONSOLE_INPUT_SIZE)
             _ReplaceInput(m_aCandidate[m_nSelectedRow].aText);
         else if (GetCandidateCount())
-            _LoseKeys();
+            _LoseKeys(CONSOLE_LOST_LINE_FULL);
     }
     else if (IsKey(event, "Up") || IsKey(event, "Down"))
     {
@@ -543,11 +556,14 @@ bool TConsoleManager::HandleKey(const TInputEvent& event)
         if (length + std::strlen(pasted) < CONSOLE_INPUT_SIZE)
             std::strcat(m_aInput, pasted);
         else
-            _LoseKeys();
+            _LoseKeys(CONSOLE_LOST_LINE_FULL);
     }
     else if (IsKey(event, "c", INPUT_KEY_CTRL))
     {
-        ClipboardSetTextA(m_aInput);
+        // A line that may carry a password is not copied (the clipboard keeps what it is given
+        // and offers it to every program), as a password box refuses Copy.
+        if (!g_pCommandManager->IsPrivateLine(m_aInput))
+            ClipboardSetTextA(m_aInput);
         return false;
     }
     else
@@ -559,7 +575,7 @@ bool TConsoleManager::HandleKey(const TInputEvent& event)
             return false;
         if (length >= CONSOLE_INPUT_SIZE - 1)
         {
-            _LoseKeys();
+            _LoseKeys(CONSOLE_LOST_LINE_FULL);
             return false;
         }
         m_aInput[length] = static_cast<char>(event.nValue);

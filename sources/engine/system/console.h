@@ -29,6 +29,10 @@ constexpr i32 CONSOLE_COMPLETION_ROWS = 5;
 // Key events taken from the input manager that wait for the console's next frame.
 constexpr u32 CONSOLE_PENDING_KEYS = 2 * INPUT_RING_SIZE;
 constexpr f32 CONSOLE_FADE_TIME = 0.2f;
+// Why a line lost keys: typed or pasted past its 63 characters (or a text cut to fit), or keys
+// that came faster than the frames read them.
+constexpr u32 CONSOLE_LOST_LINE_FULL = 1;
+constexpr u32 CONSOLE_LOST_UNREAD = 2;
 
 // A ring of fixed texts; when full the oldest is dropped.
 template <u32 N, u32 Size> struct TConsoleRing
@@ -78,8 +82,8 @@ public:
     void AdvanceFade(f32 delta);
     // One key event; false when the events left wait for the next frame.
     bool HandleKey(const TInputEvent& event);
-    // Whether the line lost keys (typed or pasted past its 63 characters, or a text cut to fit):
-    // shown, and never run.
+    // Whether the line lost keys (past its 63 characters, or keys that came faster than the
+    // frames read them): shown, and never run.
     bool HasLostKeys() const { return m_nLost != 0; }
 
     u32 IsVisible() const { return m_nVisible; }
@@ -97,8 +101,8 @@ private:
     // The input line becomes the text, with the lost-keys mark given; one that does not fit marks
     // the line.
     void _ReplaceInput(const char* text, u32 lost = 0);
-    // A key that did not fit: the line shows it the first time.
-    void _LoseKeys();
+    // Keys lost for the reason given: the line shows it the first time.
+    void _LoseKeys(u32 why);
     // Empties the input line (wiped: it may have held a password).
     void _ClearInput();
     // Clamps the selection to the candidates and moves the 5-row window over it.

@@ -153,6 +153,11 @@ void TUIAccountCreate::SetIdle(bool idle)
 
 void TUIAccountCreate::OnCreate(UX::TControl*, UX::TMouse*)
 {
+    if (RefuseLostKeys(ACCOUNT_CREATE, {m_apBox[0], m_apBox[1], m_apBox[2], m_apText[0], m_apText[1], m_apText[2]}))
+    {
+        WipePasswords();
+        return;
+    }
     u32 year = 0, month = 0, day = 0;
     GetRowDate(m_pDate, year, month, day);
     const u32 code = CheckFields(TextOf(m_apBox[0]), TextOf(m_apBox[1]), TextOf(m_apBox[2]), year, month, day);

@@ -206,6 +206,13 @@ void TUIAccountLogin::OnLogin(UX::TControl*, UX::TMouse*)
     // The button's own rule holds for the automatic log-in too: never a login without a password.
     if (!protocol || IsEmpty(m_pUserName) || IsEmpty(m_pPassword))
         return;
+    if (RefuseLostKeys(ACCOUNT_LOGIN, {m_pUserName, m_pPassword}))
+    {
+        if (!m_bStoredPassword)
+            SetBoxText(m_pPassword, u"");
+        UpdateLoginButton();
+        return;
+    }
     const u32 result = protocol->RequestLogin(m_pUserName->GetText(), m_pPassword->GetText(), u"", m_bStoredPassword);
     if (result == ACCOUNT_TOO_LONG)
     {

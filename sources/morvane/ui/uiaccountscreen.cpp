@@ -291,6 +291,18 @@ void TUIAccountScreen::ShowQueueFull(u32 kind)
         box->Show(Key(GetKindKey(kind)), Key("msgAccountQueueFull"), MESSAGE_WARNING, ACCOUNT_MESSAGE_MODE);
 }
 
+bool TUIAccountScreen::RefuseLostKeys(u32 kind, std::initializer_list<const UX::TTextBox*> boxes)
+{
+    for (const UX::TTextBox* box : boxes)
+        if (box && box->HasLostKeys())
+        {
+            if (TUIMessageDialog* dialog = MessageBox())
+                dialog->Show(Key(GetKindKey(kind)), Key("msgAccountKeysLost"), MESSAGE_WARNING, ACCOUNT_MESSAGE_MODE);
+            return true;
+        }
+    return false;
+}
+
 void TUIAccountScreen::ShowRequestFailure(u32 kind, u32 code)
 {
     if (kind == ACCOUNT_POLL)
@@ -324,6 +336,8 @@ void TUIAccountScreen::SetBoxText(UX::TTextBox* box, const char16_t* text)
     for (const char16_t* c = text; c && *c && box->Text.GetCount() + 1 < box->Text.GetCapacity(); ++c)
         box->Text.Add(*c);
     box->Text.Add(u'\0');
+    // A text put in whole: no key of it was lost.
+    box->LostKeys = 0;
     box->ResetCursor();
 }
 

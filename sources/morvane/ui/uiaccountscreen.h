@@ -9,6 +9,8 @@
 #include "network/account/accountlistener.h"
 #include "ux/ux.instance.h"
 
+#include <initializer_list>
+
 class TAccountProtocol;
 class TUIGameManager;
 
@@ -78,6 +80,9 @@ public:
     // A request the client refused with its queue full (four pending): the kind's title and
     // "msgAccountQueueFull".
     void ShowQueueFull(u32 kind);
+    // Whether a box lost keys (they came faster than the frames read them): then its text is not
+    // sent, and the kind's title and "msgAccountKeysLost" say so.
+    bool RefuseLostKeys(u32 kind, std::initializer_list<const UX::TTextBox*> boxes);
 
     UX::TLabel* GetStatusLabel() const { return m_pStatus; }
     // The date of a row of year, month and day lists (this year back, 1-12, 1-31); false (the

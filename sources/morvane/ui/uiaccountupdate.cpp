@@ -115,6 +115,11 @@ void TUIAccountUpdate::SetIdle(bool idle)
 
 void TUIAccountUpdate::OnSave(UX::TControl*, UX::TMouse*)
 {
+    if (RefuseLostKeys(ACCOUNT_UPDATE, {m_apBox[0], m_apBox[1], m_apBox[2], m_apText[0], m_apText[1], m_apText[2]}))
+    {
+        WipePasswords();
+        return;
+    }
     TAccountProtocol* protocol = Protocol();
     const TAccountData account = protocol ? protocol->GetAccount() : TAccountData();
     u32 year = 0, month = 0, day = 0;

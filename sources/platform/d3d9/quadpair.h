@@ -5,14 +5,22 @@
 // AVX2 taking their operands by reference (never a vector by value, which would pass differently
 // from code for any processor), so that a model's Shade, written for any processor, compiles to
 // AVX2 instructions inside the tile loops compiled for AVX2, which take everything they call in
-// (gnu::flatten).
+// (gnu::flatten) where the build inlines at all.
 #include "platform/d3d9/quad.h"
 
 #include <immintrin.h>
 
+// Eight lanes aligned as four. Where a build does not inline a model into its AVX2 loop, the model
+// runs as code for any processor, and such code gives the eight-lane values it keeps in memory
+// (a returned colour's slot) no more than 16-byte alignment, whatever the type asks: AVX2 code
+// writing there with aligned 32-byte moves crashed. At this alignment every 32-byte move is an
+// unaligned one, as fast where the data happen to lie aligned.
+typedef float TEightLanes __attribute__((vector_size(32), may_alias, aligned(16)));
+typedef long long TEightWords __attribute__((vector_size(32), may_alias, aligned(16)));
+
 struct TQuadPair
 {
-    __m256 v;
+    TEightLanes v;
 
     TQuadPair() = default;
     [[gnu::always_inline]] TQuadPair(__m256 value) : v(value) {}

@@ -7,10 +7,10 @@
 #include <immintrin.h>
 
 // Two quads' words. Wrapped, since code for any processor hands them on to AVX2 code, and a
-// vector argument would pass differently between the two.
+// vector argument would pass differently between the two; aligned as four lanes, as TQuadPair.
 struct TWordPair
 {
-    __m256i v;
+    TEightWords v;
 };
 
 template <class L> struct TLaneWords;

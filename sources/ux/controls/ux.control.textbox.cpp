@@ -27,6 +27,8 @@ enum EKeyCode : u32
     KEY_BACKSPACE = 14,
     KEY_ENTER = 28,
     KEY_A = 30,
+    // "`": the console's key opens the console and types nothing, whatever the modifiers.
+    KEY_CONSOLE = 41,
     KEY_C = 46,
     KEY_V = 47,
     // The last code of the main block: only it types.
@@ -113,6 +115,7 @@ void TTextBox::ForgetLoadedWords()
     OnSubmit.Forget();
     OnCancel.Forget();
     Dragging = 0;
+    LostKeys = 0;
 }
 
 void TTextBox::CheckLoadedValues()
@@ -177,6 +180,8 @@ void TTextBox::ResetCursor()
 {
     ClearSelection();
     Cursor = static_cast<i16>(Length());
+    if (Length() == 0)
+        LostKeys = 0;
 }
 
 // Editing.
@@ -395,7 +400,8 @@ void TTextBox::HandleKey(TInputEvent event, TKeyMarks& marks)
         marks.bSubmit = true;
     else if (is(KEY_ESC, 0))
         marks.bCancel = true;
-    else if (event.nCode > KEY_LAST_TYPING || (event.nModifiers & (INPUT_KEY_CTRL | INPUT_KEY_ALT)))
+    else if (event.nCode > KEY_LAST_TYPING || event.nCode == KEY_CONSOLE ||
+             (event.nModifiers & (INPUT_KEY_CTRL | INPUT_KEY_ALT)))
         return;
     // Control characters (and the empty character) type nothing.
     else if (event.nValue >= kFirstTyped && event.nValue <= 0xFFFF)
@@ -437,10 +443,23 @@ void TTextBox::Update(TMouse* mouse, f32, u32)
         return;
     TKeyMarks marks = {};
     while (input.HasBufferedInput())
-        HandleKey(input.GetBufferedInput(), marks);
+    {
+        const TInputEvent event = input.GetBufferedInput();
+        HandleKey(event, marks);
+        // Emptied, the text starts anew.
+        if (Length() == 0)
+            LostKeys = 0;
+        if ((event.nModifiers & INPUT_EVENT_LOST_AFTER) && !LostKeys)
+        {
+            LostKeys = 1;
+            TLog::Print(g_pSystemLog, LOG_ERROR, "UX::TTextBox::Update(): error: ",
+                        "'%s': keys came faster than they were read: some are lost, and the text is not sent",
+                        GetNameText());
+        }
+    }
     if (marks.bChanged)
         OnTextChange.Invoke(this, nullptr);
-    if (marks.bSubmit)
+    if (marks.bSubmit && !LostKeys)
         OnSubmit.Invoke(this, nullptr);
     if (marks.bCancel)
         OnCancel.Invoke(this, nullptr);

@@ -41,13 +41,15 @@ public:
     void OnMouseUp(TMouse* mouse) override;
     void OnMouseDown(TMouse* mouse) override;
 
-    // No selection, the caret after the text (screens call it after assigning Text).
+    // No selection, the caret after the text (screens call it after assigning Text); an empty box
+    // starts anew.
     void ResetCursor();
     // One key by the key table.
     void HandleKey(TInputEvent event, TKeyMarks& marks);
     i32 Length() const { return Text.GetCount() ? static_cast<i32>(Text.GetCount()) - 1 : 0; }
     // The text, "" when never assigned.
     const char16_t* GetText() const { return Text.GetCount() ? Text.GetData() : u""; }
+    bool HasLostKeys() const { return LostKeys != 0; }
     // The character index under the x coordinate (pixels), measured from where the text is drawn.
     i32 HitTest(f32 x) const;
     bool HasSelection() const { return SelectionStart >= 0 && SelectionEnd >= 0; }
@@ -67,6 +69,9 @@ public:
     f32 DragAnchor;
     u8 Dragging;
     u8 Password;
+    // Keys were lost before the box read them (they came faster than the frames read them): its
+    // text is not whole and is not submitted, until it is emptied or replaced.
+    u8 LostKeys;
     TName Hint;
     TEvent OnTextChange;
     TEvent OnSubmit;
@@ -102,6 +107,7 @@ static_assert(sizeof(TTextBox) == 1688);
 static_assert(offsetof(TTextBox, Text) == 1320);
 static_assert(offsetof(TTextBox, MaxLength) == 1580);
 static_assert(offsetof(TTextBox, DragAnchor) == 1588);
+static_assert(offsetof(TTextBox, LostKeys) == 1594);
 static_assert(offsetof(TTextBox, Hint) == 1596);
 static_assert(offsetof(TTextBox, OnTextChange) == 1600);
 static_assert(offsetof(TTextBox, OnCancel) == 1648);

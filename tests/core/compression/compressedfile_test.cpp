@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace
@@ -91,6 +92,7 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
         const char* logged;
     } cases[] = {
         {"short-header", Header(10).substr(0, 12), "too short for its header"},
+        {"header-only", Header(0), "the compressed stream is truncated"},
         {"more-announced", Header(300001) + body, "fewer bytes than its header announces"},
         {"fewer-announced", Header(299999) + body, "more bytes than its header announces"},
         {"truncated", Header(300000) + body.substr(0, body.size() / 2), "truncated"},
@@ -110,8 +112,11 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
         EXPECT_NE(log.find("ReadCompressedFile(): error: '" + path), std::string::npos) << c.name << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.name;
     }
+    // A file that cannot be opened empties the output too.
+    ASSERT_GT(output.GetCount(), 0);
     EXPECT_EQ(ReadCompressedFile((directory.Path() + "/missing").c_str(), output, nullptr),
               COMPRESS_SOURCE_FAILED);
+    EXPECT_EQ(output.GetCount(), 0);
 }
 
 TEST(CompressedFile, PlainAndEmptyFilesComeBackUnchangedAndAFailedCompressionKeepsTheDestination)
@@ -172,4 +177,75 @@ TEST(CompressedFileDeathTest, AShortWriteFailsAndKeepsTheDestination)
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(directory.ReadFile("keep.z"), "precious");
     EXPECT_FALSE(std::filesystem::exists(destination + ".tmp"));
+}
+
+// A game reads hundreds of files a session: every read gives its file back, a refused one too,
+// a file past 2 GiB and a folder included (here a limit of 48 open files, in a child process
+// that an alarm ends, over 200 reads).
+TEST(CompressedFileDeathTest, EveryReadClosesItsFile)
+{
+    TTestDirectory directory;
+    const std::string plain = directory.Path() + "/plain";
+    const std::string packed = directory.Path() + "/packed";
+    const std::string cut = directory.Path() + "/cut";
+    WriteFile(plain, SampleText(1000));
+    ASSERT_EQ(CompressFile(plain.c_str(), packed.c_str()), COMPRESS_DONE);
+    WriteFile(cut, Header(1000) + Deflate(SampleText(1000)).substr(0, 20));
+    const std::string huge = directory.Path() + "/huge";
+    WriteFile(huge, "");
+    std::filesystem::resize_file(huge, u64{1} << 31);
+    EXPECT_EXIT(
+        {
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 48;
+            setrlimit(RLIMIT_NOFILE, &limit);
+            alarm(30);
+            for (int i = 0; i < 200; ++i)
+            {
+                DArray<u8> output;
+                if (ReadCompressedFile(plain.c_str(), output, nullptr) != COMPRESS_DONE ||
+                    ReadCompressedFile(packed.c_str(), output, nullptr) != COMPRESS_DONE ||
+                    ReadCompressedFile(cut.c_str(), output, nullptr) != COMPRESS_BAD_DATA ||
+                    ReadCompressedFile(huge.c_str(), output, nullptr) != COMPRESS_SOURCE_FAILED ||
+                    ReadCompressedFile(directory.Path().c_str(), output, nullptr) != COMPRESS_SOURCE_FAILED)
+                    std::_Exit(2);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string log = directory.ReadFile("system.log");
+    EXPECT_NE(log.find("unable to open '" + huge + "': File too large"), std::string::npos);
+    EXPECT_NE(log.find("unable to read '" + directory.Path() + "'"), std::string::npos);
+}
+
+// A stream held in memory (a repository's packed record): it inflates whole into exactly its
+// room; one byte less room, a cut stream or a damaged one never reports the end.
+TEST(CompressedFile, InflateBufferEndsOnlyWithTheWholeStreamInItsRoom)
+{
+    const std::string text = SampleText(70000);
+    const std::string body = Deflate(text);
+    std::string damaged = body;
+    damaged[0] ^= 0x0F;
+    struct
+    {
+        std::string stream;
+        u32 room;
+        i32 result;
+        u32 produced;
+    } cases[] = {
+        {body, 70000, Z_STREAM_END, 70000},
+        {body, 80000, Z_STREAM_END, 70000},
+        {body, 69999, Z_BUF_ERROR, 69999},
+        {body.substr(0, body.size() - 1), 70000, Z_BUF_ERROR, 70000},
+        {damaged, 70000, Z_DATA_ERROR, 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::string out(c.room, '\0');
+        u32 produced = c.room;
+        EXPECT_EQ(InflateBuffer(c.stream.data(), static_cast<u32>(c.stream.size()), out.data(), &produced), c.result)
+            << c.room;
+        EXPECT_EQ(produced, c.produced) << c.room;
+        EXPECT_EQ(out.substr(0, produced), text.substr(0, produced)) << c.room;
+    }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 namespace
@@ -21,18 +22,25 @@ std::string Pattern(size_t size)
     return data;
 }
 
-// Writes data through a pipe into a memory stream, in pieces of the given size.
-void Pack(TMemoryStream& packed, const std::string& data, size_t piece)
+// Writes data through a pipe into a memory stream, in pieces of the given size; without close,
+// the pipe's end finishes the stream.
+void Pack(TMemoryStream& packed, const std::string& data, size_t piece, bool close = true)
 {
-    TCompressedPipe pipe;
-    ASSERT_EQ(pipe.Open(&packed, COMPRESSED_PIPE_WRITE), 1u);
-    for (size_t at = 0; at < data.size(); at += piece)
     {
-        const i32 size = static_cast<i32>(std::min(piece, data.size() - at));
-        ASSERT_EQ(pipe.Write(data.data() + at, size), size);
+        TCompressedPipe pipe;
+        ASSERT_EQ(pipe.Open(&packed, COMPRESSED_PIPE_WRITE), 1u);
+        for (size_t at = 0; at < data.size(); at += piece)
+        {
+            const i32 size = static_cast<i32>(std::min(piece, data.size() - at));
+            ASSERT_EQ(pipe.Write(data.data() + at, size), size);
+        }
+        EXPECT_EQ(pipe.GetWrittenCount(), data.size());
+        EXPECT_EQ(pipe.GetPosition(), static_cast<i32>(data.size()));
+        if (close)
+        {
+            EXPECT_EQ(pipe.Close(), 0u);
+        }
     }
-    EXPECT_EQ(pipe.GetWrittenCount(), data.size());
-    EXPECT_EQ(pipe.Close(), 0u);
     packed.Seek(0, STREAM_SEEK_SET);
 }
 } // namespace
@@ -58,6 +66,18 @@ TEST(CompressedPipe, EarlyEndAndDamageGiveShortCounts)
               std::string::npos);
     EXPECT_FALSE(pipe.IsFinished());
     pipe.Close();
+
+    // A file cut short: the pipe's line alone says so, the file is never read past its end.
+    const std::string cut = directory.Path() + "/cut.z";
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(packed.GetData()), packed.GetSize() / 2);
+    TFileStream file;
+    ASSERT_EQ(file.Open(TName(cut.c_str(), true), STREAM_READ), 1u);
+    TCompressedPipe filePipe;
+    ASSERT_EQ(filePipe.Open(&file, COMPRESSED_PIPE_READ), 1u);
+    EXPECT_EQ(filePipe.Read(out.data(), 200000), got);
+    filePipe.Close();
+    const std::string log = directory.ReadFile("system.log");
+    EXPECT_EQ(log.find("TFileStream::Read(): error"), std::string::npos) << log;
 
     // Every byte there but the checksum wrong: the data comes out, the stream never ends.
     packed.GetData()[packed.GetSize() - 1] ^= 1;
@@ -118,7 +138,7 @@ TEST(CompressedPipe, OpenChecksItsArgumentsAndRoundTripsAcrossManySteps)
     // A round trip across many steps.
     const std::string data = Pattern(300000);
     TMemoryStream packed;
-    Pack(packed, data, 70000);
+    Pack(packed, data, 70000, false);
     EXPECT_LT(packed.GetSize(), 300000);
 
     TCompressedPipe reader;
@@ -131,6 +151,18 @@ TEST(CompressedPipe, OpenChecksItsArgumentsAndRoundTripsAcrossManySteps)
     EXPECT_EQ(out, data);
     EXPECT_EQ(reader.Read(out.data(), 10), 0);
     EXPECT_TRUE(reader.IsFinished());
+    // An empty read changes nothing, not even with no buffer.
+    EXPECT_EQ(reader.Read(nullptr, 0), 0);
+    EXPECT_TRUE(reader.IsFinished());
+    EXPECT_EQ(reader.GetPosition(), 300000);
     EXPECT_EQ(reader.Close(), 0u);
     EXPECT_FALSE(reader.IsOpen());
+    const size_t logged = directory.ReadLines("system.log").size();
+    // Reads from a closed pipe or from one that writes give nothing and log nothing.
+    EXPECT_EQ(reader.Read(out.data(), 10), 0);
+    TMemoryStream target;
+    TCompressedPipe writer;
+    ASSERT_EQ(writer.Open(&target, COMPRESSED_PIPE_WRITE), 1u);
+    EXPECT_EQ(writer.Read(out.data(), 10), 0);
+    EXPECT_EQ(directory.ReadLines("system.log").size(), logged);
 }

@@ -157,18 +157,28 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
         Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
 }
 
-TEST_F(InputManagerTest, TheBufferedRingKeepsTheLast31)
+// A full ring keeps what it holds and marks its newest event: its reader learns where keys were
+// lost; room made by reading takes the next events unmarked.
+TEST_F(InputManagerTest, TheBufferedRingKeepsTheFirst31AndMarksWhereTheRestWereLost)
 {
     EXPECT_EQ(Input().GetBufferedInput().nCode, 0u); // off
     const int resets = TestDriver().nResets;
     EXPECT_EQ(Input().BufferedInputEnable(), 1);
     EXPECT_EQ(Input().BufferedInputEnable(), 2);
     EXPECT_EQ(TestDriver().nResets, resets + 1);
-    for (u32 i = 1; i <= 40; ++i)
-        Input().OnInputEvent({0x20, i, 'a'});
-    for (u32 i = 10; i <= 40; ++i)
-        EXPECT_EQ(Input().GetBufferedInput().nCode, i);
-    EXPECT_EQ(Input().GetBufferedInput().nCode, 0u);
+    for (u32 pass = 0; pass < 2; ++pass)
+    {
+        const u32 sent = pass == 0 ? 40 : 31;
+        for (u32 i = 1; i <= sent; ++i)
+            Input().OnInputEvent({0x20, i, 'a'});
+        for (u32 i = 1; i <= 31; ++i)
+        {
+            const TInputEvent event = Input().GetBufferedInput();
+            EXPECT_EQ(event.nCode, i);
+            EXPECT_EQ(event.nModifiers, i == 31 && sent > 31 ? 0x20 | INPUT_EVENT_LOST_AFTER : 0x20u) << i;
+        }
+        EXPECT_EQ(Input().GetBufferedInput().nCode, 0u);
+    }
 
     Input().OnInputEvent({0x20, 7, 'a'});
     EXPECT_EQ(Input().BufferedInputDisable(), 1);

@@ -324,6 +324,86 @@ TEST_F(ConsoleTest, ALineThatLostKeysSaysSoAndNeverRuns)
     EXPECT_TRUE(m_Console.HasLostKeys());
 }
 
+// Keys that come faster than the frames read them (an auto-typer between two frames): what the
+// input manager's ring or the console's own queue cannot keep is never dropped silently. The line
+// they fell in says so once and never runs; lines whole before the loss run.
+TEST_F(ConsoleTest, KeysLostBeforeTheConsoleReadsThemMarkTheirLine)
+{
+    const std::string told = "^Ierror: keys came faster than they were read: some are lost, and the line will not run";
+    const std::string notRun = "^Ierror: the line lost keys that came faster than they were read: not run";
+    // A 36-byte password and Enter ('\n'), kept in read-only data; the ring keeps 31 events a frame.
+    const char* const command = "test.private.login a@b.cd ";
+    const char* const password = "aUtoTypedPassword36bytesLong98765432\n";
+    ASSERT_EQ(std::strlen(password), 37u);
+    const std::string login = std::string(command) + "aUtoTyped\n"; // without the secret
+    const std::string plainThenLogin = "test.plain\n" + login;
+    const struct
+    {
+        u32 pageUps; // first (each ends the console's keys for its frame)
+        const char* first; // in a frame of its own
+        const char* then;  // perFrame keys a frame
+        size_t perFrame;
+        u32 privateRuns;
+        u32 plainRuns;
+        u32 toldTimes;
+        u32 notRunTimes;
+    } cases[] = {
+        {0, command, password, 20, 1, 0, 0, 0},
+        {0, command, password, 37, 0, 0, 1, 0},
+        {0, "", login.c_str(), 40, 0, 0, 1, 0},
+        // A whole line before the loss runs; the one the loss cut does not, Enter or not.
+        {0, "", plainThenLogin.c_str(), 40, 0, 1, 1, 1},
+        // 31 a frame reach the console, which handles one a frame: its own queue of 64 fills, and
+        // the line whole before its loss runs.
+        {52, "test.plain\n", "abcdefghij", 31, 0, 1, 1, 0},
+    };
+    const auto send = [](char key) {
+        g_pInputManager->OnInputEvent(key == '^'    ? KeyEvent("PageUp", INPUT_KEY_PRESS)
+                                      : key == '\n' ? KeyEvent("Enter")
+                                                    : TInputEvent{0, 0x1E, static_cast<u8>(key)});
+    };
+    for (const auto& c : cases)
+    {
+        Enter("test.plain first");
+        s_nPrivateRuns = s_nPlainRuns = 0;
+        const u32 before = m_Console.GetLines().nCount;
+        for (u32 i = 0; i < c.pageUps; ++i)
+        {
+            send('^');
+            if (i % c.perFrame == c.perFrame - 1 || i + 1 == c.pageUps)
+                m_Console.UpdateFocus(0.0f);
+        }
+        for (const char* k = c.first; *k; ++k)
+            send(*k);
+        m_Console.UpdateFocus(0.0f);
+        const size_t count = std::strlen(c.then);
+        for (size_t i = 0; i < count; i += c.perFrame)
+        {
+            for (size_t k = i; k < std::min(count, i + c.perFrame); ++k)
+                send(c.then[k]);
+            m_Console.UpdateFocus(0.0f);
+        }
+        for (u32 frame = 0; frame < 2 * CONSOLE_PENDING_KEYS; ++frame)
+            m_Console.UpdateFocus(0.0f);
+        const std::string what = std::string(c.first) + "+" + std::to_string(count) + " keys, " +
+                                 std::to_string(c.perFrame) + " a frame";
+        EXPECT_EQ(s_nPrivateRuns, c.privateRuns) << what;
+        EXPECT_EQ(s_nPlainRuns, c.plainRuns) << what;
+        u32 toldTimes = 0, notRunTimes = 0;
+        for (u32 i = 0; i + before < m_Console.GetLines().nCount; ++i)
+        {
+            toldTimes += told == m_Console.GetLines().Back(i);
+            notRunTimes += notRun == m_Console.GetLines().Back(i);
+        }
+        EXPECT_EQ(toldTimes, c.toldTimes) << what;
+        EXPECT_EQ(notRunTimes, c.notRunTimes) << what;
+        // A cut line is not kept: what it still holds goes with it.
+        m_Console.HandleKey(KeyEvent("Esc"));
+        EXPECT_FALSE(m_Console.HasLostKeys());
+        EXPECT_FALSE(SecretHeld("aUtoTypedPassword36bytesLong98765432")) << what;
+    }
+}
+
 TEST_F(ConsoleTest, TypingRefusesPercentModifiersAndTheToggleKey)
 {
     Keys("ab%c");
@@ -339,9 +419,22 @@ TEST_F(ConsoleTest, TypingRefusesPercentModifiersAndTheToggleKey)
 
 TEST_F(ConsoleTest, CtrlCCopiesTheLineAndCtrlVPastesWhatFits)
 {
-    Keys("abc");
+    Keys("test.plain abc");
     EXPECT_FALSE(m_Console.HandleKey(KeyEvent("c", INPUT_KEY_CTRL)));
-    EXPECT_STREQ(ClipboardGetTextA(), "abc");
+    EXPECT_STREQ(ClipboardGetTextA(), "test.plain abc");
+    // A line that may carry a password (a private command, a mistyped one) is not copied.
+    const std::pair<const char*, const char*> secrets[] = {
+        {"test.private.login pilot cOpiedPassword81", "cOpiedPassword81"},
+        {"test.privat.login pilot cOpiedPassword82", "cOpiedPassword82"}};
+    for (const auto& [line, secret] : secrets)
+    {
+        m_Console.HandleKey(KeyEvent("Esc"));
+        Keys(line);
+        Press("c", INPUT_KEY_CTRL);
+        EXPECT_STREQ(ClipboardGetTextA(), "test.plain abc") << line;
+        m_Console.HandleKey(KeyEvent("Esc"));
+        EXPECT_FALSE(SecretHeld(secret)) << line;
+    }
     // The line holds 63 characters and its end: a paste that would not fit is dropped whole.
     const struct
     {

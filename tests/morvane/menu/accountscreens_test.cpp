@@ -14,6 +14,7 @@
 #include "network/account/accountmanager.h"
 #include "network/account/accounttext.h"
 #include "network/account/storedlogin.h"
+#include "platform/window/winuser.h"
 #include "support/secretscan.h"
 #include "ux/controls/ux.control.checkbox.h"
 #include "ux/controls/ux.control.label.h"
@@ -488,6 +489,55 @@ TEST_F(AccountScreenTest, ALogInRemembersThePasswordAndTheNextLogInSendsTheStore
               (std::vector<std::string>{Sha256("secret1"), Sha256("secret1"), Sha256("\n\n7305168249\n\n")}));
 }
 
+// Keys typed into a box faster than the frames read them: a box that lost some is not sent, the
+// login screen says why and keeps no password; the same keys over two frames log in.
+TEST_F(AccountScreenTest, ABoxThatLostKeysIsNotSent)
+{
+    TAccountServerPeer server;
+    server.AnswerWith(40, Reply(SessionReply(7, 0xCAFE, 0, "Ann", "", "", 0, 0, 0, s_nNow)));
+    UseServers({server.Port()});
+    // The caret sent home twelve times, then a password of 24 characters: 36 keys.
+    const char* const password = "lOstKeysPassword12345678";
+    for (const size_t perFrame : {36u, 18u})
+    {
+        Open();
+        ASSERT_TRUE(Login().IsShowing());
+        Type(Login().GetUserNameBox(), u"pilot@example.com");
+        UX::TTextBox* box = Login().GetPasswordBox();
+        box->SetFocus();
+        Ticks(1);
+        const HWND window = g_pDxDeviceManager->GetWindowHandle();
+        for (size_t i = 0; i < 12 + std::strlen(password); ++i)
+        {
+            if (i < 12)
+                PostMessageW(window, WM_KEYDOWN, VK_LEFT, static_cast<LPARAM>(1u | (0x4Bu << 16) | (1u << 24)));
+            else
+                Char(static_cast<char16_t>(password[i - 12]), 0x1E);
+            if (i % perFrame == perFrame - 1)
+                Ticks(1);
+        }
+        Ticks(1);
+        EXPECT_EQ(box->HasLostKeys(), perFrame > 31) << perFrame;
+        Press(Login().GetLoginButton());
+        if (perFrame > 31)
+        {
+            EXPECT_EQ(BoxTitle(), Localized("msgAccountLogin"));
+            EXPECT_EQ(Shown(Box().GetTextLabel()), Localized("msgAccountKeysLost"));
+            EXPECT_FALSE(Localized("msgAccountKeysLost").empty());
+            EXPECT_TRUE(Empty(box)) << "what was typed goes";
+            EXPECT_FALSE(box->HasLostKeys()) << "emptied, the box starts anew";
+            Press(Box().GetFirstButton());
+        }
+        Settle();
+        EXPECT_EQ(Protocol().IsLoggedIn(), perFrame <= 31) << perFrame;
+        EXPECT_FALSE(SecretHeld(password)) << perFrame;
+        EXPECT_EQ(SentDigests(server).size(), perFrame <= 31 ? 1u : 0u) << perFrame;
+        HideForms();
+        Ticks(2);
+    }
+    EXPECT_EQ(SentDigests(server), std::vector<std::string>{Sha256("lOstKeysPassword12345678")});
+}
+
 TEST_F(AccountScreenTest, AutomaticLogInLocksRememberAndRunsOnceARun)
 {
     TAccountServerPeer server;
@@ -706,6 +756,17 @@ TEST_F(AccountScreenTest, WhileTheConsoleIsOpenItAloneTakesTheKeys)
     UX::TTextBox* password = Create().GetBox(1);
     ASSERT_TRUE(password->nFlags & UX::CONTROL_FOCUSED);
     Type(password, u"");
+    // The console's key as the window sends it, alone or with Shift: it opens the console and
+    // types nothing into the box.
+    for (const char16_t typed : {u'`', u'~'})
+    {
+        Key(0x29, true);
+        Char(typed, 0x29);
+        Ticks(1);
+        Key(0x29, false);
+        Ticks(1);
+    }
+    EXPECT_EQ(std::u16string(password->GetText()), u"");
     TCommandMethods* listener = TCommandManager::Instance().GetListener();
     TConsoleManager console;
     TInputManager::Instance().RegisterInputFocus(&console, 2);

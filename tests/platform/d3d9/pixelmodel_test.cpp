@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <dlfcn.h>
+
 namespace
 {
 // Paints which loop shades it: the general path's function red, the type's general loop green,
@@ -163,5 +165,24 @@ TEST_F(PixelModelTest, ABareFunctionsFirstDrawSaysSoOnce)
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ("d3d9: pixel model 'test.bare-once' is a bare function: each quad calls it through the general path\n",
               said);
+}
+
+// A sanitizer's report of a crash while standard error is captured (as above) still reaches the
+// program's standard error. The death test's child is a program started afresh (threadsafe), so
+// that its standard error at start is where the death test reads; it then captures its own.
+TEST(CapturedCrashDeathTest, SaysWhatItWas)
+{
+    if (!dlsym(RTLD_DEFAULT, "__sanitizer_set_death_callback"))
+        GTEST_SKIP() << "no sanitizer in this build";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ::testing::internal::CaptureStderr();
+            volatile int large = 0x7FFFFFFF;
+            large = large + 1;
+        },
+        "runtime error: signed integer overflow");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 } // namespace
