@@ -509,8 +509,9 @@ void TDxCanvasManager::_FlushBatch(u32 batch, u32 reset)
     if (!target.nCount)
         return;
     // A texture still loading has nothing to sample yet: its primitives are dropped rather than
-    // drawn with whatever the shader held, and the next frame draws them whole.
-    if (target.pTexture && target.pTexture->Require())
+    // drawn with whatever the shader held, and the next frame draws them whole. One loaded
+    // without a device object (a level that could not be read) is missing: it draws nothing.
+    if (target.pTexture && (target.pTexture->Require() || !target.pTexture->m_pTexture))
     {
         if (reset)
         {

@@ -132,6 +132,8 @@ i32 TDxMeshData::Load()
 
 void TDxMeshData::OnDataArrived(u32 part)
 {
+    // A part that could not be read arrives all the same.
+    part &= ~RESOURCE_TAG_UNREAD;
     if (part == 0)
         m_pVertexBuffer->Unlock();
     else if (part == 1)

@@ -206,6 +206,7 @@ void TDxTexture::__Create()
 i32 TDxTexture::Load()
 {
     g_pDeviceManager->Lock();
+    m_nFlags &= ~TEXTURE_UNREAD;
     if (IsSkyTexture(m_Name))
     {
         m_nWidth = kSkyTextureSize;
@@ -295,12 +296,12 @@ void TDxTexture::_ReadLevels(const TTextureLevelSkip& size)
             {
                 TLog::Print(g_pSystemLog, LOG_ERROR, kLoadPrefix, "'%s': texture invalid pitch %d (%dx%d level %d)",
                             GetNameText(), pitch, width, height, entry);
-                OnDataArrived(tag);
+                OnDataArrived(tag | RESOURCE_TAG_UNREAD);
                 continue;
             }
             m_nByteSize += m_aLevel[entry].nSize;
             if (ReadData(bits, m_aLevel[entry].nOffset, m_aLevel[entry].nSize, tag, readFlags))
-                OnDataArrived(tag);
+                OnDataArrived(tag | RESOURCE_TAG_UNREAD);
         }
     *_Statistic() += m_nByteSize;
 }
@@ -310,6 +311,11 @@ void TDxTexture::OnDataArrived(u32 tag)
     IDirect3DBaseTexture9* load = m_pStaging ? m_pStaging : m_pTexture;
     if (!load)
         return;
+    // Without its top level (of any face) a texture has nothing to draw from; a lower level
+    // missing leaves the others.
+    if ((tag & RESOURCE_TAG_UNREAD) && (tag & ~RESOURCE_TAG_UNREAD) % kCubeTagFace == 0)
+        m_nFlags |= TEXTURE_UNREAD;
+    tag &= ~RESOURCE_TAG_UNREAD;
     const u32 level = tag % kCubeTagFace;
     if (m_nType == TEXTURE_CUBE)
         static_cast<IDirect3DCubeTexture9*>(load)->UnlockRect(D3DCUBEMAP_FACES(tag / kCubeTagFace), level);
@@ -323,6 +329,13 @@ void TDxTexture::OnDataArrived(u32 tag)
 
 void TDxTexture::_Complete()
 {
+    // Without its top level the texture has nothing to show: it stands as a missing one.
+    if (m_nFlags & TEXTURE_UNREAD)
+    {
+        Release();
+        SetLoaded(1);
+        return;
+    }
     if (m_pStaging)
     {
         IDirect3DDevice9* device = Device();

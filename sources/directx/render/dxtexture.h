@@ -50,7 +50,8 @@ private:
     IDirect3DBaseTexture9* _CreateTexture(const TTextureLevelSkip& size, DWORD usage, D3DPOOL pool);
     // Reads every kept level (and face) into the load texture.
     void _ReadLevels(const TTextureLevelSkip& size);
-    // Moves the load texture into the final one; the texture is then loaded.
+    // Moves the load texture into the final one; the texture is then loaded (without a device
+    // object when its top level was not read).
     void _Complete();
     u32* _Statistic();
     // Uploads a system-memory surface into a level (2D) or face (cube).

@@ -18,6 +18,9 @@ constexpr u32 TEXTURE_NO_OBJECT = 0x2;        // an animation target: borrows it
 constexpr u32 TEXTURE_ANIMATION_TARGET = 0x4; // set with TEXTURE_NO_OBJECT by the animations
 constexpr u32 TEXTURE_COMPRESSED = 0x20000;   // level data stored compressed
 constexpr u32 TEXTURE_PRELOAD = 0x40000;      // loaded with the shaders after a cluster load
+// Run time: its top level could not be read; the texture is loaded without a device object, as
+// a missing one (its batches draw nothing, a surface samples no texture). Cleared by each load.
+constexpr u32 TEXTURE_UNREAD = 0x100000;
 
 // Types.
 constexpr i32 TEXTURE_2D = 3;

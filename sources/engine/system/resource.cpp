@@ -237,11 +237,13 @@ i32 TResource::ReadData(void* target, u32 offset, u32 size, u32 tag, u32 flags)
     TRepository* repository = GetRepository();
     if (!repository)
     {
-        if (m_nRepositoryId < REPOSITORY_OPTIONAL_ID)
-            TLog::Print(g_pSystemLog, LOG_ERROR,
-                        "TResource::ReadData(): error: ", "'%s': repository 0x%04x is not open",
-                        GetNameText(), m_nRepositoryId);
-        return 0;
+        // Refused, so that the caller counts the block as arrived: nothing would ever deliver it.
+        // An optional repository may be missing on purpose: a warning then.
+        const bool optional = m_nRepositoryId >= REPOSITORY_OPTIONAL_ID;
+        TLog::Print(g_pSystemLog, optional ? LOG_WARNING : LOG_ERROR,
+                    optional ? "TResource::ReadData(): warning: " : "TResource::ReadData(): error: ",
+                    "'%s': repository 0x%04x is not open", GetNameText(), m_nRepositoryId);
+        return 1;
     }
     if (size == 0)
         size = m_nDataSize - (offset < m_nDataSize ? offset : m_nDataSize);

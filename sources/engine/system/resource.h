@@ -22,6 +22,10 @@ constexpr u32 RESOURCE_READ_LOADER_THREAD = 0x2;  // queued for the loader threa
 constexpr u32 RESOURCE_READ_NO_NOTIFY = 0x4;      // no OnDataArrived
 constexpr u32 RESOURCE_READ_COMPRESSED = 0x8;     // stored compressed: a head, then one zlib stream
 
+// A block that could not be read still arrives (its resource would wait for it for ever), its
+// tag carrying this bit; the resources' own tags never use it.
+constexpr u32 RESOURCE_TAG_UNREAD = 0x80000000;
+
 // A resource that is not in the manager's list.
 constexpr u16 RESOURCE_NOT_LISTED = 0xFEFE;
 // The kind word of resources that stay listed when unloaded.
@@ -42,7 +46,8 @@ public:
     virtual i32 Release() { return 0; }
     virtual i32 OnDeviceLost() { return 0; }
     virtual i32 OnDeviceReset() { return 0; }
-    // A block read for the resource has arrived (tag as given to the read).
+    // A block read for the resource has arrived (tag as given to the read, with
+    // RESOURCE_TAG_UNREAD when it could not be read).
     virtual void OnDataArrived(u32 tag) {}
 
     // 0 when loaded; otherwise asks for it (loading it and what it uses) and answers 1 while
@@ -58,7 +63,8 @@ public:
 
     // Reads size bytes (0: the rest of the block) at offset in the resource's block into
     // target, with the RESOURCE_READ_* flags; a compressed read inflates the stored block that
-    // begins there into target, size being the target's room. 0, or 1 when refused.
+    // begins there into target, size being the target's room. 0, or 1 when refused or not
+    // read (a repository that is not open, optional or not, refuses with a line).
     i32 ReadData(void* target, u32 offset, u32 size, u32 tag, u32 flags);
     // The bytes at offset (size 0: the rest of the block); null when they cannot be had.
     u8* GetData(u32 offset, u32 size);

@@ -98,13 +98,19 @@ bool TResourceThreadLoad::Read(TResourceThreadLoadData& request)
     if (!repository)
         repository = g_pResourceManager->FindRepository(resource->m_nRepositoryId);
     if (!repository)
+    {
+        TLog::Print(g_pSystemLog, LOG_ERROR, "TResourceThreadLoad::Read(): error: ",
+                    "'%s': repository 0x%04x is not open", resource->GetNameText(), resource->m_nRepositoryId);
         return false;
+    }
     const u32 size = RequestSize(request);
-    if (request.nFlags & LOAD_COMPRESSED)
-        return repository->__LoadBlock(resource, 0, request.pTarget, request.nPosition, size,
-                                       RESOURCE_READ_NO_NOTIFY | RESOURCE_READ_COMPRESSED) == 0;
-    return repository->__LoadBlock(resource, 0, request.pTarget, request.nPosition, size, RESOURCE_READ_NO_NOTIFY) ==
-           0;
+    const u32 flags = RESOURCE_READ_NO_NOTIFY | ((request.nFlags & LOAD_COMPRESSED) ? RESOURCE_READ_COMPRESSED : 0);
+    if (repository->__LoadBlock(resource, 0, request.pTarget, request.nPosition, size, flags) == 0)
+        return true;
+    TLog::Print(g_pSystemLog, LOG_ERROR, "TResourceThreadLoad::Read(): error: ",
+                "'%s': its %u bytes at %u of '%s' were not read", resource->GetNameText(), size,
+                request.nPosition, repository->GetName().GetText());
+    return false;
 }
 
 void TResourceThreadLoad::Run()
@@ -133,16 +139,16 @@ void TResourceThreadLoad::Run()
         m_aQueue.SetCount(count - 1);
         m_Lock.Leave();
 
-        const bool read = Read(request);
+        // A block that was not read arrives all the same, said so: its resource would otherwise
+        // wait for it for ever.
+        if (!Read(request))
+            request.nTag |= RESOURCE_TAG_UNREAD;
         m_Lock.Enter();
-        if (read)
-        {
-            const u32 size = RequestSize(request);
-            s_nUndeliveredBytes += size;
-            if (request.nFlags & LOAD_UNLOCK_PAGES)
-                s_nUnlockPendingBytes += size;
-            m_aDone.Add(request);
-        }
+        const u32 size = RequestSize(request);
+        s_nUndeliveredBytes += size;
+        if (request.nFlags & LOAD_UNLOCK_PAGES)
+            s_nUnlockPendingBytes += size;
+        m_aDone.Add(request);
         m_Lock.Leave();
         GlobalResourceLock().Leave();
     }

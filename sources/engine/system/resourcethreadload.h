@@ -63,7 +63,8 @@ public:
     void Run() override;
 
 private:
-    // One request read on this thread; false when it was skipped.
+    // One request read on this thread; false, with a line naming the resource and the file,
+    // when it could not be read.
     bool Read(TResourceThreadLoadData& request);
     // Asks the thread to end, wakes it and waits for it.
     void StopThread();

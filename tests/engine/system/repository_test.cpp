@@ -223,13 +223,16 @@ TEST_F(RepositoryTest, UnassociatedOptionalDependenciesOnlyWarnUpToEight)
     EXPECT_NE(nullptr, g_pResourceManager->FindRepository(60));
     for (u32 id : dependencies)
         EXPECT_TRUE(Logged(StringFormat("warning: 0x%04x: unassociated repository id", id))) << id;
-    // A resource of a missing optional repository reads nothing and says nothing.
+    // A resource of a missing optional repository reads nothing: refused with a warning, so that
+    // its caller counts the block as arrived instead of waiting for it.
     TArrivals orphan;
+    orphan.m_Name = TName("orphan", true);
     orphan.m_nRepositoryId = REPOSITORY_OPTIONAL_ID + 1;
     orphan.m_nDataSize = 4;
     u32 target = 0;
-    EXPECT_EQ(0, orphan.ReadData(&target, 0, 4, 0, 0));
+    EXPECT_EQ(1, orphan.ReadData(&target, 0, 4, 0, 0));
     EXPECT_TRUE(orphan.aTag.empty());
+    EXPECT_TRUE(Logged("TResource::ReadData(): warning: 'orphan': repository 0x186a1 is not open"));
 }
 
 TEST_F(RepositoryTest, BlocksOutsideTheRepositoryAndDamagedCompressedBlocksAreRefused)

@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/texturemanager.h"
 #include "engine/system/renderstats.h"
+#include "engine/system/repository.h"
 #include "engine/system/resourcemanager.h"
 #include "igame/effects/effectsmanager.h"
 
@@ -122,6 +123,68 @@ TEST_F(FirstFrameTest, AScreensFirstFrameDrawsNoTextureStillBeingRead)
             EXPECT_NE(first, next) << "the textures drawn once read";
             Restart();
         }
+}
+
+// A texture of the main menu whose block cannot be read, as the menu opens at the start with the
+// loader thread reading: once where its file is damaged (the block lies past the file's end, read
+// by the loader thread), once where its repository is not open (refused at once). The failure is
+// said with the texture and the file, the texture counts as loaded (the screen does not wait for it
+// for ever) with no device object, as a missing one, and the rest of the screen is drawn.
+TEST_F(FirstFrameTest, ATextureWhoseBlockCannotBeReadIsSaidAndStandsAsMissing)
+{
+    constexpr i32 WIDTH = 1280, HEIGHT = 800;
+    Resize(WIDTH, HEIGHT);
+    // The main menu's textures: those its first frame asks for.
+    Open(SCREEN_MAIN_MENU);
+    DrawFrame(WIDTH, HEIGHT);
+    TTexture* texture = nullptr;
+    for (i32 i = 0; i < g_pTextureManager->GetTextureCount() && !texture; ++i)
+    {
+        TTexture* candidate = g_pTextureManager->GetTexture(i);
+        if (candidate->m_nState == RESOURCE_LOADING && candidate->m_nType == TEXTURE_2D && candidate->GetRepository())
+            texture = candidate;
+    }
+    ASSERT_NE(texture, nullptr) << "the main menu reads a texture";
+    Settle();
+    Restart();
+    TRepository* repository = texture->GetRepository();
+    const std::string file = repository->GetName().GetText();
+    const u32 offset = texture->m_nDataOffset;
+    const u32 id = texture->m_nRepositoryId;
+    const struct
+    {
+        const char* pCase;
+        u32 nOffset, nId;
+        std::string line;
+    } cases[] = {{"damaged file", repository->GetSize() + 4096u, id,
+                  std::string("TResourceThreadLoad::Read(): error: '") + texture->GetNameText() + "': its "},
+                 {"repository not open", offset, REPOSITORY_OPTIONAL_ID + 7u,
+                  std::string("TResource::ReadData(): warning: '") + texture->GetNameText() +
+                      "': repository 0x186a7 is not open"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pCase);
+        texture->m_nDataOffset = c.nOffset;
+        texture->m_nRepositoryId = c.nId;
+        texture->pRepository = nullptr;
+        m_Log.lines.clear();
+        Open(SCREEN_MAIN_MENU);
+        const std::vector<u32> first = DrawFrame(WIDTH, HEIGHT);
+        Settle();
+        MenuFrame(0.0f);
+        const std::vector<u32> next = DrawFrame(WIDTH, HEIGHT);
+        EXPECT_EQ(m_Log.Count(c.line), 1u) << c.line;
+        if (c.nId == id)
+            EXPECT_EQ(m_Log.Count(" of '" + file + "' were not read"), 1u) << "the file named";
+        EXPECT_TRUE(texture->IsLoaded()) << "the screen waits no longer";
+        EXPECT_EQ(texture->m_pTexture, nullptr) << "missing: nothing to draw";
+        EXPECT_NE(first, next) << "the rest drawn once read";
+        texture->m_nDataOffset = offset;
+        texture->m_nRepositoryId = id;
+        texture->pRepository = nullptr;
+        texture->Unload();
+        Restart();
+    }
 }
 
 // The follow-me view (the van button) and back to the tower (the tower button) over a running
