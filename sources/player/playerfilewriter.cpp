@@ -1,5 +1,6 @@
 #include "player/playerfilewriter.h"
 
+#include "core/system/log.h"
 #include "core/system/platform.h"
 #include "core/system/string.h"
 
@@ -8,9 +9,18 @@ bool TPlayerFileWriter::Open(const TPlayerPath& path)
     Discard();
     if (!path.IsValid())
         return false;
+    // The player made the file or its folder read-only: it stays as the player keeps it.
+    char utf8[PLAYER_PATH_BYTES + 1];
+    path.GetUtf8(utf8);
+    if (IsKeptReadOnly(utf8))
+    {
+        TLog::Print(g_pSystemLog, LOG_ERROR, "TPlayerFileWriter::Open(): error: ",
+                    "'%s' is read-only: it is left as it is", utf8);
+        return false;
+    }
     FormatStringW(m_aPath, u"%s", path.GetText());
     FormatStringW(m_aTemporary, u"%s.tmp", path.GetText());
-    if (m_Stream.OpenWide(m_aTemporary, STREAM_WRITE | STREAM_CREATE_PATH) == 1)
+    if (m_Stream.OpenWide(m_aTemporary, STREAM_WRITE | STREAM_NEW | STREAM_CREATE_PATH) == 1)
         return true;
     m_aTemporary[0] = 0;
     return false;

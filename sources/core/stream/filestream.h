@@ -36,3 +36,8 @@ private:
 };
 
 static_assert(sizeof(TFileStream) == 16);
+
+// Whether the player keeps the place of a file read-only: the file, or where it is missing the
+// nearest folder of its path that exists, grants nobody write permission. Such a place is left
+// as it is, also where the process could write all the same (run as root).
+bool IsKeptReadOnly(const char* path);
