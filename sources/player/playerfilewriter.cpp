@@ -9,13 +9,13 @@ bool TPlayerFileWriter::Open(const TPlayerPath& path)
     Discard();
     if (!path.IsValid())
         return false;
-    // The player made the file or its folder read-only: it stays as the player keeps it.
+    // The player made its folder read-only: nothing is written into it.
     char utf8[PLAYER_PATH_BYTES + 1];
     path.GetUtf8(utf8);
-    if (IsKeptReadOnly(utf8))
+    if (IsFolderKeptReadOnly(utf8))
     {
         TLog::Print(g_pSystemLog, LOG_ERROR, "TPlayerFileWriter::Open(): error: ",
-                    "'%s' is read-only: it is left as it is", utf8);
+                    "the folder of '%s' is read-only: nothing is written into it", utf8);
         return false;
     }
     FormatStringW(m_aPath, u"%s", path.GetText());

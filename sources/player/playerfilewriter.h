@@ -16,7 +16,7 @@ public:
 
     // Opens the temporary file (a new one, never one that a link names) for writing, creating
     // missing folders; false when it cannot be opened (the stream logs why), the path is invalid,
-    // or the player keeps the file or its folder read-only (logged).
+    // or the player keeps its folder read-only (logged).
     bool Open(const TPlayerPath& path);
     TStream& GetStream() { return m_Stream; }
     // Closes the file and, when all of it reached the disk (the stream ends where it stands),

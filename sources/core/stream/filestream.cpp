@@ -99,7 +99,7 @@ void CloseWiped(std::FILE* file)
 }
 } // namespace
 
-bool IsKeptReadOnly(const char* path)
+bool IsFolderKeptReadOnly(const char* path)
 {
     char place[kPathRoom * 3];
     if (std::strlen(path) >= sizeof place)
@@ -108,14 +108,14 @@ bool IsKeptReadOnly(const char* path)
     ToSystemPath(place);
     for (;;)
     {
-        struct stat info;
-        if (stat(place, &info) == 0)
-            return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
         char* slash = std::strrchr(place, '/');
         if (!slash || (slash == place && !place[1]))
             return false;
         // "/x" goes on with the root folder.
         slash[slash == place ? 1 : 0] = 0;
+        struct stat info;
+        if (stat(place, &info) == 0)
+            return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     }
 }
 

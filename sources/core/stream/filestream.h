@@ -37,7 +37,7 @@ private:
 
 static_assert(sizeof(TFileStream) == 16);
 
-// Whether the player keeps the place of a file read-only: the file, or where it is missing the
-// nearest folder of its path that exists, grants nobody write permission. Such a place is left
-// as it is, also where the process could write all the same (run as root).
-bool IsKeptReadOnly(const char* path);
+// Whether the player keeps the folder of a file read-only: the nearest folder of the path that
+// exists grants nobody write permission. Nothing is written into it, also where the process
+// could all the same (run as root).
+bool IsFolderKeptReadOnly(const char* path);

@@ -441,7 +441,12 @@ const char* ReplaceSettingsFile(const char* path, TMemoryStream& text, bool inco
     if (!FormatPath(temporary, "%s.tmp", path))
         return "was not written: its path is too long";
     // The player made it (or its folder) read-only: it stays as the player keeps it.
-    if (IsKeptReadOnly(path))
+    char existing[PATH_SIZE];
+    FormatStringN(existing, PATH_SIZE, "%s", path);
+    ToSystemPath(existing);
+    struct stat info;
+    if ((stat(existing, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ||
+        IsFolderKeptReadOnly(path))
         return "is read-only: it is left as it is";
     TFileStream stream;
     if (stream.Open(TName(temporary.GetText(), true), STREAM_WRITE | STREAM_NEW | STREAM_CREATE_PATH) != 1)
