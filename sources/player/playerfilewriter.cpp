@@ -1,5 +1,6 @@
 #include "player/playerfilewriter.h"
 
+#include "core/system/log.h"
 #include "core/system/platform.h"
 #include "core/system/string.h"
 
@@ -8,9 +9,18 @@ bool TPlayerFileWriter::Open(const TPlayerPath& path)
     Discard();
     if (!path.IsValid())
         return false;
+    // The player made its folder read-only: nothing is written into it.
+    char utf8[PLAYER_PATH_BYTES + 1];
+    path.GetUtf8(utf8);
+    if (IsFolderKeptReadOnly(utf8))
+    {
+        TLog::Print(g_pSystemLog, LOG_ERROR, "TPlayerFileWriter::Open(): error: ",
+                    "the folder of '%s' is read-only: nothing is written into it", utf8);
+        return false;
+    }
     FormatStringW(m_aPath, u"%s", path.GetText());
     FormatStringW(m_aTemporary, u"%s.tmp", path.GetText());
-    if (m_Stream.OpenWide(m_aTemporary, STREAM_WRITE | STREAM_CREATE_PATH) == 1)
+    if (m_Stream.OpenWide(m_aTemporary, STREAM_WRITE | STREAM_NEW | STREAM_CREATE_PATH) == 1)
         return true;
     m_aTemporary[0] = 0;
     return false;

@@ -14,8 +14,9 @@ public:
     TPlayerFileWriter(const TPlayerFileWriter&) = delete;
     TPlayerFileWriter& operator=(const TPlayerFileWriter&) = delete;
 
-    // Opens the temporary file for writing, creating missing folders; false when it cannot be
-    // opened (the stream logs why) or the path is invalid.
+    // Opens the temporary file (a new one, never one that a link names) for writing, creating
+    // missing folders; false when it cannot be opened (the stream logs why), the path is invalid,
+    // or the player keeps its folder read-only (logged).
     bool Open(const TPlayerPath& path);
     TStream& GetStream() { return m_Stream; }
     // Closes the file and, when all of it reached the disk (the stream ends where it stands),

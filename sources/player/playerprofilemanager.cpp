@@ -15,6 +15,8 @@
 #include "player/playerfilewriter.h"
 #include "player/playername.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 TPlayerProfileManager* g_pPlayerProfileManager = nullptr;
@@ -24,6 +26,19 @@ namespace
 TPlayerProfileManager s_PlayerProfileManager;
 const i32 s_nRegistered = TManagerManager::RegisterManager("PlayerProfile", "PlayerProfile",
                                                            &g_pPlayerProfileManager, &s_PlayerProfileManager);
+
+// A player file not saved: logged, and said on standard error too, since the log may be what
+// cannot be written (a read-only or full user folder).
+void ReportUnsaved(const char* prefix, const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    FormatStringV(text, sizeof text, format, args);
+    va_end(args);
+    TLog::Print(g_pSystemLog, LOG_ERROR, prefix, "%s", text);
+    std::fprintf(stderr, "%s%s\n", prefix, text);
+}
 
 // Startup variables the settings script keeps for the menus and input; nothing here reacts to
 // a change.
@@ -238,9 +253,7 @@ u32 TPlayerProfileManager::_SaveSettings()
     TPlayerFileWriter writer;
     if (!writer.Open(path))
     {
-        TLog::Print(g_pSystemLog, LOG_ERROR,
-                    "TPlayerProfileManager::_SaveSettings(): error: ", "Can't save settings to %S.",
-                    path.GetText());
+        ReportUnsaved("TPlayerProfileManager::_SaveSettings(): error: ", "Can't save settings to %S.", path.GetText());
         return PLAYER_FILE_FAILED;
     }
     const u32 result = TPlayerContainer::_Save(m_pSettings, writer.GetStream());
@@ -248,9 +261,7 @@ u32 TPlayerProfileManager::_SaveSettings()
         return result;
     if (!writer.Commit())
     {
-        TLog::Print(g_pSystemLog, LOG_ERROR,
-                    "TPlayerProfileManager::_SaveSettings(): error: ", "Can't save settings to %S.",
-                    path.GetText());
+        ReportUnsaved("TPlayerProfileManager::_SaveSettings(): error: ", "Can't save settings to %S.", path.GetText());
         return PLAYER_FILE_FAILED;
     }
     return PLAYER_DONE;
@@ -263,9 +274,8 @@ u32 TPlayerProfileManager::_SaveProfile(TPlayerProfile* profile)
     TPlayerFileWriter writer;
     if (!writer.Open(path))
     {
-        TLog::Print(g_pSystemLog, LOG_ERROR, error,
-                    "Couldn't save player profile %S. Can't open profile file %S", profile->GetName(),
-                    path.GetText());
+        ReportUnsaved(error, "Couldn't save player profile %S. Can't open profile file %S", profile->GetName(),
+                      path.GetText());
         return PLAYER_REFUSED;
     }
     const u32 result = TPlayerContainer::_Save(profile, writer.GetStream());
@@ -273,9 +283,8 @@ u32 TPlayerProfileManager::_SaveProfile(TPlayerProfile* profile)
         return result;
     if (!writer.Commit())
     {
-        TLog::Print(g_pSystemLog, LOG_ERROR, error,
-                    "Couldn't save player profile %S. Can't write profile file %S", profile->GetName(),
-                    path.GetText());
+        ReportUnsaved(error, "Couldn't save player profile %S. Can't write profile file %S", profile->GetName(),
+                      path.GetText());
         return PLAYER_REFUSED;
     }
     return PLAYER_DONE;

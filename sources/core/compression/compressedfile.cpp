@@ -196,7 +196,7 @@ u32 CompressFile(const char* sourcePath, const char* destinationPath)
     char temporary[kPathRoom];
     FormatStringN(temporary, kPathRoom, "%s.tmp", destinationPath);
     TFileStream destination;
-    if (destination.Open(TName(temporary, true), STREAM_WRITE) != 1)
+    if (destination.Open(TName(temporary, true), STREAM_WRITE | STREAM_NEW) != 1)
         return COMPRESS_DESTINATION_FAILED;
     // Unbuffered: a failed write shows in Write's count, not in a close nobody checks.
     destination.SetBuffer(0, nullptr);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -54,10 +55,21 @@ std::FILE* OpenShared(const char* path, u32 mode)
     const char* modeText = kModeText[mode & 7];
     if (!modeText)
         return nullptr;
-    char systemPath[kPathRoom];
+    // A UTF-8 path of a wide name takes up to three bytes a unit; one cut short is not opened.
+    char systemPath[kPathRoom * 3];
+    if (std::strlen(path) >= sizeof systemPath)
+        return nullptr;
     FormatStringN(systemPath, sizeof systemPath, "%s", path);
     ToSystemPath(systemPath);
-    const int fd = open(systemPath, kOpenFlags[mode & 7] | O_CLOEXEC, 0666);
+    int flags = kOpenFlags[mode & 7] | O_CLOEXEC;
+    if ((mode & STREAM_NEW) && (mode & STREAM_WRITE))
+    {
+        // Removing a link removes the link, never what it points to; one planted again before
+        // the open makes the open fail.
+        unlink(systemPath);
+        flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    }
+    const int fd = open(systemPath, flags, 0666);
     if (fd < 0)
         return nullptr;
     const int lock = (mode & STREAM_EXCLUSIVE) ? LOCK_EX : LOCK_SH;
@@ -86,6 +98,26 @@ void CloseWiped(std::FILE* file)
     std::fclose(file);
 }
 } // namespace
+
+bool IsFolderKeptReadOnly(const char* path)
+{
+    char place[kPathRoom * 3];
+    if (std::strlen(path) >= sizeof place)
+        return false;
+    FormatStringN(place, sizeof place, "%s", path);
+    ToSystemPath(place);
+    for (;;)
+    {
+        char* slash = std::strrchr(place, '/');
+        if (!slash || (slash == place && !place[1]))
+            return false;
+        // "/x" goes on with the root folder.
+        slash[slash == place ? 1 : 0] = 0;
+        struct stat info;
+        if (stat(place, &info) == 0)
+            return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+}
 
 TFileStream::~TFileStream()
 {

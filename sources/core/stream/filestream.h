@@ -36,3 +36,8 @@ private:
 };
 
 static_assert(sizeof(TFileStream) == 16);
+
+// Whether the player keeps the folder of a file read-only: the nearest folder of the path that
+// exists grants nobody write permission. Nothing is written into it, also where the process
+// could all the same (run as root).
+bool IsFolderKeptReadOnly(const char* path);

@@ -12,6 +12,10 @@ constexpr u32 STREAM_TEMP = 0x10;         // relative to the user's temp folder
 constexpr u32 STREAM_MY_GAMES = 0x20;     // relative to the documents folder + "/My Games"
 constexpr u32 STREAM_EXCLUSIVE = 0x40;    // no other opener may share the file
 constexpr u32 STREAM_WHILE_LOCKED = 0x80; // allowed while the file system is locked
+// With STREAM_WRITE: a new file of the stream's own (a temporary one renamed into place): what
+// stands at the name (a file left by a crash, a planted link) is removed first, and the file is
+// created exclusively, never through a link.
+constexpr u32 STREAM_NEW = 0x100;
 
 // Seek origins.
 constexpr u32 STREAM_SEEK_SET = 0;

@@ -211,11 +211,12 @@ public:
 
 namespace
 {
-void ParseKey(const char* text, TCommandKey& key)
+bool ParseKey(const char* text, TCommandKey& key)
 {
     TInputKey parsed;
-    parsed.Parse(text);
+    const bool known = parsed.Parse(text);
     key = {parsed.nModifiers, parsed.nCode, 0};
+    return known;
 }
 
 const char* KeyToText(const TCommandKey& key)

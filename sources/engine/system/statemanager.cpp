@@ -196,7 +196,7 @@ i32 TStateManager::SaveToFile(const char* name)
     FormatStringN(temporary, sizeof temporary, "%s.comp", path);
 
     TFileStream file;
-    if (file.Open(TName(temporary, true), STREAM_WRITE | STREAM_CREATE_PATH) != 1)
+    if (file.Open(TName(temporary, true), STREAM_WRITE | STREAM_NEW | STREAM_CREATE_PATH) != 1)
         return STATE_CANNOT_OPEN;
     i32 result = _Save(file);
     file.Close();

@@ -278,7 +278,15 @@ public:
             Commands().PrintError("the main loop is already running");
             return;
         }
+        // What the frames print comes from the game, not from this line of the script: an error
+        // is neither labelled with it nor counted against the script.
+        const TName source = Commands().GetSource();
+        TCommandInstruction* const running = Commands().GetInstruction();
+        Commands().SetSource(TName());
+        Commands().SetInstruction(nullptr);
         device->__Run();
+        Commands().SetSource(source);
+        Commands().SetInstruction(running);
     }
 };
 

@@ -287,6 +287,7 @@ void TUIAccountScreen::_OnResendAnswer(UX::TControl*, TUIMessageResult* result)
 
 void TUIAccountScreen::ShowQueueFull(u32 kind)
 {
+    TAccountProtocol::ReportQueueFull();
     if (TUIMessageDialog* box = MessageBox())
         box->Show(Key(GetKindKey(kind)), Key("msgAccountQueueFull"), MESSAGE_WARNING, ACCOUNT_MESSAGE_MODE);
 }

@@ -26,8 +26,7 @@ TAccountProtocol& Protocol()
 void ReportRefused(u32 result)
 {
     if (result == ACCOUNT_QUEUE_FULL)
-        TCommandManager::Instance().PrintError("%d account requests are pending: this one is not sent",
-                                               ACCOUNT_QUEUE_SIZE);
+        TAccountProtocol::ReportQueueFull();
     else if (result == ACCOUNT_TOO_LONG)
         TCommandManager::Instance().PrintError("user names and passwords hold 31 bytes, texts 31 characters");
     else if (result == ACCOUNT_NO_PASSWORD)

@@ -147,6 +147,12 @@ u32 TAccountProtocol::Queue(const TAccountRequest& request)
     return ACCOUNT_QUEUED;
 }
 
+void TAccountProtocol::ReportQueueFull()
+{
+    TCommandManager::Instance().PrintError("%d account requests are pending: this one is not sent",
+                                           ACCOUNT_QUEUE_SIZE);
+}
+
 u32 TAccountProtocol::RequestCreate(const TAccountData& account)
 {
     TAccountRequest request;

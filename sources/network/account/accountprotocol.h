@@ -96,6 +96,9 @@ public:
     void SetClock(TAccountClock clock);
     // Bit 0 allows LoginOffline; nothing sets it but tests.
     void SetOfflineFlags(u32 flags);
+    // Says on the console and in the log that a request was refused with the queue full (the
+    // commands and the screens alike).
+    static void ReportQueueFull();
 
 private:
     // With the lock held: a fresh slot at the end of the queue, or null when it is full.

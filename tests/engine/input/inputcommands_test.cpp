@@ -29,13 +29,16 @@ TEST_F(InputCommandsTest, LookUpErrorsLeaveTheBindingsAlone)
         {"action.unbind", "^Ierror: command does not take 0 parameter (1 expected)"},
         {"action.unbind nosuch", "^Ierror: 'nosuch': undeclared action"},
         {"action.record nosuch Space", "^Ierror: 'nosuch': undeclared action"},
-        {"action.record jump Hyper", "^Ierror: 'Hyper': undeclared input"}};
+        {"action.record jump Hyper", "^Ierror: 'Hyper': undeclared input"},
+        // A bind whose key does not parse is no bind: written back, it would be refused at every start.
+        {"command.bind \"shift+F13\" \"screenshot\"", "^Ierror: 'F13': undeclared buffered input"}};
     for (const auto& [line, error] : refused)
     {
         Run(line);
         EXPECT_EQ(m_Printed.lines, std::vector<std::string>{error}) << line;
     }
     EXPECT_EQ(Find("jump")->pPrimary, &TestInput("Space"));
+    EXPECT_EQ(TCommandManager::Instance().GetBindCount(), 0u);
 }
 
 // The start-up script is compiled before the managers start, and runs action lines after

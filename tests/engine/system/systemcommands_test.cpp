@@ -2,10 +2,12 @@
 #include "command/testcommands.h"
 #include "engine/system/commandline.h"
 #include "engine/system/managermanager.h"
+#include "support/recordingdevice.h"
 #include "testmanager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unistd.h>
 
 namespace
@@ -110,6 +112,47 @@ TEST_F(SystemCommands, PhasesTypedInsideAFrameAreRefused)
     Manager().ExecuteText("manager.end;manager.finalize");
     EXPECT_EQ(s_aPhases, (std::vector<std::string>{"PhaseTarget.update.0", "PhaseTarget.end.0",
                                                    "PhaseTarget.finalize.0"}));
+}
+
+// A device whose main loop is a test's frames.
+class TFramesDevice : public TRecordingDevice
+{
+public:
+    IDirect3DDevice9* GetDevice() override { return reinterpret_cast<IDirect3DDevice9*>(this); }
+    i32 __Run() override
+    {
+        frames();
+        return 0;
+    }
+    std::function<void()> frames;
+};
+
+// While a script's device.run runs the main loop, what the frames print (a bind's line, a
+// variable refusing a value from the options) is the game's own: no error of it is labelled
+// with the script's line nor counts against the script (a settings file is then not kept aside
+// as if it had not run whole). A line of the script after the loop is its own again.
+TEST_F(SystemCommands, LinesPrintedWhileTheMainLoopRunsNameNoScript)
+{
+    TFramesDevice device;
+    device.frames = [] {
+        Manager().PrintError("refused by a frame");
+        Manager().ExecuteText("set test.int 1 2");
+    };
+    WriteFile("user/system/settings.icom", "set test.int 3\ndevice.run\n");
+    ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"^Ierror: refused by a frame",
+                                                 "^Ierror: 'test.int' takes 1 value (2 given): not set"}));
+    EXPECT_EQ(SystemLog().find("settings.icom(2)"), std::string::npos) << SystemLog();
+    Manager().SaveSettings();
+    EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.1"));
+    EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 3\n"), std::string::npos);
+
+    m_Listener.lines.clear();
+    device.frames = [] {};
+    WriteFile("system/loop.icom", "device.run\nset test.int 1 2\n");
+    ASSERT_EQ(Manager().Execute("loop"), SCRIPT_OK);
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "^Isystem/loop.icom(2): error: 'test.int' takes 1 value (2 given): not set"});
 }
 
 TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)

@@ -708,6 +708,8 @@ TEST_F(AccountScreenTest, PasswordBoxesAreWipedWhenTheScreenIsLeftOrItsRequestEn
             ASSERT_TRUE(Protocol().IsLoggedIn());
         }
         const TBoxes boxes = c.show(c.secret);
+        const u32 toldBefore = m_Log.Count("TCommandManager::PrintError(): error: 4 account requests are pending: "
+                                           "this one is not sent");
         hold = c.way == QUEUE_FULL;
         for (int i = 0; hold && i < 4; ++i)
             EXPECT_EQ(Protocol().RequestCheckUsername("pilot"), ACCOUNT_QUEUED);
@@ -722,6 +724,12 @@ TEST_F(AccountScreenTest, PasswordBoxesAreWipedWhenTheScreenIsLeftOrItsRequestEn
         for (const UX::TTextBox* box : boxes)
             EXPECT_TRUE(Empty(box)) << c.what;
         EXPECT_FALSE(SecretHeld(c.secret)) << c.what;
+        // A request refused with the queue full is said on the console and in the log too, as a
+        // typed one is.
+        EXPECT_EQ(m_Log.Count("TCommandManager::PrintError(): error: 4 account requests are pending: this one is not "
+                              "sent"),
+                  toldBefore + (c.way == QUEUE_FULL ? 1 : 0))
+            << c.what;
         if (c.told)
         {
             EXPECT_TRUE(Box().IsBusy()) << c.what;

@@ -28,11 +28,13 @@ public:
         std::filesystem::create_directories(m_Path + "/runtime");
     }
 
-    // The exit code of a run that closes its window on its fifth frame, with its temp folder.
-    int Run(const std::string& temp = "temp") const
+    // The exit code of a run that closes its window on its fifth frame, with its temp folder and
+    // more environment ("NAME=value ...").
+    int Run(const std::string& temp = "temp", const std::string& environment = "") const
     {
         std::filesystem::create_directories(m_Path + "/" + temp);
-        const int status = std::system(Command(temp, "VESTAMOR_HEADLESS_FRAMES=5 timeout 200").c_str());
+        const int status =
+            std::system(Command(temp, (environment + " VESTAMOR_HEADLESS_FRAMES=5 timeout 200").c_str()).c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

@@ -34,12 +34,12 @@ struct TCommandBind
 
 static_assert(sizeof(TCommandBind) == 24 + 8 * 68 + 4);
 
-// Provided by the input manager. ParseKey fills the key from its text (printing its own error
-// for an unknown key name); KeyToText writes a key back as text; WriteActions writes an
+// Provided by the input manager. ParseKey fills the key from its text, false (its own error
+// printed) for an unknown key name; KeyToText writes a key back as text; WriteActions writes an
 // "action.bind" line for every bound input action.
 struct TCommandInputHooks
 {
-    void (*ParseKey)(const char* text, TCommandKey& key);
+    bool (*ParseKey)(const char* text, TCommandKey& key);
     const char* (*KeyToText)(const TCommandKey& key);
     void (*WriteActions)(TStream& stream);
 };

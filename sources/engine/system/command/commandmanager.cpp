@@ -224,6 +224,7 @@ void TCommandManager::Print(const char* format, ...)
 
 void TCommandManager::PrintError(const char* format, ...)
 {
+    ++m_nErrors;
     if (m_nPrintErrors != 1)
         return;
     char message[COMMAND_PRINT_SIZE];
@@ -348,7 +349,10 @@ u32 TCommandManager::AddBind(const char* key, TCommandBind& bind)
         PrintError("'%s': no input manager to read the key", key);
         return 1;
     }
-    m_pInputHooks->ParseKey(key, bind.Key);
+    // A key that does not parse (its error printed, with the line) is no bind: written back it
+    // would be refused at every start.
+    if (!m_pInputHooks->ParseKey(key, bind.Key))
+        return 1;
     bind.Key.nReserved = 0;
     m_Binds.Add(bind);
     return 0;

@@ -88,6 +88,9 @@ public:
     void PrintError(const char* format, ...);
     // Returns the previous switch.
     u32 SetPrintErrors(u32 on);
+    // How many errors were raised (printed or not): a caller learns whether what it called
+    // refused something.
+    u32 GetErrorCount() const { return m_nErrors; }
     TCommandInstruction* GetInstruction() const { return m_pInstruction; }
     void SetInstruction(TCommandInstruction* instruction) { m_pInstruction = instruction; }
     const TName& GetSource() const { return m_Source; }
@@ -188,6 +191,7 @@ private:
         u32 nKeptFlags;
     };
     DArray<TOneOff> m_aOneOff;
+    u32 m_nErrors = 0;
 };
 
 // The manager "Command".

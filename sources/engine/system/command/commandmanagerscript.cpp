@@ -16,7 +16,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -140,7 +143,9 @@ u32 TCommandManager::_Compile(const TName& source, const TName& cache, TCommandP
         return SCRIPT_MISSING_SOURCE;
     }
 
-    program.Parse(text.GetData(), read, 0);
+    // A text saved with a UTF-8 byte-order mark: the mark is no part of its first line.
+    const i32 mark = read >= 3 && std::memcmp(text.GetData(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    program.Parse(text.GetData() + mark, read - mark, 0);
     TCommandProgram::Wipe(text);
     program.Link();
     // A cache keeps neither passwords nor a damage that each run must report: such a script is
@@ -154,7 +159,8 @@ u32 TCommandManager::_Compile(const TName& source, const TName& cache, TCommandP
     }
 
     TFileStream output;
-    if (output.Open(cache, STREAM_TEMP | STREAM_WRITE | STREAM_CREATE_PATH) != 1)
+    // The temp folder may be shared: the cache is a new file of its own, never one a link names.
+    if (output.Open(cache, STREAM_TEMP | STREAM_WRITE | STREAM_NEW | STREAM_CREATE_PATH) != 1)
     {
         TLog::Print(g_pSystemLog, LOG_ERROR, kCompileError, "unable to open file '%s'", cache.GetText());
         return SCRIPT_CACHE_NOT_WRITABLE;
@@ -340,33 +346,91 @@ namespace
 {
 const char* const kSaveError = "TCommandManager::SaveSettings(): error: ";
 
-// A settings script that did not run whole is renamed aside, never written over: what replaces
-// it holds only what ran. False when it is there and cannot be moved.
+// The bytes of a file, read whole; false when it cannot be.
+bool ReadBytes(const char* path, std::string& bytes)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bytes.clear();
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, block, sizeof block)) > 0)
+        bytes.append(block, static_cast<size_t>(got));
+    close(fd);
+    return got == 0;
+}
+
+// A new file holding the bytes, never one that stands at the name.
+bool WriteNewFile(const char* path, const std::string& bytes)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (size_t at = 0; written && at < bytes.size();)
+    {
+        const ssize_t put = write(fd, bytes.data() + at, bytes.size() - at);
+        written = put > 0;
+        at += written ? static_cast<size_t>(put) : 0;
+    }
+    if (close(fd) != 0 || !written)
+    {
+        unlink(path);
+        return false;
+    }
+    return true;
+}
+
+// A settings script that did not run whole is kept aside as "<path>.unreadable.<n>" before it is
+// written over: what replaces it holds only what ran. The copy is made beside the file (a second
+// name of it, else a copy of its bytes) and the file stays at its name until its replacement is
+// renamed over it, so that a kill at any moment leaves the one or the other there. A text
+// already kept aside is not kept again. False when the file is there and cannot be kept.
 bool KeepAside(const char* path)
 {
     char from[PATH_SIZE];
     FormatStringN(from, PATH_SIZE, "%s", path);
     ToSystemPath(from);
-    struct stat info;
-    if (lstat(from, &info) != 0 && errno == ENOENT)
-        return true;
+    std::string bytes;
+    if (!ReadBytes(from, bytes))
+        return errno == ENOENT;
+    u32 slot = 0;
+    SString<PATH_SIZE> aside;
+    char to[PATH_SIZE] = "";
     for (u32 n = 1; n < 100; ++n)
     {
-        SString<PATH_SIZE> aside;
-        if (!FormatPath(aside, "%s.unreadable.%d", path, n))
-            break;
-        char to[PATH_SIZE];
-        FormatStringN(to, PATH_SIZE, "%s", aside.GetText());
-        ToSystemPath(to);
-        if (lstat(to, &info) == 0)
+        SString<PATH_SIZE> name;
+        if (!FormatPath(name, "%s.unreadable.%d", path, n))
+            return false;
+        char systemName[PATH_SIZE];
+        FormatStringN(systemName, PATH_SIZE, "%s", name.GetText());
+        ToSystemPath(systemName);
+        struct stat info;
+        if (lstat(systemName, &info) != 0)
+        {
+            if (slot == 0)
+            {
+                slot = n;
+                aside = name.GetText();
+                FormatStringN(to, PATH_SIZE, "%s", systemName);
+            }
             continue;
-        if (std::rename(from, to) != 0)
-            break;
-        TLog::Print(g_pSystemLog, LOG_ERROR, kSaveError, "'%s' did not run whole: kept aside as '%s'", path,
-                    aside.GetText());
-        return true;
+        }
+        std::string kept;
+        if (S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) == bytes.size() && ReadBytes(systemName, kept) &&
+            kept == bytes)
+        {
+            TLog::Print(g_pSystemLog, LOG_ERROR, kSaveError, "'%s' did not run whole: already kept aside as '%s'",
+                        path, name.GetText());
+            return true;
+        }
     }
-    return false;
+    if (slot == 0 || (link(from, to) != 0 && !WriteNewFile(to, bytes)))
+        return false;
+    TLog::Print(g_pSystemLog, LOG_ERROR, kSaveError, "'%s' did not run whole: kept aside as '%s'", path,
+                aside.GetText());
+    return true;
 }
 
 // Written whole under a temporary name first: a full disk keeps the previous settings. Returns
@@ -376,15 +440,16 @@ const char* ReplaceSettingsFile(const char* path, TMemoryStream& text, bool inco
     SString<PATH_SIZE> temporary;
     if (!FormatPath(temporary, "%s.tmp", path))
         return "was not written: its path is too long";
-    // The player made it read-only: it stays as the player keeps it.
+    // The player made it (or its folder) read-only: it stays as the player keeps it.
     char existing[PATH_SIZE];
     FormatStringN(existing, PATH_SIZE, "%s", path);
     ToSystemPath(existing);
     struct stat info;
-    if (stat(existing, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if ((stat(existing, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ||
+        IsFolderKeptReadOnly(path))
         return "is read-only: it is left as it is";
     TFileStream stream;
-    if (stream.Open(TName(temporary.GetText(), true), STREAM_WRITE | STREAM_CREATE_PATH) != 1)
+    if (stream.Open(TName(temporary.GetText(), true), STREAM_WRITE | STREAM_NEW | STREAM_CREATE_PATH) != 1)
     {
         TLog::Print(g_pSystemLog, LOG_ERROR, kSaveError, "unable to open file '%s'", temporary.GetText());
         return "was not written; the previous one is kept";
@@ -403,6 +468,7 @@ const char* ReplaceSettingsFile(const char* path, TMemoryStream& text, bool inco
         std::remove(from);
         return "did not run whole and cannot be kept aside: it is not written";
     }
+    // One rename: the player's file stands at its name until its replacement does.
     if (!written || std::rename(from, to) != 0)
     {
         std::remove(from);

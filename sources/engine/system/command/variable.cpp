@@ -100,8 +100,23 @@ u32 TVariable::Assign(const TName* values, u32 count)
 {
     if (count == 0)
         return 1;
+    const u32 type = m_Value.nType;
+    if (type != VALUE_INT && type != VALUE_INT64 && type != VALUE_FLOAT && type != VALUE_VECTOR &&
+        type != VALUE_NAME && type != VALUE_COLOUR)
+        return 1;
+    TCommandManager& commands = TCommandManager::Instance();
+    // More words than the value holds are a line run into the next (a lost line feed), never a
+    // value to cut: refused, with the line.
+    const u32 holds = type == VALUE_VECTOR ? 4 : 1;
+    if (count > holds)
+    {
+        commands.PrintError("'%s' takes %d value%s (%d given): not set", m_Name.GetText(), holds,
+                            holds == 1 ? "" : "s", count);
+        return 1;
+    }
+    const TVariableValue before = m_Value;
     const char* first = values[0].GetText();
-    switch (m_Value.nType)
+    switch (type)
     {
     case VALUE_INT:
         m_Value.SetInt(ReadInt32(first));
@@ -114,7 +129,7 @@ u32 TVariable::Assign(const TName* values, u32 count)
         break;
     case VALUE_VECTOR: {
         f32 v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        for (u32 i = 0; i < count && i < 4; ++i)
+        for (u32 i = 0; i < count; ++i)
             v[i] = static_cast<f32>(std::atof(values[i].GetText()));
         m_Value.SetVector(v[0], v[1], v[2], v[3]);
         break;
@@ -122,13 +137,19 @@ u32 TVariable::Assign(const TName* values, u32 count)
     case VALUE_NAME:
         m_Value.SetName(values[0]);
         break;
-    case VALUE_COLOUR:
+    default: // VALUE_COLOUR
         m_Value.SetColour(static_cast<u32>(ReadInteger(first)));
         break;
-    default:
+    }
+    // A value the variable refuses (it says why) does not stay set: the settings would write it
+    // back, to be refused at every start.
+    const u32 errors = commands.GetErrorCount();
+    OnChange();
+    if (commands.GetErrorCount() != errors)
+    {
+        m_Value = before;
         return 1;
     }
     MarkChanged();
-    OnChange();
     return 0;
 }

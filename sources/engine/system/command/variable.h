@@ -24,7 +24,9 @@ public:
     // The conversion of the "set" command: the value texts read by the variable's type.
     // Integers, 64-bit integers and colours take decimal or "0x" hexadecimal; a vector takes
     // one to four components, y and z 0 and w 1 when left out; a name takes the value's id.
-    // Returns 0, or 1 when the variable has no type to assign (nothing changes).
+    // Returns 0, or 1 when nothing changes: the variable has no type to assign, more values are
+    // given than it holds (an error line), or its OnChange refused the value with an error line
+    // (the previous value is back, and the variable is not marked changed).
     u32 Assign(const TName* values, u32 count);
 
     const TName& GetName() const { return m_Name; }

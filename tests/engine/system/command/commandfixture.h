@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-inline void ParseTestKey(const char* text, TCommandKey& key)
+inline bool ParseTestKey(const char* text, TCommandKey& key)
 {
     key.nModifiers = 0;
     key.nCode = std::string(text) == "F1" ? 59 : 60;
+    return true;
 }
 
 inline const char* TestKeyText(const TCommandKey& key)
