@@ -53,6 +53,14 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
     EXPECT_EQ(0u, Collision().RayCastExcludingNode(ray, hit, other));
     EXPECT_EQ(&hit, hit.pOwner);
     EXPECT_EQ(0u, hit.nHit);
+    // Moved with their node, the shapes are hit where they now stand.
+    body->pNode->Enable(1, 0);
+    body->pNode->SetLocalMatrix(Translation(16.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
+    g_pNodeManager->UpdateManager(0.0f);
+    hit = Cleared();
+    ASSERT_EQ(1u, Collision().RayCast(ray, hit, 0));
+    EXPECT_EQ(wheel, hit.pOwner);
+    EXPECT_FLOAT_EQ(12.0f, hit.Point.x);
 }
 
 TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)

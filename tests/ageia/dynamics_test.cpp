@@ -4,6 +4,7 @@
 #include "platform/physics/nxwheelshape.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -215,4 +216,56 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
     wheel->SetSize(TVector(0.4f, 0.3f, 0.0f, 1.0f));
     EXPECT_EQ(std::vector<f32>({0.4f, 0.3f, 0.4f}),
               std::vector<f32>({live->getRadius(), live->getSuspensionTravel(), wheel->GetWheelParameter(WHEEL_RADIUS)}));
+}
+
+// Each call on a body with an actor reaches the actor at once: its settings, impulses and
+// momenta, the velocity of a point, sleep and wake.
+TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
+{
+    TNxDynamicsBody* body = Box("probe", 0.0f, 5.0f, 0.0f);
+    NxActor& actor = *body->GetActor();
+    const TVector at = NodePosition(body);
+    const TVector beside = TVector::Add(at, TVector(1.0f, 0.0f, 0.0f, 0.0f));
+    const struct
+    {
+        const char* call;
+        std::function<void()> make;
+        std::function<f32()> read;
+        f32 expected;
+    } calls[] = {
+        {"SetMass", [&] { body->SetMass(3.0f); }, [&] { return actor.getMass(); }, 3.0f},
+        {"SetLinearDamping", [&] { body->SetLinearDamping(0.4f); }, [&] { return actor.getLinearDamping(); }, 0.4f},
+        {"SetAngularDamping", [&] { body->SetAngularDamping(0.6f); }, [&] { return actor.getAngularDamping(); }, 0.6f},
+        {"SetMaxAngularVelocity", [&] { body->SetMaxAngularVelocity(9.0f); },
+         [&] { return actor.getMaxAngularVelocity(); }, 9.0f},
+        {"SetGroup", [&] { body->SetGroup(5); }, [&] { return static_cast<f32>(actor.getGroup()); }, 5.0f},
+        {"SetDominanceGroup", [&] { body->SetDominanceGroup(2); },
+         [&] { return static_cast<f32>(actor.getDominanceGroup()); }, 2.0f},
+        {"SetCenterOfMass", [&] { body->SetCenterOfMass(TVector(0.25f, 0.0f, 0.0f, 1.0f)); },
+         [&] { return actor.getCMassLocalPose().t.x; }, 0.25f},
+        // Mass 3 and the centre of mass 0.25 along x from here on.
+        {"AddForce", [&] { body->AddForce(TVector(6.0f, 0.0f, 0.0f, 0.0f), NX_IMPULSE, 1); },
+         [&] { return body->GetLinearVelocity().x; }, 2.0f},
+        {"SetLinearMomentum", [&] { body->SetLinearMomentum(TVector(0.0f, 0.0f, 9.0f, 0.0f)); },
+         [&] { return body->GetLinearVelocity().z; }, 3.0f},
+        {"AddTorque", [&] { body->AddTorque(TVector(0.0f, 2.0f, 0.0f, 0.0f), NX_IMPULSE, 1); },
+         [&] { return body->GetAngularVelocity().y > 0.0f ? 1.0f : 0.0f; }, 1.0f},
+        {"AddForceAtPosition",
+         [&] { body->AddForceAtPosition(TVector(0.0f, 0.0f, 3.0f, 0.0f), beside, NX_IMPULSE, 1); },
+         [&] { return body->GetAngularVelocity().y < 0.0f ? body->GetLinearVelocity().z : 0.0f; }, 1.0f},
+        {"SetAngularMomentum", [&] { body->SetAngularMomentum(TVector(0.0f, 0.0f, 1.0f, 0.0f)); },
+         [&] { return body->GetAngularMomentum().z; }, 1.0f},
+        // About the centre of mass, 0.75 from the point.
+        {"GetPointVelocity", [&] { body->SetAngularVelocity(TVector(0.0f, 0.0f, 2.0f, 0.0f)); },
+         [&] { return body->GetPointVelocity(beside).y; }, 1.5f},
+        {"PutToSleep", [&] { body->PutToSleep(0); }, [&] { return static_cast<f32>(body->IsSleeping()); }, 1.0f},
+        {"WakeUp", [&] { body->WakeUp(1.0f); }, [&] { return static_cast<f32>(body->IsSleeping()); }, 0.0f},
+    };
+    for (const auto& c : calls)
+    {
+        body->SetLinearVelocity(TVector(0.0f, 0.0f, 0.0f, 0.0f));
+        body->SetAngularVelocity(TVector(0.0f, 0.0f, 0.0f, 0.0f));
+        c.make();
+        EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
+    }
 }

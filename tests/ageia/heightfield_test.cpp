@@ -5,6 +5,9 @@
 #include "platform/physics/nxphysicssdk.h"
 #include "platform/physics/nxshapes.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace
@@ -110,6 +113,26 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     EXPECT_EQ(1u, Manager().GetSDK()->getNbHeightFields());
     EXPECT_EQ(m_nActorsBefore + 1, Scene().getNbActors());
     EXPECT_EQ(m_nLiveBefore, Live());
+    // A release a build cancelled stays cancelled when that build is dropped.
+    field.Release();
+    Build(field, 4, 4);
+    TNxHeightField::DropRequests(&field, 1);
+    Manager().UpdateManager(0.0f);
+    ASSERT_EQ(1u, field.IsBuilt());
+    EXPECT_EQ(6u, Rows(field));
+    // After a drop another thread's request goes through (the terrain's loader asks from its own).
+    TNxHeightField other;
+    std::atomic<bool> asked = false;
+    std::thread([&] {
+        Build(other, 4, 4);
+        asked = true;
+    }).detach();
+    for (int i = 0; i < 500 && !asked; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(asked);
+    Manager().UpdateManager(0.0f);
+    EXPECT_EQ(1u, other.IsBuilt());
+    other.ReleaseObjects();
     field.ReleaseObjects();
     // A cluster unload drops a pending build and frees its samples.
     Build(field, 4, 4);

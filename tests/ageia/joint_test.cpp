@@ -62,6 +62,10 @@ TEST_F(JointTest, BodiesListTheirJointsAndAReleasedBodyTakesItsJointsWithIt)
     EXPECT_EQ(NX_JS_SIMULATING, first->GetState());
     EXPECT_EQ(std::vector<TDynamicsJoint*>({first, second, second, first, second}),
               std::vector<TDynamicsJoint*>({a->lJointA.pFirst, a->lJointA.pLast, first->pNext, b->lJointB.pFirst, c->lJointB.pFirst}));
+    // The joint's world frame stands at its anchor.
+    const TMatrix global = first->GetGlobalFrame();
+    EXPECT_FLOAT_EQ(1.0f, global.aRow[3].x);
+    EXPECT_FLOAT_EQ(1.0f, global.aRow[3].w);
     // Frame A: body A's node against the joint's node; frame B against the given matrix, kept
     // when body B goes.
     EXPECT_FLOAT_EQ(-1.0f, first->m_FrameA.aRow[3].x);

@@ -4,7 +4,9 @@
 #include "ageia/nxreports.h"
 #include "dynamicsfixture.h"
 #include "platform/physics/nxjoint.h"
+#include "platform/physics/nxactordesc.h"
 #include "platform/physics/nxjointdesc.h"
+#include "platform/physics/nxshapedesc.h"
 #include "platform/physics/nxwheelshape.h"
 
 #include <string>
@@ -24,6 +26,10 @@ public:
     }
     void OnWake(TDynamicsBody*) override { *m_pJournal += std::string(1, m_cLetter) + "w "; }
     void OnSleep(TDynamicsBody*) override { *m_pJournal += std::string(1, m_cLetter) + "s "; }
+    void OnContact(TDynamicsBody*, void* other, const f32*, const f32*, u32, NxContactPair&) override
+    {
+        *m_pJournal += std::string(1, m_cLetter) + (other ? "c " : "c0 ");
+    }
 
 private:
     std::string* m_pJournal;
@@ -72,6 +78,22 @@ TEST_F(DynamicsTest, BreaksWakesAndSleepsReachTheBodiesListenersThenTheGlobalOne
     DynamicsUserNotify().onSleep(actors, 2);
     DynamicsUserNotify().onWake(actors, 2);
     EXPECT_EQ("as gs bs gs aw gw bw gw ", journal);
+
+    // A contact with a static actor, which has no body: the body's listener hears of it with no
+    // other object, the global ones with the body's.
+    NxBoxShapeDesc ground;
+    ground.dimensions = NxVec3(5.0f, 0.5f, 5.0f);
+    NxActorDesc still;
+    still.shapes.push_back(&ground);
+    NxActor* wall = Scene().createActor(still);
+    ASSERT_NE(nullptr, wall);
+    NxContactPair pair;
+    pair.actors[0] = wall;
+    pair.actors[1] = first->GetActor();
+    journal.clear();
+    DynamicsContactReport().onContactNotify(pair, NX_NOTIFY_ON_START_TOUCH);
+    EXPECT_EQ("ac0 gc ", journal);
+    Scene().releaseActor(*wall);
     Manager().RemoveListener(&global);
     EXPECT_EQ(0, Manager().GetListenerCount());
 }

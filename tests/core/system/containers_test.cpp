@@ -77,6 +77,22 @@ TEST(MArrayDeathTest, ShrinkingIntoForeignElementsIsFatal)
                 "Terminal error: 'unable to shrink foreign array'");
 }
 
+// Grown a step at a time past its room, and at once past it, every element stays its own.
+TEST(MArray, GrowingPastItsRoomKeepsEveryElement)
+{
+    MArray<TQuad, 1, 4> array;
+    for (i32 n = 1; n <= 20; ++n)
+    {
+        array.SetCount(n);
+        array[n - 1]->a[0] = n;
+    }
+    array.SetCount(100);
+    array[99]->a[0] = 100;
+    for (i32 n = 1; n <= 20; ++n)
+        EXPECT_EQ(array[n - 1]->a[0], n);
+    EXPECT_EQ(array[99]->a[0], 100);
+}
+
 TEST(SSetDeathTest, InsertKeepsSortedSignedOrderAndRefusesDuplicatesAndAFullSetOrResizeBeyondTheCapacityIsFatal)
 {
     TIntSet sorted;

@@ -1,5 +1,6 @@
 // Moving, copying and deleting files and moving folders, the disk-space query's test hook, and the
-// file search used twice.
+// file search and the folder list used twice.
+#include "core/system/directorylist.h"
 #include "core/system/findfile.h"
 #include "core/system/platform.h"
 
@@ -110,4 +111,22 @@ TEST(FindFile, ANamesOnlySearchAfterAFullOneTellsNoSizeOrAttributes)
         EXPECT_EQ(find.GetAttributes(), static_cast<u32>(attributes)) << namesOnly;
     }
     EXPECT_EQ(find.Next(), 1u);
+}
+
+// A list scanned again holds the second pattern's files alone.
+TEST(DirectoryList, ASecondScanReplacesTheFirstsFiles)
+{
+    TTestDirectory directory;
+    directory.WriteFile("saves/a.save", "a");
+    directory.WriteFile("saves/b.txt", "b");
+    TDirectoryList list((directory.Path() + "/saves/*.save").c_str());
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_STREQ(list[0].path, "a.save");
+    list.Scan((directory.Path() + "/saves/*.txt").c_str());
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_STREQ(list[0].path, "b.txt");
+    EXPECT_TRUE(list.IsFound());
+    list.Scan((directory.Path() + "/saves/*.none").c_str());
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(list.IsFound());
 }

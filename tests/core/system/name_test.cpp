@@ -140,15 +140,15 @@ TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
 
     // A keyword added again (each command registered anew) takes no more of the pool.
     TScopedNames keywords;
-    for (const char* text : {"command.keyword", "keyword.two"})
+    for (const char* text : {"command.keyword", "keyword.two", "late.keyword.of.more.room"})
         keywords.names->Add(Id(text), text);
-    for (u32 i = 0; i < NAME_KEYWORD_POOL_SIZE / 16; ++i)
+    for (u32 i = 0; i <= NAME_KEYWORD_POOL_SIZE / 12; ++i)
     {
         keywords.names->AddKeyword(TName("command.keyword"));
         keywords.names->AddKeyword(TName("keyword.two"));
     }
-    keywords.names->AddKeyword(TName("late.keyword"));
-    EXPECT_TRUE(keywords.names->HasKeyword(Id("late.keyword")));
+    keywords.names->AddKeyword(TName("late.keyword.of.more.room"));
+    EXPECT_TRUE(keywords.names->HasKeyword(Id("late.keyword.of.more.room")));
 }
 
 TEST(NameManager, DamagedBlocksAreRefused)

@@ -118,6 +118,8 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadIsKeptAsideNeverOverwritten)
          "damaged key store", "pilot"},
         {"a wrong version", [&] { std::ofstream(file, std::ios::binary) << "VREG\x02\0\0\0"; }, "damaged key store",
          ""},
+        {"cut inside its first key's root word", [&] { std::filesystem::resize_file(file, 10); }, "damaged key store",
+         ""},
         {"a folder where the file was",
          [&] {
              std::filesystem::remove(file);

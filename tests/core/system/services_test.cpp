@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(DirectoryDelete, RemovesReadOnlyFilesAndSubfoldersAndRefusesMissingAndFilePaths)
 {
@@ -121,4 +121,20 @@ TEST(TextConversion, Windows1252AndUtf8)
     EXPECT_EQ(WideToUtf8(narrow, 5, u"\u20ac\u00e9", -1), 1u);
     EXPECT_EQ(WideToMultiByte(narrow, 16, u"\u20ac\u00e9\u4e00", -1), 0u);
     EXPECT_STREQ(narrow, "\x80\xe9?");
+}
+
+// A temporary file's time is set by its name; a name that leaves the path no room for its end is
+// refused, never cut to another file's.
+TEST(FileWriteTime, ANameThatFillsThePathIsRefused)
+{
+    const std::string temp = GetTempFolder();
+    std::string longest = "time" + std::to_string(getpid());
+    longest += std::string(255 - temp.size() - longest.size(), 'w');
+    std::ofstream(temp + longest) << "x";
+    const u64 before = GetFileWriteTime(1, longest.c_str());
+    const u64 later = before + 20000000ull;
+    EXPECT_EQ(SetFileWriteTime(longest.c_str(), later), 0u);
+    EXPECT_EQ(SetFileWriteTime((longest + "w").c_str(), before), 2u);
+    EXPECT_EQ(GetFileWriteTime(1, longest.c_str()), later);
+    std::filesystem::remove(temp + longest);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
 {
@@ -18,6 +19,9 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     EXPECT_STREQ(small, "abcdefg");
     FormatStringN(small, sizeof small, "%I64d", static_cast<i64>(123456789012LL));
     EXPECT_STREQ(small, "1234567");
+    // %C takes the other width: a UTF-16 unit here, written as UTF-8.
+    FormatStringN(small, sizeof small, "%C%C", u'\u00e9', u'x');
+    EXPECT_STREQ(small, "\xc3\xa9x");
     // %n writes nothing through its argument.
     int target = 5;
     FormatString32(out, "ab%ncd", &target);
@@ -63,4 +67,12 @@ TEST(EscapeUnprintable, ControlAndStrayBytesBecomeEscapesUtf8StaysAndCutsFit)
     EXPECT_STREQ(tight, "abcd");
     EXPECT_EQ(EscapeUnprintable(tight, sizeof tight, nullptr), 0);
     EXPECT_STREQ(tight, "");
+}
+
+// Letters of either case are equal, the ends of the alphabet too; the characters next to it not.
+TEST(EqualsIgnoringCase, FoldsTheWholeAlphabetAndNothingBeside)
+{
+    for (const auto& [a, b, equal] : {std::tuple{"AZ", "az", true}, {"Invalid", "INVALID", true},
+                                      {"@", "`", false}, {"[", "{", false}, {"ab", "abc", false}})
+        EXPECT_EQ(EqualsIgnoringCase(a, b), equal) << a << " " << b;
 }

@@ -133,12 +133,17 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
         EXPECT_NEAR(p.range, 8.0f * (1.0f - loss * (1.0f - c)), 1e-4f) << loss;
         ExpectNear(TVector(p.bounceDirection[0], p.bounceDirection[1], p.bounceDirection[2], 0.0f), forward.x,
                    forward.y, forward.z, 1e-5f);
-        // After the bounce the trail grows by the share of its length flown.
+        // After the bounce the trail grows by the share of its length flown; once whole it
+        // forgets the bounce and is the trail's length again.
         const f32 progress = p.trailProgress;
         const TVector from = p.position;
         ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_NEAR(p.trailProgress, progress + TVector::Subtract(p.position, from).Length() / p.trailLength, 1e-5f);
         ASSERT_TRUE(p.HasBouncePoint());
+        for (int step = 0; step < 100 && p.HasBouncePoint(); ++step)
+            ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
+        EXPECT_FALSE(p.HasBouncePoint());
+        EXPECT_EQ(p.trailProgress, p.trailLength);
     }
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
 }
@@ -166,10 +171,11 @@ TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
     EXPECT_EQ(Ballistics().GetImpactNodeIndex(), 2u);
     ExpectNear(Ballistics().GetImpactNode(1).GetWorldMatrix()->Translation(), 2, 0, 0, 1e-3f);
     // A level's unload takes the projectiles still flying and the sounds still waiting.
+    [[maybe_unused]] static const bool s_bBegun = (Ballistics().BeginManager(), true);
     p = Launch(TVector(2, 5, 0, 1), TVector(0, -1, 0, 0));
     ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
     Ballistics().Projectiles().Add(Launch(TVector(0, 5, 0, 1), TVector(1, 0, 0, 0)));
-    Ballistics().OnClusterUnload();
+    g_pCluster->Clear();
     EXPECT_EQ(Ballistics().Projectiles().GetCount(), 0u);
     EXPECT_EQ(Ballistics().GetPendingSoundCount(), 0u);
 }

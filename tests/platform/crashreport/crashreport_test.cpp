@@ -10,8 +10,8 @@ namespace
 {
 void PrintInfo(TExceptionHandlerInfo* info)
 {
-    std::fprintf(stderr, "first[%s] second[%s] module[%s] address[0x%08x] at the instruction[%d]\n",
-                 info->aException, info->aOperation, info->aModule, info->nAddress,
+    std::fprintf(stderr, "first[%s] signal[%u] second[%s] module[%s] address[0x%08x] at the instruction[%d]\n",
+                 info->aException, info->nSignal, info->aOperation, info->aModule, info->nAddress,
                  info->nAddress == info->nInstruction);
 }
 
@@ -43,11 +43,11 @@ TEST(CrashReportDeathTest, AFatalSignalCallsEveryCallbackThenEndsByTheSignal)
         int signal;
         const char* printed;
     } cases[] = {{[] { WriteThrough(reinterpret_cast<volatile int*>(16)); }, SIGSEGV,
-                  "first\\[SIGSEGV\\] second\\[access at 0x00000010.*module\\[platform_crashreport_tests\\] "
+                  "first\\[SIGSEGV\\] signal\\[11\\] second\\[access at 0x00000010.*module\\[platform_crashreport_tests\\] "
                   "address\\[0x00000010\\] at the instruction\\[0\\]\nsecond callback"},
                  // Not a data fault: the address is the instruction's.
                  {[] { std::abort(); }, SIGABRT,
-                  "first\\[SIGABRT\\] second\\[at 0x.*at the instruction\\[1\\]\nsecond callback"}};
+                  "first\\[SIGABRT\\] signal\\[6\\] second\\[at 0x.*at the instruction\\[1\\]\nsecond callback"}};
     for (const auto& c : cases)
         EXPECT_EXIT(Crash(c.fault), ::testing::KilledBySignal(c.signal), c.printed);
 }
