@@ -92,6 +92,10 @@ void TOrbitCameraManager::ApplyCamera(TOrbitCamera* camera)
     }
     // A cut: the first frame of this view has not moved since the last one of the other.
     g_EffectsBlocks.nPreviousSet = 0;
+    // A key or a button switches after this frame's update of the cameras: the view stands where
+    // its camera puts it from its first frame, not where its nodes were left (a camera never used
+    // looks level, past its car, over the grass).
+    camera->Update(0.0f);
     // The sky follows at a fixed height; a level may have fewer than two skies.
     if (!g_pAtmosphereManager)
         return;

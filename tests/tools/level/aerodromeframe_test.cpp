@@ -127,6 +127,32 @@ TEST_F(AerodromeFrame, TheGameShowsTheAerodromeFromTheTowerThenTrafficAndPowerLi
     EXPECT_EQ(CompareWithGolden("aerodrome_traffic", frame, kFrameWidth, kFrameHeight), "");
 }
 
+// The first follow-me frame of a game. The key takes effect in the screens' input step, after the
+// cameras were updated for the frame: that frame looks from behind the cart as the frames after it
+// do, not from where the camera was left at the load (level, past the cart, over the grass).
+TEST_F(AerodromeFrame, TheFirstFollowMeFrameShowsTheCartAsTheFramesAfterIt)
+{
+    constexpr f32 kStep = 1.0f / 60.0f;
+    g_pOrbitCameraManager->UpdateManager(kStep);
+    DrawFrame();
+    g_pOrbitCameraManager->UpdateManager(kStep);
+    g_pGameLogicManager->SwitchToFollowMe();
+    ASSERT_EQ(g_pOrbitCameraManager->GetCurrentCamera()->m_Name.GetId(), TName("FollowMe_plr_pData_OrbCam").GetId());
+    const std::vector<std::uint32_t> first = DrawFrame();
+    for (i32 frame = 0; frame < 3; ++frame)
+        g_pOrbitCameraManager->UpdateManager(kStep);
+    const std::vector<std::uint32_t> after = DrawFrame();
+    u32 differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        for (u32 shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<i32>(first[i] >> shift & 0xFF) - static_cast<i32>(after[i] >> shift & 0xFF)) > 24)
+            {
+                ++differing;
+                break;
+            }
+    EXPECT_LT(differing, first.size() / 50) << differing << " of " << first.size() << " pixels differ";
+}
+
 // Projectile trails in front of the tower, drawn after the scene with the level's trail texture:
 // three straight ones fanned out, and one bent where it struck the apron.
 TEST_F(AerodromeFrame, ProjectileTrailsShowInFrontOfTheTower)
