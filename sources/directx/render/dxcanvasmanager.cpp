@@ -241,15 +241,23 @@ void TDxCanvasManager::_DrawRect(TShader* shader, const TColor& color, const TVe
 
 namespace
 {
-// A texture with smaller levels (a font's page) is minified from the level nearest the drawn
-// size, filtered: point samples of the page itself drop whole rows of small text. Set through
-// the effects' state filter before the pass, as the filtered sampling is.
+// A texture with smaller levels (a font's page) is drawn from the level whose size is nearest at
+// or above the drawn size, filtered: point samples of the page itself drop whole rows of small
+// text, and a smaller level magnified greys and blurs its strokes together. The sampler rounds
+// to the nearest level: half a level less takes the larger of the two, which between the page's
+// own size and half a level below it is magnified, so that filter is linear too. Set through the
+// effects' state filter before the pass, as the filtered sampling is.
 void MinifyLevels(const TTexture* texture)
 {
     if (!texture || texture->m_nLevels <= 1 || !g_pDxEffectStateFilter)
         return;
+    constexpr f32 kLargerLevel = -0.5f;
+    DWORD bias;
+    std::memcpy(&bias, &kLargerLevel, sizeof bias);
     g_pDxEffectStateFilter->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    g_pDxEffectStateFilter->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     g_pDxEffectStateFilter->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    g_pDxEffectStateFilter->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, bias);
 }
 
 // Half a texel of the texture in slot 0 of the shader, in each direction; 0 without one.
@@ -348,8 +356,12 @@ bool CopyTexels(IDirect3DDevice9* device, TShader* shader, const TColor& color)
 void TDxCanvasManager::DrawFullScreen(TShader* shader, const TColor& color)
 {
     const TVector identity(1.0f, 0.0f, 1.0f, 0.0f);
-    if (shader && shader == GetShader(CANVAS_SHADER_DEFAULT) &&
-        CopyTexels(g_pDxDeviceManager ? g_pDxDeviceManager->GetDevice() : nullptr, shader, color))
+    if (!shader || shader != GetShader(CANVAS_SHADER_DEFAULT))
+    {
+        _DrawRect(shader, color, identity, identity);
+        return;
+    }
+    if (CopyTexels(g_pDxDeviceManager ? g_pDxDeviceManager->GetDevice() : nullptr, shader, color))
     {
         // What the draw leaves besides the pixels.
         g_aScreenMatrix[0] = identity;
@@ -357,7 +369,12 @@ void TDxCanvasManager::DrawFullScreen(TShader* shader, const TColor& color)
         SetColor(color);
         return;
     }
-    _DrawRect(shader, color, identity, identity);
+    // A plain copy drawn (the frame's float image onto the back buffer): each pixel samples its
+    // texel's centre, as DrawTexture does. On the edge between two texels, point samples take
+    // one row twice and drop the next, and a caption loses the bar of its "e".
+    f32 halfU, halfV;
+    HalfTexel(shader, halfU, halfV);
+    _DrawRect(shader, color, identity, TVector(1.0f, halfU, 1.0f, halfV));
 }
 
 void TDxCanvasManager::OnClusterLoad()

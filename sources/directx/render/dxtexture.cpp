@@ -122,8 +122,8 @@ TTextureLevelSkip TDxTexture::_LevelSkip() const
     Device()->GetDeviceCaps(&caps);
     const u32 maxDimension = caps.MaxTextureWidth < caps.MaxTextureHeight ? caps.MaxTextureWidth
                                                                            : caps.MaxTextureHeight;
-    return ComputeLevelSkip(m_nWidth, m_nHeight, m_nDepth, m_nLevels, D3DFORMAT(m_nD3DFormat),
-                            g_device_texture_mipmap_skip.GetValue().ToInt(), maxDimension,
+    const i32 skip = (m_nFlags & TEXTURE_TEXT_PAGE) ? 0 : g_device_texture_mipmap_skip.GetValue().ToInt();
+    return ComputeLevelSkip(m_nWidth, m_nHeight, m_nDepth, m_nLevels, D3DFORMAT(m_nD3DFormat), skip, maxDimension,
                             g_texture_mipmap_test.GetValue().ToInt() != 0);
 }
 

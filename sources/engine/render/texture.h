@@ -21,6 +21,9 @@ constexpr u32 TEXTURE_PRELOAD = 0x40000;      // loaded with the shaders after a
 // Run time: its top level could not be read; the texture is loaded without a device object, as
 // a missing one (its batches draw nothing, a surface samples no texture). Cleared by each load.
 constexpr u32 TEXTURE_UNREAD = 0x100000;
+// Run time: a texture font's page, marked as the font loads. Text is drawn from its top level at
+// every detail level, so the level skip that saves texture memory never applies to it.
+constexpr u32 TEXTURE_TEXT_PAGE = 0x200000;
 
 // Types.
 constexpr i32 TEXTURE_2D = 3;

@@ -1,5 +1,7 @@
 #include "engine/render/texturefont.h"
 
+#include "engine/render/texture.h"
+
 #include <algorithm>
 
 i32 TTextureFont::Load()
@@ -8,6 +10,11 @@ i32 TTextureFont::Load()
     // A block too small for its count keeps only the glyphs it holds.
     const i32 held = pGlyph ? static_cast<i32>(m_nDataSize / sizeof(TTextureFontGlyph)) : 0;
     m_nGlyphCount = std::clamp(m_nGlyphCount, 0, held);
+    // The used resources are the pages, which load after this: each loads whole at every detail
+    // level. A use of another type in damaged data is left as it is.
+    for (i32 i = 0; i < aUses.GetCount(); ++i)
+        if (auto* page = dynamic_cast<TTexture*>(aUses[i].pResource))
+            page->m_nFlags |= TEXTURE_TEXT_PAGE;
     SetLoaded(1);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "engine/render/texture.h"
 #include "engine/render/texturefont.h"
 #include "engine/render/texturefontmanager.h"
 #include "engine/system/command/commandmanager.h"
@@ -136,8 +137,9 @@ TEST(TextureFontManagerTest, SixtyFourAliasesAreKeptAndTheSixtyFifthRefused)
 }
 
 // A font's glyph count comes from its record, its glyphs from its block: a block holding fewer
-// glyphs than claimed keeps those it holds.
-TEST(TextureFontLoad, AGlyphCountBeyondTheBlockKeepsTheGlyphsItHolds)
+// glyphs than claimed keeps those it holds. Its page textures are marked as text pages, which no
+// detail level takes levels from; a use of another type in the data is left as it is.
+TEST(TextureFontLoad, AGlyphCountBeyondTheBlockKeepsTheGlyphsItHoldsAndThePagesAreMarked)
 {
     std::vector<u8> image(sizeof s_aGlyph);
     std::memcpy(image.data(), s_aGlyph, sizeof s_aGlyph);
@@ -145,11 +147,23 @@ TEST(TextureFontLoad, AGlyphCountBeyondTheBlockKeepsTheGlyphsItHolds)
     for (const auto [claimed, kept] : {std::pair{2, 2}, {3, 3}, {4, 3}, {1000, 3}})
     {
         TTextureFont font;
+        TRecordingTexture page("page");
+        TTextureFont other;
+        font.aUses.Add(TResourceLink{0, 0, &other});
+        font.aUses.Add(TResourceLink{0, 0, &page});
+        const auto bytes = [&] {
+            const auto* first = reinterpret_cast<const u8*>(&other);
+            return std::vector<u8>(first, first + sizeof other);
+        };
+        const std::vector<u8> before = bytes();
         font.m_nGlyphCount = claimed;
         font.SetData(&repository, 0, static_cast<u32>(image.size()));
         font.Load();
         EXPECT_EQ(font.m_nGlyphCount, kept) << claimed;
         EXPECT_EQ(font.FindGlyph(u'a').fAdvance, 10.0f);
+        EXPECT_EQ(page.m_nFlags, TEXTURE_TEXT_PAGE);
+        EXPECT_EQ(bytes(), before) << "the other use untouched";
         font.Release();
+        font.aUses.SetCount(0);
     }
 }

@@ -168,14 +168,21 @@ protected:
         box->OnTextChange.Invoke(box, nullptr);
     }
     // One frame of the UI and the UX's forms over a cleared target of the size, as the game's render
-    // list draws them; its pixels. The window's own size is back after.
-    std::vector<u32> DrawFrame(i32 width, i32 height)
+    // list draws them; its pixels. With `copied`, the screens are drawn as at the default detail
+    // level: into the frame's float image, which the frame's end copies onto the 8-bit back buffer
+    // with the canvas (at detail 0 and 1 they are drawn straight into it). The window's own size is
+    // back after.
+    std::vector<u32> DrawFrame(i32 width, i32 height, bool copied = false)
     {
+        constexpr i32 FORMAT_A8R8G8B8 = 0x102, FORMAT_A16B16G16R16F = 0x403;
         g_device_size.Store(static_cast<f32>(width), static_cast<f32>(height), 0.0f, 1.0f);
         g_pUIManager->OnDeviceChange();
-        TRenderTarget* target = g_pDxRenderTargetManager->CreateRenderTarget(
-            TName("MenuFrame", true), static_cast<u32>(width), static_cast<u32>(height), 0x102, 0, 0, 0);
-        target->SetRenderTarget(nullptr);
+        auto target = [&](const char* name, i32 format) {
+            return g_pDxRenderTargetManager->CreateRenderTarget(TName(name, true), static_cast<u32>(width),
+                                                                 static_cast<u32>(height), format, 0, 0, 0);
+        };
+        TRenderTarget* drawn = target("MenuFrame", copied ? FORMAT_A16B16G16R16F : FORMAT_A8R8G8B8);
+        drawn->SetRenderTarget(nullptr);
         IDirect3DDevice9* device = g_pDxDeviceManager->GetDevice();
         device->BeginScene();
         g_pRenderManager->m_nInRender = 1;
@@ -184,17 +191,27 @@ protected:
         g_pDxCanvasManager->Flush();
         UX::TUXManager::Instance().RenderManager();
         g_pDxCanvasManager->Flush();
+        TRenderTarget* shown = drawn;
+        if (copied)
+        {
+            shown = target("MenuFrameShown", FORMAT_A8R8G8B8);
+            shown->SetRenderTarget(nullptr);
+            g_pDxCanvasManager->DrawFullScreen(g_pDxCanvasManager->SetShader(drawn->GetTexture(), 0),
+                                               {1.0f, 1.0f, 1.0f, 1.0f});
+        }
         g_pRenderManager->m_nInRender = 0;
         device->EndScene();
         std::vector<u32> pixels;
         u32 bytes = 0;
-        if (const auto* bits = static_cast<const u32*>(target->Lock(bytes, RENDER_TARGET_LOCK_READ)))
+        if (const auto* bits = static_cast<const u32*>(shown->Lock(bytes, RENDER_TARGET_LOCK_READ)))
         {
             pixels.assign(bits, bits + width * height);
-            target->Unlock();
+            shown->Unlock();
         }
         g_pDxDeviceManager->SetBackBufferTarget(0);
-        target->ReleaseReference();
+        if (shown != drawn)
+            shown->ReleaseReference();
+        drawn->ReleaseReference();
         g_device_size.Store(static_cast<f32>(m_nWidth), static_cast<f32>(m_nHeight), 0.0f, 1.0f);
         g_pUIManager->OnDeviceChange();
         return pixels;
