@@ -374,8 +374,10 @@ i32 AddUIRecords(TRepositoryWriter& writer, TClusterManager** managers, i32 coun
          {"DialogTextStyle", "DialogItemStyle", "DialogLeftLabel", "ManagementStatusStyle",
           "ManagementEuroStyle", "ManagementCellNextPriceStyle", "UILabelStyle", "UITooltipStyle"})
         AddStyle(name, "ui_sans", 22.0f, UI_ALIGN_NEAR, nullptr);
-    // The in-game popups' rows lie 15 to 20 apart.
-    AddStyle("PopupTextStyle", "ui_sans", 16.0f, UI_ALIGN_NEAR, nullptr);
+    // The in-game popups' rows lie 15 to 20 apart: a line of 20 fills the wider rows, and its ink
+    // (capitals and descenders) just meets the next of the narrower ones. At 16 the letters were
+    // 5 pixels high at 1280 x 800, too small to read.
+    AddStyle("PopupTextStyle", "ui_sans", 20.0f, UI_ALIGN_NEAR, nullptr);
     // The gate menu's entries: their texts over the status bar, the screen draws their light.
     TUIStyle& gate = AddStyle("GateSelectionItemStyle", "ui_sans_bold", 28.0f, UI_ALIGN_CENTRE, nullptr);
     gate.nFlags |= UI_STYLE_FIXED_SIZE;
