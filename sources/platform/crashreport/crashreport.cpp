@@ -7,8 +7,28 @@
 #include <dlfcn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#if defined(__i386__)
+// The return from our handlers: the kernel's rt_sigreturn, byte for byte, outside every unwind
+// table. Without a table of its own, the unwinder of the call-stack dump recognises these bytes
+// and reads the signal frame by the kernel's layout; the trampoline the system offers instead
+// comes with tables that some emulators get wrong, and a walk through them faults. The byte
+// before it (the unwinder looks up the return address less one) lies outside every table too.
+extern "C" void CrashReportSignalReturn();
+asm(".text\n"
+    ".p2align 4\n"
+    "nop\n"
+    ".globl CrashReportSignalReturn\n"
+    ".hidden CrashReportSignalReturn\n"
+    ".type CrashReportSignalReturn, @function\n"
+    "CrashReportSignalReturn:\n"
+    "movl $173, %eax\n" // __NR_rt_sigreturn
+    "int $0x80\n"
+    ".size CrashReportSignalReturn, . - CrashReportSignalReturn\n");
+#endif
 
 namespace
 {
@@ -93,6 +113,28 @@ void OnSignal(int signal, siginfo_t* info, void* context)
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
+int InstallHandler(int signal)
+{
+    const unsigned long flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+#if defined(__i386__)
+    // The kernel's own form of the call: the C library's would put its own return in place.
+    constexpr unsigned long kRestorer = 0x04000000;
+    const struct
+    {
+        void (*handler)(int, siginfo_t*, void*);
+        unsigned long flags;
+        void (*restorer)();
+        uint32_t mask[2];
+    } action = {OnSignal, flags | kRestorer, CrashReportSignalReturn, {0, 0}};
+    return static_cast<int>(syscall(SYS_rt_sigaction, signal, &action, nullptr, sizeof action.mask));
+#else
+    struct sigaction action = {};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = static_cast<int>(flags);
+    sigemptyset(&action.sa_mask);
+    return sigaction(signal, &action, nullptr);
+#endif
+}
 } // namespace
 
 int InstallExceptionHandler()
@@ -109,12 +151,8 @@ int InstallExceptionHandler()
     stack.ss_size = sizeof s_aAlternateStack;
     if (sigaltstack(&stack, nullptr) != 0)
         return -1;
-    struct sigaction action = {};
-    action.sa_sigaction = OnSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
     for (int signal : kSignals)
-        if (sigaction(signal, &action, nullptr) != 0)
+        if (InstallHandler(signal) != 0)
             return -1;
     return 0;
 }

@@ -3,8 +3,14 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The unwinder's own lookup of the table covering an address (libgcc).
+extern "C" const void* _Unwind_Find_FDE(const void* pc, void* bases);
 
 namespace
 {
@@ -66,4 +72,30 @@ TEST(CrashReport, CallbackTableIsBoundedAndNoCoreImageIsLeft)
     while (AddExceptionHandlerCallback(PrintSecond) == 0)
         ++added;
     EXPECT_EQ(added, EXCEPTION_HANDLER_CALLBACK_CAPACITY);
+}
+
+// The call-stack dump walks from the handler through the signal frame into the faulting code:
+// the handler returns through the kernel's rt_sigreturn bytes that no unwind table covers, so
+// the unwinder reads that frame by the kernel's layout, not by tables an emulator may get wrong.
+TEST(CrashReport, EveryHandlerReturnsThroughCodeTheUnwinderKnowsByItsBytes)
+{
+    ASSERT_EQ(InstallExceptionHandler(), 0);
+    const unsigned char rtSigreturn[] = {0xb8, 0xad, 0x00, 0x00, 0x00, 0xcd, 0x80};
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+    {
+        struct
+        {
+            void* handler;
+            unsigned long flags;
+            const unsigned char* restorer;
+            uint32_t mask[2];
+        } action = {};
+        ASSERT_EQ(syscall(SYS_rt_sigaction, signal, nullptr, &action, sizeof action.mask), 0);
+        ASSERT_NE(action.flags & 0x04000000, 0u) << signal;
+        ASSERT_NE(action.restorer, nullptr);
+        EXPECT_EQ(std::memcmp(action.restorer, rtSigreturn, sizeof rtSigreturn), 0) << signal;
+        void* bases[3] = {};
+        EXPECT_EQ(_Unwind_Find_FDE(action.restorer, bases), nullptr) << signal;
+        EXPECT_EQ(_Unwind_Find_FDE(action.restorer - 1, bases), nullptr) << signal;
+    }
 }
