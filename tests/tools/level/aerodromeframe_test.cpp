@@ -9,6 +9,7 @@
 #include "levelgenerator.h"
 #include "engine/render/camera.h"
 #include "engine/system/node.h"
+#include "engine/system/nodemanager.h"
 #include "igame/ballistics/ballisticsmanager.h"
 #include "morvane/game/gamelogicmanager.h"
 #include "morvane/game/orbitcamera.h"
@@ -52,6 +53,9 @@ protected:
         BeginStartupRenderManagers();
         g_pOrbitCameraManager->BeginManager();
         g_pGameLogicManager->BeginManager();
+        // Nodes that grow children after the load (the cart's prop taking its form at the switch)
+        // let them go when the cluster is cleared.
+        g_pCluster->AddListener(g_pNodeManager);
         TCommandManager::Instance().FindVariable(TName("rendermanager.backgroundcolor"))->SetInt(kSkyColour);
         const std::string data = VESTAMOR_DATA_DIR;
         g_pResourceManager->Associate(SHADER_REPOSITORY_ID, (data + "/shaders.data").c_str());
