@@ -158,6 +158,14 @@ protected:
         }
         return last;
     }
+    // The screen at the size as the game draws it at the default detail level, through the frame's
+    // last copy, once its transitions are done.
+    TTextImage ShownAt(i32 width, i32 height)
+    {
+        Resize(width, height);
+        MenuFrames(20);
+        return TTextImage(DrawFrame(width, height, true), width, height);
+    }
 
     TGate m_aGate[8];
     TGate* m_apGate[8] = {};
@@ -632,12 +640,10 @@ TEST_F(TaskListTest, ThePanelsCaptionsAndThePopupsTextsAreLegibleAtEverySize)
     ASSERT_TRUE(Menu().GetTaskPopup()->IsOpen());
     EXPECT_EQ(StartCaption(), "TaskActivateAI");
     TTextStrokes strokes;
-    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1024, 768}, std::pair{800, 600}})
+    for (const auto& [width, height] : OFFERED_SIZES)
     {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
-        Resize(width, height);
-        MenuFrames(20);
-        const TTextImage image(DrawFrame(width, height, true), width, height);
+        const TTextImage image = ShownAt(width, height);
         std::vector<const TUIItem*> texts = {Menu().GetTaskStart(), Menu().GetTaskBack()};
         for (u32 label = TASK_POPUP_TITLE; label < TASK_POPUP_LABEL_COUNT; ++label)
             texts.push_back(Menu().GetTaskPopupLabel(static_cast<ETaskPopupLabel>(label)));
@@ -818,12 +824,10 @@ TEST_F(ManagementTest, TheInfoPopupIsLegibleAtEverySize)
     const TUIItem* description = Menu().GetManagementPopup()->FindItem(TName("PopupText"));
     ASSERT_NE(description, nullptr);
     TTextStrokes strokes;
-    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1024, 768}, std::pair{800, 600}})
+    for (const auto& [width, height] : OFFERED_SIZES)
     {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
-        Resize(width, height);
-        MenuFrames(20);
-        const TTextImage image(DrawFrame(width, height, true), width, height);
+        const TTextImage image = ShownAt(width, height);
         std::vector<const TUIItem*> texts = {description};
         for (u32 label = MANAGEMENT_POPUP_TITLE; label < MANAGEMENT_POPUP_LABEL_COUNT; ++label)
             texts.push_back(Menu().GetManagementPopupLabel(static_cast<EManagementPopupLabel>(label)));

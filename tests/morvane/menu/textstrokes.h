@@ -17,7 +17,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Window sizes the options offer, down to the smallest.
+constexpr std::pair<i32, i32> OFFERED_SIZES[] = {{1280, 800}, {1024, 768}, {800, 600}};
 
 // The smallest em, in pixels, a player reads a line of text at: the popups' texts at 9 (their
 // letters 5 pixels high) at 1280 x 800 could not be read.
