@@ -630,8 +630,9 @@ TEST_F(AccountScreenTest, PasswordBoxesAreWipedWhenTheScreenIsLeftOrItsRequestEn
     server.AnswerWith(20, Reply(U8(5)));
     server.AnswerWith(53, Reply(U8(7)));
     UseServers({server.Port()});
-    // A held check must not time out meanwhile: its failure would be told too.
-    SetTimeout(5000);
+    // A held check must not time out meanwhile: its failure would be told too. The hold lasts as
+    // long as a case's steps, tens of seconds on a loaded machine running 32-bit code emulated.
+    SetTimeout(120000);
     typedef std::vector<UX::TTextBox*> TBoxes;
     // Each screen shown with its fields typed, the secret in its password boxes.
     const auto create = [this](const char* secret) {
