@@ -71,8 +71,10 @@ protected:
         const std::string path = std::string(TURNAROUND_STATE_DIR) + "/" + name;
         std::ofstream(path + ".image", std::ios::binary)
             .write(reinterpret_cast<const char*>(image.GetData()), image.GetSize());
-        EXPECT_EQ(COMPRESS_DONE, CompressFile((path + ".image").c_str(), path.c_str()));
+        // Replaced at once: CI runs the steps that load these states beside the whole roads.
+        EXPECT_EQ(COMPRESS_DONE, CompressFile((path + ".image").c_str(), (path + ".new").c_str()));
         std::remove((path + ".image").c_str());
+        EXPECT_EQ(0, std::rename((path + ".new").c_str(), path.c_str()));
     }
 
     // A saved state loaded into the level as the game loads one; the draws to come start from
