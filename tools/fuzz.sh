@@ -67,10 +67,13 @@ fuzz_target() {
   done
   # The seeds go in as a list of files, not as folders: a 32-bit libFuzzer reads folders through
   # the 32-bit interfaces, which fail under emulation (tools/setup.sh).
+  # libFuzzer passes over empty files without a word: they are no seeds.
   local files=() list=$work/$name.seeds longest options=()
-  [ ${#seeds[@]} -gt 0 ] && mapfile -t files < <(find "${seeds[@]}" -type f)
+  [ ${#seeds[@]} -gt 0 ] && mapfile -t files < <(find "${seeds[@]}" -type f -size +0)
   if [ ${#files[@]} -gt 0 ]; then
-    (IFS=,; echo "${files[*]}") >"$list"
+    # No newline after the last name: it would become part of it, and libFuzzer skips a file it
+    # cannot find without a word.
+    (IFS=,; printf '%s' "${files[*]}") >"$list"
     options+=(-seed_inputs=@"$list")
     # libFuzzer cuts seeds at 1 MiB unless told the length: the game's repositories are larger.
     longest=$(stat -c %s "${files[@]}" | sort -n | tail -1)
@@ -78,8 +81,16 @@ fuzz_target() {
   fi
   mkdir -p "$work/$name.corpus" "$work/$name.run"
   local run=(-max_total_time="$seconds" "$input_limit" "${options[@]}" -print_final_stats=0 "$work/$name.corpus")
-  if (cd "$work/$name.run" && timeout $((seconds + start_up)) "$bin/$target" "${run[@]}" >"$work/$name.log" 2>&1); then
-    echo "fuzz: $name: $(grep -o "Done [0-9]* runs" "$work/$name.log" | tail -1)" >"$work/$name.result"
+  local ran=0 taken
+  (cd "$work/$name.run" && timeout $((seconds + start_up)) "$bin/$target" "${run[@]}" >"$work/$name.log" 2>&1) && ran=1
+  # libFuzzer says how many seed files it read; a seed it could not read is a fault of the run.
+  taken=$(grep -o "INFO: seed corpus: files: [0-9]*" "$work/$name.log" | head -1 | grep -o "[0-9]*$")
+  if [ $ran -eq 1 ] && [ "${taken:-0}" -lt ${#files[@]} ]; then
+    ran=0
+    echo "fuzz: $name read ${taken:-0} of its ${#files[@]} seeds" >>"$work/$name.log"
+  fi
+  if [ $ran -eq 1 ]; then
+    echo "fuzz: $name: ${taken:-0} seeds, $(grep -o "Done [0-9]* runs" "$work/$name.log" | tail -1)" >"$work/$name.result"
   else
     {
       echo "fuzz: $name FAILED; log and inputs kept in $work/$name.run"

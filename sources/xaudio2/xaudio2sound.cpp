@@ -87,6 +87,13 @@ void TXAudio2Sound::_Reset()
     pCurve = nullptr;
 }
 
+void TXAudio2Sound::ForgetLoadedWords()
+{
+    pOwner = nullptr;
+    pCurve = nullptr;
+    pVoice = nullptr;
+}
+
 void TXAudio2Sound::_SetFlags(u32 bits)
 {
     __atomic_fetch_or(&m_nFlags, bits, __ATOMIC_ACQ_REL);

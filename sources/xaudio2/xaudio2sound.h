@@ -76,6 +76,8 @@ public:
     // After a state restore: a voice again for a sound whose voice had started.
     void _RestartVoice();
     // The flags word is shared with the mixer's thread (the finished flag): changed atomically.
+    // A loaded record's owner, custom curve and voice were the writing run's: none is followed.
+    void ForgetLoadedWords();
     void _SetFlags(u32 bits);
     void _ClearFlags(u32 bits);
 

@@ -1,6 +1,7 @@
 #include "xaudio2/xaudio2soundmanager.h"
 
 #include "core/cluster/cluster.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/system/abort.h"
 #include "core/system/log.h"
 #include "core/system/timer.h"
@@ -79,6 +80,7 @@ TXAudio2SoundManager::TXAudio2SoundManager()
     if (!g_pCluster)
         return;
     RegisterArray(&SoundDecl(), &m_aSound);
+    SetClusterLoadHook(SOUND_TYPE_ID, [](void* object) { static_cast<TXAudio2Sound*>(object)->ForgetLoadedWords(); });
     RegisterArray(&SoundDataDecl(), &m_aData);
     RegisterArray(&SoundGroupDecl(), &m_aGroup);
     RegisterArray(&SoundGeometryDecl(), &m_aGeometry);

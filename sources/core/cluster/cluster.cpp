@@ -26,6 +26,18 @@ const char* const kSaveError = "TCluster::SaveToStream(): error: ";
 // Set by the static initialisers of the types' owners, before any load.
 TClusterLoadHook s_aLoadHook[CLUSTER_TYPE_COUNT];
 
+struct TCountLimit
+{
+    u32 nTypeId;
+    u32 nOffset;
+    u32 nCapacity;
+    const char* szName;
+};
+
+constexpr u32 kCountLimitCapacity = 64;
+TCountLimit s_aCountLimit[kCountLimitCapacity];
+u32 s_nCountLimits = 0;
+
 struct TImageHeader
 {
     u32 nMagic;
@@ -142,6 +154,47 @@ TClusterLoadHook GetClusterLoadHook(u32 typeId)
 {
     return typeId < CLUSTER_TYPE_COUNT ? s_aLoadHook[typeId] : nullptr;
 }
+
+void SetClusterCountLimit(u32 typeId, u32 offset, u32 capacity, const char* name)
+{
+    if (typeId >= CLUSTER_TYPE_COUNT)
+        __Abort("SetClusterCountLimit", kFile, __LINE__, "type id %u out of range", typeId);
+    for (u32 i = 0; i < s_nCountLimits; ++i)
+        if (s_aCountLimit[i].nTypeId == typeId && s_aCountLimit[i].nOffset == offset)
+        {
+            s_aCountLimit[i] = {typeId, offset, capacity, name};
+            return;
+        }
+    if (s_nCountLimits == kCountLimitCapacity)
+        __Abort("SetClusterCountLimit", kFile, __LINE__, "'%s': more than %u count limits", name, kCountLimitCapacity);
+    s_aCountLimit[s_nCountLimits++] = {typeId, offset, capacity, name};
+}
+
+namespace
+{
+// Every count the array's objects hold within its limit; else a line naming the first that is not.
+bool CountsFit(const TClusterTypeDecl& decl, const u8* objects, u32 count)
+{
+    for (u32 l = 0; l < s_nCountLimits; ++l)
+    {
+        const TCountLimit& limit = s_aCountLimit[l];
+        if (limit.nTypeId != decl.GetTypeId() || limit.nOffset + 4 > decl.GetObjectSize())
+            continue;
+        for (u32 i = 0; i < count; ++i)
+        {
+            const u32 stored = ReadWord(objects + i * decl.GetObjectSize() + limit.nOffset);
+            if (stored > limit.nCapacity)
+            {
+                TLog::Print(g_pSystemLog, LOG_ERROR, kLoadError,
+                            "image refused: '%s' %u holds %u entries in '%s', which has room for %u", decl.GetName(),
+                            i, stored, limit.szName, limit.nCapacity);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+} // namespace
 
 // Where the sections of a checked image begin.
 struct TCluster::TLoadPlan
@@ -443,6 +496,8 @@ bool TCluster::CheckImage(const u8* image, u32 size, TLoadPlan& plan)
                         count, m_aSlot[type].pDecl->GetName());
             return false;
         }
+        if (!CountsFit(*m_aSlot[type].pDecl, image + at, count))
+            return false;
         at += bytes;
     }
 

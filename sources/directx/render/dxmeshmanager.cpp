@@ -1,6 +1,7 @@
 #include "directx/render/dxmeshmanager.h"
 
 #include "core/cluster/cluster.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/system/abort.h"
 #include "core/system/memory.h"
 #include "directx/render/dxloadedarray.h"
@@ -29,6 +30,10 @@ TDxMeshManager::TDxMeshManager()
     {
         RegisterArray(&MeshDecl(), &m_aLoadedMesh);
         RegisterArray(&MeshDataDecl(), &m_aLoaded);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        SetClusterCountLimit(MESH_DATA_TYPE_ID, offsetof(TMeshData, m_aSurface), MESH_SURFACE_CAPACITY, "m_aSurface");
+#pragma GCC diagnostic pop
     }
 }
 

@@ -26,6 +26,8 @@ namespace
 const char* const kPrepareError = "TDxShader::_Prepare(): error: ";
 const char* const kLoadError = "TDxShader::Load(): error: ";
 constexpr u32 kInflateDone = Z_STREAM_END;
+// The most deflate makes of one stored byte.
+constexpr u64 kMaxInflateRatio = 1032;
 
 bool HasAnnotation(ID3DXEffect* effect, D3DXHANDLE parameter, const char* name)
 {
@@ -67,11 +69,14 @@ i32 TDxShader::Load()
     u8* data = nullptr;
     if (m_nDataSize)
     {
-        // The stored block must inflate to exactly the size the shader gives.
+        // The stored block must inflate to exactly the size the shader gives; a size the block
+        // cannot inflate to is refused before anything is allocated for it.
         const u8* stored = GetData(0, m_nStoredSize);
-        data = static_cast<u8*>(MemoryAllocate(m_nDataSize));
+        const bool fits = stored && m_nDataSize <= m_nStoredSize * kMaxInflateRatio;
+        if (fits)
+            data = static_cast<u8*>(MemoryAllocate(m_nDataSize));
         u32 produced = m_nDataSize;
-        if (!stored || !data || InflateBuffer(stored, m_nStoredSize, data, &produced) != i32(kInflateDone) ||
+        if (!fits || !data || InflateBuffer(stored, m_nStoredSize, data, &produced) != i32(kInflateDone) ||
             produced != m_nDataSize)
         {
             TLog::Print(g_pSystemLog, LOG_ERROR, kLoadError, "'%s': data block does not inflate to %u bytes",

@@ -2,6 +2,7 @@
 
 #include "core/cluster/cluster.h"
 #include "core/cluster/clusterdynmanager.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/system/abort.h"
 #include "core/system/log.h"
 #include "directx/render/dxeffectstatefilter.h"
@@ -48,6 +49,11 @@ TDxShaderManager::TDxShaderManager()
     if (!g_pCluster)
         return;
     RegisterArray(&ShaderDecl(), &m_aLoaded);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    SetClusterCountLimit(SHADER_TYPE_ID, offsetof(TShader, m_aParameter), SHADER_PARAMETER_CAPACITY, "m_aParameter");
+    SetClusterCountLimit(SHADER_TYPE_ID, offsetof(TShader, m_aDefine), SHADER_DEFINE_CAPACITY, "m_aDefine");
+#pragma GCC diagnostic pop
     m_pProgramData = g_pCluster->RegisterDynManager(&ShaderProgramDataDecl());
     RegisterId(DX_SHADER_MANAGER_ID);
 }

@@ -1,6 +1,7 @@
 #include "directx/render/dxtexturemanager.h"
 
 #include "core/cluster/cluster.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/system/abort.h"
 #include "directx/render/dxloadedarray.h"
 #include "directx/render/dxrendertypes.h"
@@ -27,6 +28,10 @@ TDxTextureManager::TDxTextureManager()
     if (g_pCluster)
     {
         RegisterArray(&TextureDecl(), &m_aLoaded);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        SetClusterCountLimit(TEXTURE_TYPE_ID, offsetof(TTexture, m_aLevel), TEXTURE_LEVEL_CAPACITY, "m_aLevel");
+#pragma GCC diagnostic pop
         RegisterArray(&TextureAnimationDecl(), &m_aLoadedAnimation);
     }
 }

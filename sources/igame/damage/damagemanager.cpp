@@ -1,6 +1,7 @@
 #include "igame/damage/damagemanager.h"
 
 #include "core/cluster/cluster.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/stream/stream.h"
 #include "core/system/criticalsection.h"
 #include "core/system/log.h"
@@ -55,8 +56,17 @@ TDamageManager::TDamageManager()
     // Events are fixed-rate work: update worker list 1 (inline without workers).
     m_nWorker = 1;
     DamageLock();
-    if (g_pCluster)
-        RegisterArray(&DamageActorDecl(), &m_aActor);
+    if (!g_pCluster)
+        return;
+    RegisterArray(&DamageActorDecl(), &m_aActor);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    SetClusterCountLimit(DAMAGE_ACTOR_TYPE_ID, offsetof(TDamageActor, aNode), DAMAGE_STATE_CAPACITY, "aNode");
+    SetClusterCountLimit(DAMAGE_ACTOR_TYPE_ID, offsetof(TDamageActor, aNode1), DAMAGE_STATE_CAPACITY, "aNode1");
+    SetClusterCountLimit(DAMAGE_ACTOR_TYPE_ID, offsetof(TDamageActor, aThreshold), DAMAGE_STATE_CAPACITY, "aThreshold");
+    SetClusterCountLimit(DAMAGE_ACTOR_TYPE_ID, offsetof(TDamageActor, aImpactNode), DAMAGE_STATE_CAPACITY,
+                         "aImpactNode");
+#pragma GCC diagnostic pop
 }
 
 void TDamageManager::BeginManager()

@@ -2,6 +2,7 @@
 // and leaves the cluster as it was (or cleared when a reference proves bad during the fix-up).
 #include "clusterfixture.h"
 
+#include "core/cluster/clusterloadhook.h"
 #include "core/system/log.h"
 
 #include <cstring>
@@ -181,4 +182,37 @@ TEST_F(ClusterDamagedImageTest, DamagedImagesAreRefusedAndBadReferencesClearTheC
         SetImageWord(image, c.offset, c.word);
         ExpectCleared(image, c.line);
     }
+}
+
+// A count word past its array's capacity refuses the image before anything changes, in the first
+// object of a pointer array and the last of a managed one; the graph's own counts, at their
+// capacity, load.
+TEST_F(ClusterDamagedImageTest, CountsPastTheirCapacityAreRefused)
+{
+    const u32 value = offsetof(TTestShape, part) + offsetof(TTestPart, nValue);
+    SetClusterCountLimit(TEST_SHAPE_TYPE, value, 7, "part.nValue");
+    SetClusterCountLimit(TEST_TEXTURE_TYPE, offsetof(TTestTexture, nId), 402, "nId");
+    ASSERT_EQ(Load(m_Image), 0);
+    ExpectGraph();
+    m_Journal.clear();
+    const u32 lastTexture = Array(TEST_TEXTURE_TYPE) + 2 * sizeof(TTestTexture) + offsetof(TTestTexture, nId);
+    const struct
+    {
+        u32 offset, word;
+        const char* line;
+    } refused[] = {
+        {Array(TEST_SHAPE_TYPE) + value, 8, "'TTestShape' 0 holds 8 entries in 'part.nValue', which has room for 7"},
+        {lastTexture, 403, "'TTestTexture' 2 holds 403 entries in 'nId', which has room for 402"},
+        {lastTexture, 0xFFFFFFFF, "'TTestTexture' 2 holds 4294967295 entries in 'nId'"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.line);
+        std::vector<u8> image = m_Image;
+        SetImageWord(image, c.offset, c.word);
+        ExpectRefused(image, c.line);
+    }
+    // The limits leave with the test.
+    SetClusterCountLimit(TEST_SHAPE_TYPE, value, 0xFFFFFFFF, "part.nValue");
+    SetClusterCountLimit(TEST_TEXTURE_TYPE, offsetof(TTestTexture, nId), 0xFFFFFFFF, "nId");
 }

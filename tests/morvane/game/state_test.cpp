@@ -17,6 +17,7 @@
 #include "player/gamesavedgame.h"
 #include "player/morvaneplayerprofile.h"
 #include "player/playerprofilemanager.h"
+#include "xaudio2/gamesound.h"
 #include "xaudio2/xaudio2soundgroup.h"
 
 #include <algorithm>
@@ -330,4 +331,71 @@ TEST_F(HostileSaves, ContinueDrawsWhatWasQueuedAfterTheVegetation)
     mesh->RemoveFromQueue();
     g_pVegetationManager->Proxies().SetCount(0);
     g_pRenderSceneManager->Queues().SetCount(0);
+}
+
+// A game sound playing when the game saves leaves its instance's owner word, the record's
+// address in the writing run, in the save. Continue forgets it (and the custom curve's), also an
+// owner word of another run; the second Continue stops what the first brought back.
+TEST_F(HostileSaves, ContinueNeverFollowsTheOwnerWordOfAStoredSound)
+{
+    TGameSound engine;
+    engine.m_nClipCount = 1;
+    engine.aSoundData[0] = &Clip("Engine", SOUND_DATA_ENDLESS);
+    engine.aSoundData[0]->pGroup = &m_Bus;
+    engine.Settings.nLoop = 1;
+    ASSERT_EQ(engine.Play(nullptr), GAME_SOUND_STARTED);
+    DArray<TXAudio2Sound*>& records = g_pXAudio2SoundManager->Sounds();
+    i32 played = -1;
+    for (i32 i = 0; i < records.GetCount(); ++i)
+        played = records[i] == engine.pSound ? i : played;
+    ASSERT_GE(played, 0);
+    ASSERT_EQ(records[played]->pOwner, &engine);
+    ASSERT_NE(Profiles().GetSelectedProfile()->SaveGame(0, SAVE_GAME_INSERT, -1), nullptr);
+    std::string path;
+    for (const auto& entry : std::filesystem::directory_iterator("save/hostile"))
+        if (entry.path().extension() == ".save")
+            path = entry.path().string();
+    const std::string file = m_Folder.ReadFile(path);
+    size_t sizes = 0;
+    for (size_t at = 4; at + 4 <= file.size() && !sizes; ++at)
+        sizes = Word(file, at) == file.size() - at - 4 ? at - 4 : 0;
+    ASSERT_GT(sizes, 0u);
+    std::string saved(Word(file, sizes), '\0');
+    u32 inflated = static_cast<u32>(saved.size());
+    ASSERT_EQ(InflateBuffer(file.data() + sizes + 8, Word(file, sizes + 4), saved.data(), &inflated), 1);
+    // The words as the game writes them: the owner's and the curve's addresses.
+    const u32 owner = static_cast<u32>(reinterpret_cast<uintptr_t>(&engine));
+    const u32 curve = static_cast<u32>(reinterpret_cast<uintptr_t>(engine.aCurve));
+    const std::string ownerBytes(reinterpret_cast<const char*>(&owner), 4);
+    ASSERT_NE(saved.find(ownerBytes), std::string::npos);
+    engine.Stop(1);
+
+    // Another run's words: a page no process maps.
+    std::string foreign = saved;
+    for (const u32 word : {owner, curve})
+        for (size_t at = foreign.find(std::string(reinterpret_cast<const char*>(&word), 4)); at != std::string::npos;
+             at = foreign.find(std::string(reinterpret_cast<const char*>(&word), 4), at + 4))
+            SetWord(foreign, at, 0x10);
+    for (const auto& [what, bytes] : {std::pair<const char*, std::string>{"as saved", saved}, {"another run's", foreign}})
+    {
+        TMemoryStream deflated;
+        TCompressedPipe pipe;
+        EXPECT_EQ(pipe.Open(&deflated, COMPRESSED_PIPE_WRITE), 1u);
+        pipe.Write(bytes.data(), static_cast<i32>(bytes.size()));
+        pipe.Close();
+        const std::string packed(reinterpret_cast<const char*>(deflated.GetData()), deflated.GetSize());
+        std::string save = file.substr(0, sizes + 8);
+        SetWord(save, sizes + 4, static_cast<u32>(packed.size()));
+        m_Folder.WriteFile(path, save + packed);
+        for (const i32 load : {1, 2})
+        {
+            m_Parameters.nStarted = 0;
+            const size_t refused = LogCount("TPlayerProfile::LoadGame(): done with errors");
+            g_pGameMenuManager->_LoadLatestGame(0);
+            ASSERT_EQ(LogCount("TPlayerProfile::LoadGame(): done with errors"), refused) << what << load;
+            EXPECT_EQ(records[played]->pOwner, nullptr) << what << load;
+            EXPECT_EQ(records[played]->pCurve, nullptr) << what << load;
+            EXPECT_TRUE(RainPlays()) << what << load;
+        }
+    }
 }

@@ -9,6 +9,10 @@
 #include "engine/system/animationmanager.h"
 #include "engine/system/command/deferredvariable.h"
 #include "engine/system/statemanager.h"
+#include "xaudio2/gamesound.h"
+#include "xaudio2/gamesoundmanager.h"
+#include "xaudio2/xaudio2sound.h"
+#include "xaudio2/xaudio2soundmanager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,8 +75,10 @@ protected:
         const std::string path = std::string(TURNAROUND_STATE_DIR) + "/" + name;
         std::ofstream(path + ".image", std::ios::binary)
             .write(reinterpret_cast<const char*>(image.GetData()), image.GetSize());
-        EXPECT_EQ(COMPRESS_DONE, CompressFile((path + ".image").c_str(), path.c_str()));
+        // Replaced at once: CI runs the steps that load these states beside the whole roads.
+        EXPECT_EQ(COMPRESS_DONE, CompressFile((path + ".image").c_str(), (path + ".new").c_str()));
         std::remove((path + ".image").c_str());
+        EXPECT_EQ(0, std::rename((path + ".new").c_str(), path.c_str()));
     }
 
     // A saved state loaded into the level as the game loads one; the draws to come start from
@@ -82,6 +88,20 @@ protected:
         const std::string path = std::string(TURNAROUND_STATE_DIR) + "/" + name;
         ASSERT_EQ(STATE_DONE, g_pStateManager->LoadFromFile(path.c_str()))
             << path << " does not load: play the road with VESTAMOR_WHOLE_ROAD=1 to save it again";
+        // The saved sound records hold the owners of the writing run (the game sounds that played
+        // them): the load forgets them, so a record's owner is one of this run's game sounds,
+        // which set it when it started the record (it plays only one at once).
+        const DArray<TXAudio2Sound*>& sounds = g_pXAudio2SoundManager->Sounds();
+        const DArray<TGameSound*>& owners = g_pGameSoundManager->GameSounds();
+        for (i32 i = 0; i < sounds.GetCount(); ++i)
+        {
+            const TGameSound* owner = nullptr;
+            for (i32 g = 0; g < owners.GetCount(); ++g)
+                owner = owners[g] == sounds[i]->pOwner ? owners[g] : owner;
+            EXPECT_TRUE(!sounds[i]->pOwner ||
+                        (owner && (owner->Settings.nMaxInstances != 1 || owner->pSound == sounds[i])))
+                << path << ": sound record " << i << " holds the owner word " << sounds[i]->pOwner;
+        }
         TRandom::Shared().Seed(2);
     }
 };
