@@ -66,6 +66,32 @@ TEST_F(RenderManagerTest, ARegisteredRendererReplacesTheOldOneAndTheChoiceKeepsI
     EXPECT_EQ(g_pRenderManager->GetActiveRenderer(), g_pForwardRendering);
 }
 
+// Every frame, whichever renderer starts it (or none: no viewport, or no clear asked), first
+// binds the back buffer, so that its clear and the console land there and not in a target the
+// frame before left bound.
+TEST_F(RenderManagerTest, EachFrameStartsOnTheBackBufferAndClearsItOpaque)
+{
+    const struct
+    {
+        TViewportSet* set;
+        u32 clearFlags;
+        Lines start;
+    } cases[] = {{&m_Set, RENDER_FRAME_CLEAR_DEFAULT, {"end", "back 1", "begin", "clear 7 FF000000"}},
+                 {nullptr, RENDER_FRAME_CLEAR_DEFAULT, {"end", "back 1", "begin", "clear 7 FF000000"}},
+                 {&m_Set, 0, {"end", "back 1", "begin"}}};
+    for (const auto& c : cases)
+        for (u32 frame = 0; frame < 2; ++frame)
+        {
+            s_pViewportSet = c.set;
+            g_pRenderManager->SetFrameClearFlags(c.clearFlags);
+            g_pRenderManager->BindTarget(m_Device.Targets().Make("Left bound"), 0, 0);
+            Take();
+            Step(RENDER_STEP_FRAME_BEGIN);
+            EXPECT_EQ(Take(), c.start) << &c - cases << " " << frame;
+            Step(RENDER_STEP_FRAME_END);
+        }
+}
+
 class PipelineRecorderTest : public RenderManagerTest
 {
 protected:

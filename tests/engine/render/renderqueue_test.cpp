@@ -22,10 +22,16 @@ public:
         m_World.aRow[3] = TVector(0.0f, 0.0f, z, 1.0f);
     }
     const TMatrix* GetMatrix() override { return &m_World; }
-    void Draw(TRenderContext*) override { m_pLog->push_back(m_nId); }
+    void Draw(TRenderContext* context) override
+    {
+        m_pLog->push_back(m_nId);
+        if (m_pDefines)
+            m_pDefines->push_back(context->GetDefineCount());
+    }
 
     i32 m_nId;
     std::vector<i32>* m_pLog;
+    std::vector<u32>* m_pDefines = nullptr;
     TMatrix m_World;
 };
 
@@ -60,15 +66,15 @@ private:
 };
 
 // A scene of three queues drawn as a viewport draws every scene, with two listeners: "Normal"
-// and "Feather blend" (drawn twice) flagged to be heard, "Quiet" not; one member each, inside
-// the view of no camera.
+// and "Feather blend" (drawn twice) flagged to be heard, "Quiet" not but drawn with a define of
+// its own; one member each, inside the view of no camera, noting how many defines it draws with.
 struct QueueListenerTest : RenderQueueTest
 {
     QueueListenerTest()
     {
         g_ManagerManager.Initialize();
         const char* names[] = {"Normal", "Quiet", "Feather blend"};
-        const u32 flags[] = {RENDER_QUEUE_NOTIFY, 0, RENDER_QUEUE_NOTIFY};
+        const u32 flags[] = {RENDER_QUEUE_NOTIFY, RENDER_QUEUE_DEFINE, RENDER_QUEUE_NOTIFY};
         scene.m_nQueueCount = 3;
         for (u32 i = 0; i < 3; ++i)
         {
@@ -77,7 +83,9 @@ struct QueueListenerTest : RenderQueueTest
             scene.aRenderQueue[i] = &queues[i];
             members.push_back(std::make_unique<TTestObject>(static_cast<i32>(i), &log, 0.5f));
             members.back()->SetQueue(&queues[i]);
+            members.back()->m_pDefines = &defines;
         }
+        queues[1].m_Define = TName("DQuiet");
         g_pRenderSceneManager->Scenes().Add(&scene);
         g_pRenderSceneManager->AddListener(&first);
         g_pRenderSceneManager->AddListener(&second);
@@ -95,6 +103,7 @@ struct QueueListenerTest : RenderQueueTest
     TRenderScene scene{};
     std::vector<std::unique_ptr<TTestObject>> members;
     std::vector<std::string> heard;
+    std::vector<u32> defines;
     TQueueListener first{"1", &heard, &log};
     TQueueListener second{"2", &heard, &log};
 };
@@ -135,15 +144,19 @@ TEST_F(RenderQueueTest, UnsortedQueuesKeepListOrderAndSortedOnesDrawNearestFirst
 }
 
 // Every listener hears a flagged queue once before and once after each pass over its members,
-// in the order they were added, frame after frame.
+// in the order they were added, frame after frame; a queue's defines (the feather blend's second
+// pass sets two) are gone once it has drawn.
 TEST_F(QueueListenerTest, ListenersHearAFlaggedQueueBeforeAndAfterEachPass)
 {
     for (i32 frame = 0; frame < 2; ++frame)
     {
         heard.clear();
         log.clear();
+        defines.clear();
         g_pRenderSceneManager->RenderAllScenes(&context);
         EXPECT_EQ((std::vector<i32>{0, 1, 2, 2}), log) << frame;
+        EXPECT_EQ((std::vector<u32>{0, 1, 0, 2}), defines) << frame;
+        EXPECT_EQ(0u, context.GetDefineCount()) << frame;
         EXPECT_EQ((std::vector<std::string>{"1 before Normal 0", "2 before Normal 0", "1 after Normal 1",
                                             "2 after Normal 1", "1 before Feather blend 2", "2 before Feather blend 2",
                                             "1 after Feather blend 3", "2 after Feather blend 3",
