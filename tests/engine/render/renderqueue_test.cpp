@@ -1,9 +1,11 @@
+#include "engine/render/lightset.h"
 #include "engine/render/rendercontext.h"
 #include "engine/render/renderobject.h"
 #include "engine/render/renderqueue.h"
 #include "engine/render/renderscene.h"
 #include "engine/render/renderscenemanager.h"
 #include "engine/system/managermanager.h"
+#include "engine/system/scenetypes.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,57 @@ TEST_F(QueueListenerTest, ListenersHearAFlaggedQueueBeforeAndAfterEachPass)
                   heard)
             << frame;
     }
+}
+
+// A scene draws its enabled queues in table order up to its count (cut to the table), after
+// switching its light set on; its queues are found by name within the count alone.
+TEST_F(QueueListenerTest, AScenesEnabledQueuesUpToItsCountDrawAfterItsLightSetIsOn)
+{
+    TLightSet lights{};
+    scene.pLightSet = &lights;
+    const struct
+    {
+        i32 count;
+        u32 quietFlags;
+        std::vector<i32> drawn;
+    } cases[] = {{3, 0, {0, 2, 2}},
+                 {2, RENDER_QUEUE_ENABLED, {0, 1}},
+                 {-1, RENDER_QUEUE_ENABLED, {}},
+                 {static_cast<i32>(RENDER_SCENE_QUEUE_CAPACITY) + 1, RENDER_QUEUE_ENABLED, {0, 1, 2, 2}}};
+    for (const auto& c : cases)
+    {
+        scene.m_nQueueCount = c.count;
+        queues[1].m_nFlags = c.quietFlags;
+        lights.m_nFlags = 0;
+        log.clear();
+        g_pRenderSceneManager->RenderAllScenes(&context);
+        EXPECT_EQ(c.drawn, log) << c.count;
+        EXPECT_EQ(LIGHT_SET_ON, lights.m_nFlags) << c.count;
+        EXPECT_EQ(c.count > 2 ? &queues[2] : nullptr, scene.FindQueue(TName("Feather blend"))) << c.count;
+    }
+    scene.pLightSet = nullptr;
+}
+
+// The manager keeps 32 listeners (a 33rd is refused with an error line), drops one from the
+// middle keeping the others' order, and a new scene array forgets the current scene.
+TEST_F(QueueListenerTest, ListenersAreKeptInOrderUpToTheirCapacityAndANewSceneArrayDropsTheCurrentScene)
+{
+    std::vector<TQueueListener> more(RENDER_SCENE_LISTENER_CAPACITY - 1, TQueueListener("more", &heard, &log));
+    for (u32 i = 0; i + 2 < RENDER_SCENE_LISTENER_CAPACITY; ++i)
+        EXPECT_EQ(0u, g_pRenderSceneManager->AddListener(&more[i])) << i;
+    EXPECT_EQ(1u, g_pRenderSceneManager->AddListener(&more.back()));
+    EXPECT_EQ(RENDER_SCENE_LISTENER_CAPACITY, g_pRenderSceneManager->GetListenerCount());
+    g_pRenderSceneManager->RemoveListener(&more[3]);
+    EXPECT_EQ(RENDER_SCENE_LISTENER_CAPACITY - 1, g_pRenderSceneManager->GetListenerCount());
+    EXPECT_EQ(&more[4], g_pRenderSceneManager->GetListener(5));
+    EXPECT_EQ(&more[RENDER_SCENE_LISTENER_CAPACITY - 3], g_pRenderSceneManager->GetListener(RENDER_SCENE_LISTENER_CAPACITY - 2));
+    for (TQueueListener& listener : more)
+        g_pRenderSceneManager->RemoveListener(&listener);
+    EXPECT_EQ(2u, g_pRenderSceneManager->GetListenerCount());
+
+    g_pRenderSceneManager->SetCurrentScene(&scene);
+    g_pRenderSceneManager->SetArray(RenderQueueDecl().GetTypeId(), nullptr, 0);
+    EXPECT_EQ(&scene, g_pRenderSceneManager->GetCurrentScene());
+    g_pRenderSceneManager->SetArray(RenderSceneDecl().GetTypeId(), nullptr, 0);
+    EXPECT_EQ(nullptr, g_pRenderSceneManager->GetCurrentScene());
 }
