@@ -130,3 +130,25 @@ TEST_F(PipelineRecorderTest, StepsStopAt128AndFromTheSelectedStepOnEachDrawsItsT
 }
 
 } // namespace
+
+// A step counts the draws since the step before; counters below the last step's are a new run
+// (a manager's render call restarted them) and are taken whole. A counter that did not move is
+// no new run.
+TEST_F(PipelineRecorderTest, EachStepCountsTheDrawsSinceTheStepBeforeOrAWholeNewRun)
+{
+    const struct
+    {
+        u32 draws, triangles;
+        u32 counted[2];
+    } cases[] = {{5, 3, {5, 3}}, {8, 3, {3, 0}}, {8, 10, {0, 7}}, {2, 12, {2, 12}}, {2, 12, {0, 0}}};
+    for (const auto& c : cases)
+    {
+        g_RenderStatsCurrent.aCounter[0] = c.draws;
+        g_RenderStatsCurrent.aCounter[RENDER_STATS_COUNT - 1] = c.triangles;
+        g_pRenderManager->RecordPipelineStep(TName("Step", true), nullptr);
+        const TPipelineStep& step = g_PipelineRecorder.GetStep(g_PipelineRecorder.GetStepCount() - 1);
+        EXPECT_EQ((std::vector<u32>{c.counted[0], c.counted[1]}),
+                  (std::vector<u32>{step.aStatistics[0], step.aStatistics[RENDER_STATS_COUNT - 1]}))
+            << &c - cases;
+    }
+}
