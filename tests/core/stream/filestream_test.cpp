@@ -37,6 +37,18 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     EXPECT_EQ(stream.WriteText("3"), 1);
     EXPECT_EQ(stream.Close(), 0u);
     EXPECT_EQ(Read("a/b/out.txt"), "3");
+
+    // Cut to a size: done on a written file, refused on one opened for reading or none.
+    ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_WRITE), 1u);
+    EXPECT_EQ(stream.WriteText("abcdef"), 6);
+    EXPECT_EQ(stream.SetSize(2), 0u);
+    EXPECT_EQ(stream.GetSize(), 2);
+    EXPECT_EQ(Read("a/b/out.txt"), "ab");
+    ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_READ), 1u);
+    EXPECT_EQ(stream.SetSize(1), static_cast<u32>(-1));
+    EXPECT_EQ(Read("a/b/out.txt"), "ab");
+    stream.Close();
+    EXPECT_EQ(stream.SetSize(1), 1u);
 }
 
 // Modes without a run-time mode and overlong paths open nothing; a folder that cannot be made
