@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using FileStreamTest = StreamFolderTest;
@@ -74,6 +75,13 @@ TEST_F(FileStreamTest, OpensThatCannotSucceedAreRefused)
         EXPECT_EQ(stream.Read(nullptr, 4), 0);
         EXPECT_EQ(stream.Write("x", 1), 0);
     }
+    // The longest path that fits opens; one character more is refused, not cut to fit.
+    const std::string longest(255 - m_Path.size() - 1, 'p');
+    TFileStream stream;
+    EXPECT_EQ(stream.Open(File(longest), STREAM_WRITE), 1u);
+    stream.Close();
+    EXPECT_EQ(stream.Open(File(longest + "q"), STREAM_WRITE), 0u);
+    EXPECT_FALSE(std::filesystem::exists(m_Path + "/" + longest + "q"));
 }
 
 TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLockedBit)
