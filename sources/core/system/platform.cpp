@@ -105,14 +105,6 @@ const char* GetTempFolder()
     return s_folder;
 }
 
-const char16_t* GetTempFolderWide()
-{
-    static char16_t s_folder[kFolderRoom];
-    if (!s_folder[0])
-        Utf8ToUtf16(s_folder, kFolderRoom, GetTempFolder());
-    return s_folder;
-}
-
 const char* GetMyGamesFolder()
 {
     static char s_folder[kFolderRoom];

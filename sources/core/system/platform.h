@@ -9,7 +9,6 @@
 
 // The temp folder ($TMPDIR or /tmp) with "/" separators, ending in "/"; fetched once.
 const char* GetTempFolder();
-const char16_t* GetTempFolderWide();
 // The documents folder (the XDG documents directory, else ~/Documents, else $HOME) with
 // "/My Games" appended; fetched once.
 const char* GetMyGamesFolder();

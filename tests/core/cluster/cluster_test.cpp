@@ -225,7 +225,7 @@ TEST_F(ClusterTest, StreamsThatHoldNoImageOrRefuseBytesAreRefused)
     EXPECT_EQ(g_pCluster->SaveToStream(full, managers, 1), 1);
 }
 
-TEST_F(ClusterTest, HandleLinksResolveOnceAndAreForgottenAtAClear)
+TEST_F(ClusterTest, HandleLinksResolveOnceAndAreForgottenAtAClearAndAddressesNameTheirObjectsHandle)
 {
     BuildGraph();
     const std::vector<u8> image = SaveAll();
@@ -241,6 +241,16 @@ TEST_F(ClusterTest, HandleLinksResolveOnceAndAreForgottenAtAClear)
 
     ASSERT_EQ(Load(image), 0);
     EXPECT_EQ(link.Get(), g_ShapeManager.aShape[1]);
+    // An address inside a loaded object, its first or its last byte, names that object's handle;
+    // one outside every object names none.
+    for (u16 i = 0; i < 4; ++i)
+    {
+        const u8* shape = reinterpret_cast<const u8*>(g_ShapeManager.aShape[i]);
+        for (const u8* at : {shape, shape + sizeof(TTestShape) - 1})
+            EXPECT_EQ(TClusterHandle(i, TEST_SHAPE_TYPE), g_pCluster->GetHandle(at)) << i;
+    }
+    EXPECT_TRUE(g_pCluster->GetHandle(&link).IsNull());
+    EXPECT_TRUE(g_pCluster->GetHandle(nullptr).IsNull());
     // Neither the null handle nor one past the array links anything, nor is registered.
     TClusterHandleLink none;
     EXPECT_EQ(none.Get(), nullptr);

@@ -1,3 +1,4 @@
+#include "core/math/boundbox.h"
 #include "core/math/quaternion.h"
 #include "core/math/ray.h"
 #include "core/math/scalar.h"
@@ -83,4 +84,29 @@ TEST(Ray, SetGivesUnitDirectionAndLengthAndNoNumberlessDirectionForNoLength)
     empty.Set(TVector(1.0f, 1.0f, 1.0f, 1.0f), TVector(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(0.0f, empty.length);
     EXPECT_EQ(0.0f, empty.direction[0]);
+}
+
+// A copied box takes the corners (its minimum's w made 1) and derives the rest on every axis;
+// the same box copied again derives them afresh.
+TEST(BoundBox, CopyTakesTheCornersAndDerivesCentreSizeDiagonalAndRadius)
+{
+    const struct
+    {
+        TVector minimum, maximum, centre, size;
+    } cases[] = {{TVector(-1.0f, 2.0f, 10.0f, 0.0f), TVector(1.0f, 5.0f, 22.0f, 1.0f), TVector(0.0f, 3.5f, 16.0f, 1.0f),
+                  TVector(2.0f, 3.0f, 12.0f, 12.529964f)},
+                 {TVector(4.0f, -8.0f, -30.0f, 0.0f), TVector(10.0f, -6.0f, -27.0f, 1.0f), TVector(7.0f, -7.0f, -28.5f, 1.0f),
+                  TVector(6.0f, 2.0f, 3.0f, 7.0f)}};
+    TBoundBox box{};
+    for (const auto& c : cases)
+    {
+        TBoundBox source{};
+        source.minimum = c.minimum;
+        source.maximum = c.maximum;
+        box.Copy(source);
+        EXPECT_EQ(1.0f, box.minimum.w);
+        ExpectVectorNear(c.centre, TVector(box.centre[0], box.centre[1], box.centre[2], 1.0f));
+        ExpectVectorNear(c.size, TVector(box.size[0], box.size[1], box.size[2], box.diagonal));
+        EXPECT_FLOAT_EQ(c.size.w * 0.5f, box.radius);
+    }
 }

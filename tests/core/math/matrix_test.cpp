@@ -68,6 +68,24 @@ TEST(Matrix, ProductsApplyTheLeftTransformFirstAndSingularMatricesInvertToTheIde
     TMatrix dependent(1.0f);
     dependent.aRow[2] = TVector(2.0f, 0.0f, 0.0f, 0.0f); // twice the X row
     ExpectMatrixNear(TMatrix(1.0f), dependent.Inverse(), 0.0f);
+
+    // Invertible ones give the identity back both ways: an affine one, one whose pivots lie off
+    // the diagonal (its rows swapped on the way) and a projection.
+    TMatrix permuted(0.0f);
+    permuted.aRow[0] = TVector(0.0f, 2.0f, 0.0f, 0.0f);
+    permuted.aRow[1] = TVector(0.0f, 0.0f, 0.0f, 4.0f);
+    permuted.aRow[2] = TVector(5.0f, 0.0f, 1.0f, 0.0f);
+    permuted.aRow[3] = TVector(0.0f, 0.5f, 3.0f, 1.0f);
+    TMatrix projection(0.0f);
+    projection.aRow[0].x = -1.5f;
+    projection.aRow[1].y = 2.0f;
+    projection.aRow[2] = TVector(0.0f, 0.0f, 1.01f, 1.0f);
+    projection.aRow[3].z = -1.01f;
+    for (const TMatrix& m : {a, permuted, projection})
+    {
+        ExpectMatrixNear(TMatrix(1.0f), Product(m, m.Inverse()), 1e-5f);
+        ExpectMatrixNear(TMatrix(1.0f), Product(m.Inverse(), m), 1e-5f);
+    }
 }
 
 TEST(Matrix, SetFromDirectionBuildsAnOrthonormalFrameAroundTheDirection)

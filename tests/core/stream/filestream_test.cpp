@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using FileStreamTest = StreamFolderTest;
@@ -37,6 +38,18 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     EXPECT_EQ(stream.WriteText("3"), 1);
     EXPECT_EQ(stream.Close(), 0u);
     EXPECT_EQ(Read("a/b/out.txt"), "3");
+
+    // Cut to a size: done on a written file, refused on one opened for reading or none.
+    ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_WRITE), 1u);
+    EXPECT_EQ(stream.WriteText("abcdef"), 6);
+    EXPECT_EQ(stream.SetSize(2), 0u);
+    EXPECT_EQ(stream.GetSize(), 2);
+    EXPECT_EQ(Read("a/b/out.txt"), "ab");
+    ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_READ), 1u);
+    EXPECT_EQ(stream.SetSize(1), static_cast<u32>(-1));
+    EXPECT_EQ(Read("a/b/out.txt"), "ab");
+    stream.Close();
+    EXPECT_EQ(stream.SetSize(1), 1u);
 }
 
 // Modes without a run-time mode and overlong paths open nothing; a folder that cannot be made
@@ -62,6 +75,13 @@ TEST_F(FileStreamTest, OpensThatCannotSucceedAreRefused)
         EXPECT_EQ(stream.Read(nullptr, 4), 0);
         EXPECT_EQ(stream.Write("x", 1), 0);
     }
+    // The longest path that fits opens; one character more is refused, not cut to fit.
+    const std::string longest(255 - m_Path.size() - 1, 'p');
+    TFileStream stream;
+    EXPECT_EQ(stream.Open(File(longest), STREAM_WRITE), 1u);
+    stream.Close();
+    EXPECT_EQ(stream.Open(File(longest + "q"), STREAM_WRITE), 0u);
+    EXPECT_FALSE(std::filesystem::exists(m_Path + "/" + longest + "q"));
 }
 
 TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLockedBit)

@@ -58,6 +58,7 @@ TEST(MemoryStream, GrowthAndGapsAreZeroFilled)
     // Opened again without a Close between, the stream starts empty, not with the last bytes.
     EXPECT_EQ(stream.Write("old", 3), 3);
     EXPECT_EQ(stream.Open(TName("again", true), STREAM_WRITE), 0u);
+    EXPECT_STREQ("again", stream.GetName().GetText());
     EXPECT_EQ(stream.GetSize(), 0);
     EXPECT_EQ(stream.Write("n", 1), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), stream.GetSize()), "n");

@@ -72,6 +72,11 @@ TEST(MArrayDeathTest, ShrinkingIntoForeignElementsIsFatal)
     TQuad* foreign[2] = {&loaded[0], &loaded[1]};
     MArray<TQuad, 1, 1024> array;
     array.AttachForeign(foreign, 2);
+    // The room cut down to the foreign elements is allowed: only the owned one goes.
+    array.Add();
+    array.SetCapacity(2);
+    EXPECT_EQ(array.GetCount(), 2);
+    EXPECT_EQ(array[1], &loaded[1]);
     array.Add();
     EXPECT_EXIT(array.SetCount(1), testing::ExitedWithCode(1),
                 "Terminal error: 'unable to shrink foreign array'");

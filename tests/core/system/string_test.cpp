@@ -1,5 +1,7 @@
 // The formatting helpers: Windows-style conversions, cutting, the ring of buffers, the split.
+#include "core/system/platform.h"
 #include "core/system/string.h"
+#include "core/system/unistring.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,19 @@ TEST(EqualsIgnoringCase, FoldsTheWholeAlphabetAndNothingBeside)
     for (const auto& [a, b, equal] : {std::tuple{"AZ", "az", true}, {"Invalid", "INVALID", true},
                                       {"@", "`", false}, {"[", "{", false}, {"ab", "abc", false}})
         EXPECT_EQ(EqualsIgnoringCase(a, b), equal) << a << " " << b;
+}
+
+// UTF-16 to UTF-8 across each encoding length's edges (a pair from U+10000, a lone surrogate as
+// U+FFFD), and the checked form refusing a buffer one byte short.
+TEST(Utf16ToUtf8, EachRangeEdgeTakesItsLengthAndTheCheckedFormRefusesAShortBuffer)
+{
+    const char16_t text[] = u"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010ffff\xd800";
+    char out[64];
+    EXPECT_EQ(Utf16ToUtf8(out, sizeof out, text, -1), 22);
+    EXPECT_EQ(std::string(out), "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"
+                                "\xef\xbf\xbd");
+    char exact[5];
+    EXPECT_EQ(WideToUtf8(exact, sizeof exact, u"\U0001F600", -1), 0u);
+    EXPECT_EQ(std::string(exact), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(WideToUtf8(exact, 4, u"\U0001F600", -1), 1u);
 }

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace
 {
@@ -33,7 +34,7 @@ public:
     }
     bool WantsInput() override { return m_bWants; }
     i32 ConsumesInput() override { return m_nConsumes; }
-    i32 KeepOnClusterUnload() override { return 1; }
+    i32 KeepOnClusterUnload() override { return nKeep; }
     i32 OnFocusGain() override
     {
         ++nGains;
@@ -45,6 +46,7 @@ public:
     bool m_bWants;
     i32 m_nConsumes;
     i32 nSkipOnGain = 0;
+    i32 nKeep = 1;
     int nGains = 0;
     int nLosses = 0;
     int nUpdates = 0;
@@ -155,6 +157,36 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     EXPECT_TRUE(Logged("layer 4 is full (max 32)"));
     for (TTestHolder& holder : many)
         Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
+}
+
+// A level's unload takes its focus holders off their layers (those that ask to stay, stay, in
+// their order); a driver that goes leaves its place, so the drivers that come after it are
+// registered and asked.
+TEST_F(InputManagerTest, AnUnloadDropsTheLevelsFocusHoldersAndAGoneDriverLeavesItsPlace)
+{
+    std::deque<TTestHolder> holders;
+    for (i32 keep : {1, 0, 1, 0})
+    {
+        TTestHolder& holder = holders.emplace_back(static_cast<u32>(holders.size()) + 1, true, 1);
+        holder.nKeep = keep;
+        Input().RegisterInputFocus(&holder, 2);
+    }
+    // The cluster's unload, as it tells its listeners.
+    Input().OnClusterUnload();
+    Input().UpdateManager(0.1f);
+    EXPECT_EQ((std::vector<u32>{2, INPUT_FOCUS_NO_LAYER, 2, INPUT_FOCUS_NO_LAYER}),
+              (std::vector<u32>{holders[0].nLayer, holders[1].nLayer, holders[2].nLayer, holders[3].nLayer}));
+    EXPECT_EQ((std::vector<int>{1, 0, 1, 0}),
+              (std::vector<int>{holders[0].nUpdates, holders[1].nUpdates, holders[2].nUpdates, holders[3].nUpdates}));
+    for (TTestHolder& holder : holders)
+        Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
+
+    for (u32 i = 0; i < INPUT_DRIVER_COUNT; ++i)
+        TTestDriver passing;
+    TTestDriver kept;
+    TestDriver().nResets = 0;
+    Input().OnDeviceActivate();
+    EXPECT_EQ((std::vector<int>{1, 1}), (std::vector<int>{TestDriver().nResets, kept.nResets}));
 }
 
 // A full ring keeps what it holds and marks its newest event: its reader learns where keys were
@@ -272,12 +304,20 @@ TEST(InputTypes, EveryDeclaredLinkIsTheMemberItNames)
 // the menu could never be closed.
 TEST_F(InputManagerTest, InputIsReadInFramesWhileTheGameClockStandsStill)
 {
-    TEventListener listener;
+    TEventListener listener, second;
     Input().AddMethod(&listener);
+    Input().AddMethod(&second);
     TManagerManager frames;
     frames.CreateSystem(TName("menu", true));
     frames.AddUpdateManager(&Input(), 0);
     frames.Update(0.0f);
     EXPECT_EQ(listener.ticks, 1);
+    // A listener taken off and added again hears again, once a frame like one added twice.
+    Input().RemoveMethod(&second);
+    Input().AddMethod(&second);
+    Input().AddMethod(&listener);
+    frames.Update(0.0f);
+    EXPECT_EQ((std::vector<int>{2, 2}), (std::vector<int>{listener.ticks, second.ticks}));
     Input().RemoveMethod(&listener);
+    Input().RemoveMethod(&second);
 }

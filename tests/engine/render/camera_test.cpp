@@ -2,8 +2,12 @@
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
 #include "engine/system/translation.h"
+#include "support/recordingdevice.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 
 namespace
@@ -75,5 +79,101 @@ TEST_F(CameraTest, FrustumVerdictsOutsideCrossingInside)
         *node.GetWorldMatrix() = c.camera;
         camera.UpdateView();
         EXPECT_EQ(c.verdict, static_cast<u32>(camera.IsBoxVisible(c.box, c.object))) << &c - cases;
+    }
+}
+
+// The lens as the viewport fits it to its target: a 1-inch focal length (25.4 mm) behind a
+// 2 x 1.5-inch aperture sees 90 degrees across and 73.74 up; the fit mode decides which of the two
+// the target's shape keeps. The same camera is fitted again and again, to changing targets.
+TEST_F(CameraTest, TheFitModeKeepsOneFieldOfViewAndTheTargetsShapeGivesTheOther)
+{
+    camera.m_fFocalLength = 25.4f;
+    camera.m_fHorizontalAperture = 2.0f;
+    camera.m_fVerticalAperture = 1.5f;
+    const TMatrix untouched = Translation(7.0f, 8.0f, 9.0f);
+    const struct
+    {
+        u32 flags, mode;
+        i32 a, b;
+        f32 x, y, z, zw;
+    } cases[] = {{0, CAMERA_FIT_HORIZONTAL, 4, 3, -1.0f, 4.0f / 3.0f, 1.01f, -1.01f},
+                 {0, CAMERA_FIT_HORIZONTAL, 16, 9, -1.0f, 16.0f / 9.0f, 1.01f, -1.01f},
+                 {0, CAMERA_FIT_VERTICAL, 16, 9, -0.5625f, 4.0f / 3.0f, 1.01f, -1.01f},
+                 {0, CAMERA_FIT_VERTICAL, 4, 3, -0.75f, 4.0f / 3.0f, 1.01f, -1.01f},
+                 // Fill keeps the horizontal view on a wide target and the vertical on a tall one.
+                 {0, CAMERA_FIT_FILL, 16, 9, -1.0f, 16.0f / 9.0f, 1.01f, -1.01f},
+                 {0, CAMERA_FIT_FILL, 3, 4, -4.0f / 3.0f, 4.0f / 3.0f, 1.01f, -1.01f},
+                 // Explicit: the stored fields of view, whatever the target.
+                 {0, CAMERA_FIT_EXPLICIT, 16, 9, -1.7320508f, 1.0f, 1.01f, -1.01f},
+                 // An unknown mode leaves the projection as it was.
+                 {0, CAMERA_FIT_EXPLICIT + 1, 16, 9, 1.0f, 1.0f, 1.0f, 9.0f},
+                 // Orthographic, 10 units: x and y by 1 / 10, depth -1 / 20 from 0.5.
+                 {CAMERA_ORTHOGRAPHIC, CAMERA_FIT_HORIZONTAL, 16, 9, 0.1f, 0.1f, -0.05f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        camera.m_Projection = untouched;
+        camera.m_nFlags = c.flags;
+        camera.m_nFitMode = c.mode;
+        camera.m_fOrthographicSize = 10.0f;
+        camera.m_fHorizontalFov = 60.0f;
+        camera.m_fVerticalFov = 90.0f;
+        camera.UpdateProjection(c.a, c.b);
+        const TMatrix& m = camera.m_Projection;
+        const u32 line = static_cast<u32>(&c - cases);
+        EXPECT_NEAR(c.x, m.aRow[0].x, 1e-4f) << line;
+        EXPECT_NEAR(c.y, m.aRow[1].y, 1e-4f) << line;
+        EXPECT_NEAR(c.z, m.aRow[2].z, 1e-4f) << line;
+        EXPECT_NEAR(c.zw, m.aRow[3].z, 1e-4f) << line;
+        EXPECT_EQ(c.mode > CAMERA_FIT_EXPLICIT ? 7.0f : 0.0f, m.aRow[3].x) << line;
+        EXPECT_EQ(c.flags || c.mode > CAMERA_FIT_EXPLICIT ? 1.0f : 0.0f, m.aRow[3].w) << line;
+        // A fitted lens writes the fields of view its aperture gives.
+        if (c.mode < CAMERA_FIT_EXPLICIT && !c.flags)
+            EXPECT_EQ((std::vector<f32>{90.0f, 73.74f}),
+                      (std::vector<f32>{std::round(camera.m_fHorizontalFov * 100.0f) / 100.0f,
+                                        std::round(camera.m_fVerticalFov * 100.0f) / 100.0f}))
+                << line;
+    }
+}
+
+// Depth runs 0 at the near plane to 1 at the far one; the lens mirrors x, and a screen point's
+// ray leaves the camera's position through the same place.
+TEST_F(CameraTest, PointsProjectOntoTheVideoAndScreenPointsCastRaysBackThroughThem)
+{
+    TRecordingDevice device;
+    TMatrix turned = Translation(3.0f, 4.0f, 5.0f);
+    turned.aRow[0] = TVector(0.0f, 0.0f, -1.0f, 0.0f);
+    turned.aRow[2] = TVector(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const TMatrix& placement : {TMatrix(1.0f), turned})
+    {
+        *node.GetWorldMatrix() = placement;
+        camera.UpdateView();
+        const struct
+        {
+            f32 local[3];
+            f32 x, y, depth;
+        } cases[] = {{{0.0f, 0.0f, 1.0f}, 512.0f, 384.0f, 0.0f},
+                     {{0.0f, 0.0f, 101.0f}, 512.0f, 384.0f, 1.0f},
+                     {{-10.0f, 0.0f, 10.0f}, 1024.0f, 384.0f, 0.909f},
+                     {{0.0f, 10.0f, 10.0f}, 512.0f, 0.0f, 0.909f},
+                     {{5.0f, -5.0f, 10.0f}, 256.0f, 576.0f, 0.909f}};
+        for (const auto& c : cases)
+        {
+            const TVector world = placement.TransformPoint(TVector(c.local[0], c.local[1], c.local[2], 1.0f));
+            const TVector screen = camera.ProjectPoint(world);
+            const u32 line = static_cast<u32>(&c - cases);
+            EXPECT_NEAR(c.x, screen.x, 1e-2f) << line;
+            EXPECT_NEAR(c.y, screen.y, 1e-2f) << line;
+            EXPECT_NEAR(c.depth, screen.z, 1e-5f) << line;
+            EXPECT_NEAR(c.local[2], screen.w, 1e-4f) << line;
+            const TRay ray = camera.ScreenPointToRay(screen.x / 1024.0f, screen.y / 768.0f, 50.0f);
+            const f32 length = TVector::Subtract(world, placement.aRow[3]).Length();
+            for (u32 axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_NEAR((&placement.aRow[3].x)[axis], (&ray.origin.x)[axis], 1e-5f) << line;
+                EXPECT_NEAR(((&world.x)[axis] - (&placement.aRow[3].x)[axis]) / length, ray.direction[axis], 1e-4f)
+                    << line << " " << axis;
+            }
+            EXPECT_EQ(50.0f, ray.length);
+        }
     }
 }

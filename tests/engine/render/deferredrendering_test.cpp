@@ -65,7 +65,8 @@ TEST_F(DeferredRenderingTest, TheLightBlockCarriesTheWorldToLightMatrixAndTheFif
     EXPECT_EQ(v[LIGHT_SETTINGS_SHADOW], 0.0f);
 }
 
-// The pass's first light marks every drawn pixel lit: it alone is never cut to its reach.
+// The pass's first light marks every drawn pixel lit: it alone is never cut to its reach; a
+// directional light reaches every pixel and is never cut either. The combine then reads both.
 TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
 {
     g_pShadowManager->SetEnabled(0);
@@ -74,20 +75,39 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
         using TRecordingCanvasManager::TRecordingCanvasManager;
         void DrawFullScreen(TShader* shader, const TColor& colour) override
         {
-            if (shader && shader->m_Name == TName(kPoint))
+            if (shader && std::string(shader->m_Name.GetText()).rfind("Shader_deferredrendering_light_", 0) == 0)
                 aScissor.push_back(g_pDeviceManager->GetScissorTest());
+            if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
+                aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
+                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]));
             TRecordingCanvasManager::DrawFullScreen(shader, colour);
         }
         std::vector<u32> aScissor;
+        Lines aCombined;
     } canvas(m_Device.journal);
     TCanvasManager* const saved = g_pCanvasManager;
     g_pCanvasManager = &canvas;
-    for (u32 i = 0; i < 2; ++i)
-        Light(LIGHT_POINT, 2.0f, Translation(0.0f, 0.0f, 20.0f)).m_fRange = 5.0f;
-    Lights();
+    const struct
+    {
+        std::vector<i32> types;
+        std::vector<u32> scissor;
+    } cases[] = {{{LIGHT_POINT, LIGHT_POINT}, {0, 1}},
+                 {{LIGHT_SPOT, LIGHT_SPOT, LIGHT_POINT}, {0, 1, 1}},
+                 {{LIGHT_POINT, LIGHT_DIRECTIONAL, LIGHT_SPOT}, {0, 0, 1}}};
+    for (const auto& c : cases)
+    {
+        g_pLightManager->Lights().SetCount(0);
+        canvas.aScissor.clear();
+        canvas.aCombined.clear();
+        for (i32 type : c.types)
+            Light(type, 2.0f, Translation(0.0f, 0.0f, 20.0f)).m_fRange = 5.0f;
+        Lights();
+        EXPECT_EQ(canvas.aScissor, c.scissor) << &c - cases;
+        // The lights lit "Temp2"; the combine lays them over the scene's colour.
+        EXPECT_EQ(canvas.aCombined, (Lines{"Temp2 -", "Color Temp2"})) << &c - cases;
+        EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
+    }
     g_pCanvasManager = saved;
-    EXPECT_EQ(canvas.aScissor, (std::vector<u32>{0, 1}));
-    EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/meshdata.h"
+#include "engine/render/meshmanager.h"
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/command/variable.h"
 #include "engine/system/managermanager.h"
@@ -159,4 +160,58 @@ TEST(ShaderTextureTableTest, SlotsAndMaskAgreeAndOutsideSlotsAreRefused)
     shader.aTexture[21] = nullptr;
     shader.RebuildMask();
     EXPECT_EQ(0u, shader.m_nTextureMask);
+}
+
+TEST_F(MeshTest, TextureAnimatedMeshesJoinTheUpdateWhileEnabledOnceEachAndLeaveWhenStopped)
+{
+    TMeshManager manager;
+    TMeshManager* const previous = g_pMeshManager;
+    g_pMeshManager = &manager;
+    // Three scrolling meshes, the last one stopping at a period of 1; a fourth whose active word
+    // is set but which has no animation.
+    TNode nodes[4];
+    TMesh scrolling[4];
+    for (u32 i = 0; i < 4; ++i)
+    {
+        TMeshTextureAnimation& a = scrolling[i].m_TextureAnimation;
+        a.m_Name = i < 3 ? TName("scroll") : TName();
+        a.aTranslationRate[0] = 1.0f;
+        a.m_Matrix = TMatrix(1.0f);
+        a.m_nActive = 1;
+        nodes[i].AddObject(&scrolling[i]);
+    }
+    scrolling[2].m_TextureAnimation.aPeriod[0] = 1.0f;
+    scrolling[2].m_TextureAnimation.m_nStop = 1;
+    const auto listed = [&manager] {
+        std::vector<TMesh*> list;
+        for (TMesh* m = manager.GetFirstAnimated(); m && list.size() < 8; m = m->pAnimatedNext)
+            list.push_back(m);
+        return list;
+    };
+    for (TNode& node : nodes)
+    {
+        node.Enable(0, 0);
+        node.Enable(1, 0);
+    }
+    EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1], &scrolling[2]}), listed());
+    // Joining again, at the head, the middle or the tail, changes nothing.
+    for (TMesh* again : {&scrolling[2], &scrolling[1], &scrolling[0]})
+        manager.AddAnimated(again);
+    EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1], &scrolling[2]}), listed());
+    manager.AnimateTextures(0.5f);
+    manager.AnimateTextures(0.5f);
+    EXPECT_FLOAT_EQ(1.0f, scrolling[0].m_TextureAnimation.m_Matrix.aRow[3].x);
+    EXPECT_FLOAT_EQ(0.0f, scrolling[2].m_TextureAnimation.m_Matrix.aRow[3].x);
+    EXPECT_FLOAT_EQ(0.0f, scrolling[3].m_TextureAnimation.m_Matrix.aRow[3].x);
+    EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1]}), listed());
+    EXPECT_EQ(&scrolling[1], manager.GetLastAnimated());
+    nodes[1].Enable(0, 0);
+    EXPECT_EQ((std::vector<TMesh*>{&scrolling[0]}), listed());
+    EXPECT_EQ(&scrolling[0], manager.GetLastAnimated());
+    nodes[0].Enable(0, 0);
+    EXPECT_EQ(nullptr, manager.GetFirstAnimated());
+    EXPECT_EQ(nullptr, manager.GetLastAnimated());
+    for (u32 i = 0; i < 4; ++i)
+        nodes[i].DeleteObject(&scrolling[i]);
+    g_pMeshManager = previous;
 }

@@ -66,6 +66,32 @@ TEST_F(RenderManagerTest, ARegisteredRendererReplacesTheOldOneAndTheChoiceKeepsI
     EXPECT_EQ(g_pRenderManager->GetActiveRenderer(), g_pForwardRendering);
 }
 
+// Every frame, whichever renderer starts it (or none: no viewport, or no clear asked), first
+// binds the back buffer, so that its clear and the console land there and not in a target the
+// frame before left bound.
+TEST_F(RenderManagerTest, EachFrameStartsOnTheBackBufferAndClearsItOpaque)
+{
+    const struct
+    {
+        TViewportSet* set;
+        u32 clearFlags;
+        Lines start;
+    } cases[] = {{&m_Set, RENDER_FRAME_CLEAR_DEFAULT, {"end", "back 1", "begin", "clear 7 FF000000"}},
+                 {nullptr, RENDER_FRAME_CLEAR_DEFAULT, {"end", "back 1", "begin", "clear 7 FF000000"}},
+                 {&m_Set, 0, {"end", "back 1", "begin"}}};
+    for (const auto& c : cases)
+        for (u32 frame = 0; frame < 2; ++frame)
+        {
+            s_pViewportSet = c.set;
+            g_pRenderManager->SetFrameClearFlags(c.clearFlags);
+            g_pRenderManager->BindTarget(m_Device.Targets().Make("Left bound"), 0, 0);
+            Take();
+            Step(RENDER_STEP_FRAME_BEGIN);
+            EXPECT_EQ(Take(), c.start) << &c - cases << " " << frame;
+            Step(RENDER_STEP_FRAME_END);
+        }
+}
+
 class PipelineRecorderTest : public RenderManagerTest
 {
 protected:
@@ -104,3 +130,25 @@ TEST_F(PipelineRecorderTest, StepsStopAt128AndFromTheSelectedStepOnEachDrawsItsT
 }
 
 } // namespace
+
+// A step counts the draws since the step before; counters below the last step's are a new run
+// (a manager's render call restarted them) and are taken whole. A counter that did not move is
+// no new run.
+TEST_F(PipelineRecorderTest, EachStepCountsTheDrawsSinceTheStepBeforeOrAWholeNewRun)
+{
+    const struct
+    {
+        u32 draws, triangles;
+        u32 counted[2];
+    } cases[] = {{5, 3, {5, 3}}, {8, 3, {3, 0}}, {8, 10, {0, 7}}, {2, 12, {2, 12}}, {2, 12, {0, 0}}};
+    for (const auto& c : cases)
+    {
+        g_RenderStatsCurrent.aCounter[0] = c.draws;
+        g_RenderStatsCurrent.aCounter[RENDER_STATS_COUNT - 1] = c.triangles;
+        g_pRenderManager->RecordPipelineStep(TName("Step", true), nullptr);
+        const TPipelineStep& step = g_PipelineRecorder.GetStep(g_PipelineRecorder.GetStepCount() - 1);
+        EXPECT_EQ((std::vector<u32>{c.counted[0], c.counted[1]}),
+                  (std::vector<u32>{step.aStatistics[0], step.aStatistics[RENDER_STATS_COUNT - 1]}))
+            << &c - cases;
+    }
+}

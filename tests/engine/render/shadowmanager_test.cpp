@@ -137,18 +137,27 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
 {
     TLight& sun = Sun();
     Object(0.0f, 0.0f, 5.0f, 1.0f);
+    // Above the view, it throws its shadow down into it; beside the view, its shadow misses.
+    Object(0.0f, 20.0f, 5.0f, 1.0f);
+    Object(30.0f, 20.0f, 5.0f, 1.0f);
     g_PipelineRecorder.SetRecording(1);
+    Take();
     g_pShadowManager->RenderShadows();
+    const Lines journal = Take();
     std::vector<u32> steps;
     for (u32 i = 0; i < g_PipelineRecorder.GetStepCount(); ++i)
         steps.push_back(g_PipelineRecorder.GetStep(i).nStep);
     g_PipelineRecorder.Reset();
     g_PipelineRecorder.SetRecording(0);
-    // The box lies in the first split only: one map, one projection, then the final projection.
+    // The boxes lie in the first split only: one map, one projection, then the final projection.
     EXPECT_EQ(steps, (std::vector<u32>{TName("Directional shadow buffer (split 0)").GetId(),
                                        TName("Directional shadow projection").GetId()}));
-    EXPECT_EQ(SplitCasters(0).aCaster.GetCount(), 1);
+    EXPECT_EQ(SplitCasters(0).aCaster.GetCount(), 2);
     EXPECT_EQ(SplitCasters(3).aCaster.GetCount(), 0);
+    // Both projections are drawn into the masks: the split's and the one beyond it.
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& line) { return line.rfind("quad Shader_shadow_projection", 0) == 0; }),
+              2);
     const TVector& range = g_ShadowParameters.aVector[SHADOW_RANGE];
     const TVector& bias = g_ShadowParameters.aVector[SHADOW_BIAS];
     EXPECT_EQ(bias.w, 1.0f);

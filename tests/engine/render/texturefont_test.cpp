@@ -92,6 +92,28 @@ TEST_F(TextureFontDrawTest, LinesBecomeQuadsOfTheGlyphsOnThePageTexture)
     EXPECT_FLOAT_EQ(7.5f, v[0].y);
 }
 
+// A line too long for the width breaks at the character while it holds fewer than two spaces,
+// else the word after its last space moves down; the box is as wide as the widest line, each
+// line 20 high after the first.
+TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWidestLine)
+{
+    const struct
+    {
+        const char16_t* text;
+        f32 width;
+        f32 widest, height;
+    } cases[] = {{u"aaab", 30.0f, 21.0f, 20.0f},
+                 {u"aaab", 40.0f, 38.0f, 0.0f},
+                 {u"b b bab", 22.0f, 20.0f, 40.0f},
+                 {u"ab\nbbb", 100.0f, 18.0f, 20.0f}};
+    for (const auto& c : cases)
+    {
+        const TTextBox box = g_pTextureFontManager->MeasureText(c.width, c.text, 0.0f, 0.0f);
+        EXPECT_EQ((std::vector<f32>{c.widest, c.height}), (std::vector<f32>{box.fWidth, box.fHeight}))
+            << &c - cases;
+    }
+}
+
 // Without fonts, or with one whose load finds no glyph block, every query answers no font.
 TEST(TextureFontManagerTest, WithoutUsableFontsEveryQueryAnswersNoFont)
 {
