@@ -101,6 +101,7 @@ protected:
 public:
     HWND Window() { return m_pManager->GetWindowHandle(); }
     void Deactivate() { Send(WM_ACTIVATE, WA_INACTIVE); }
+    void Activate() { Send(WM_ACTIVATE, WA_ACTIVE); }
     // The loop ends after that many updates.
     void QuitAfterUpdates(size_t count)
     {
@@ -163,7 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   t.Deactivate();
                                   t.QuitAfterUpdates(3);
                               },
-                              3, 3, 0, std::vector<u32>(3, DX_INACTIVE_SLEEP_MS)}),
+                              3, 3, 0, std::vector<u32>(3, DX_INACTIVE_SLEEP_MS)},
+                    TLoopCase{"reactivated",
+                              [](LoopTest& t) {
+                                  for (int i = 0; i < 2; ++i)
+                                  {
+                                      t.Deactivate();
+                                      t.Activate();
+                                  }
+                                  t.QuitAfterUpdates(3);
+                              },
+                              3, 3, 3, {}}),
     [](const testing::TestParamInfo<TLoopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, AFailingPresentIsLoggedOnce)
