@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -176,6 +177,125 @@ TEST_F(DeviceTest, ABoundTextureOutlivesItsLastRelease)
     EXPECT_EQ(1u, bound->GetLevelCount());
     EXPECT_EQ(0u, bound->Release());
     EXPECT_EQ(D3D_OK, device->SetTexture(0, nullptr));
+}
+
+// A program that sets only what it changes relies on Direct3D's defaults, on a new device and
+// after every reset.
+TEST_F(DeviceTest, EveryStateStartsAtItsDirect3DDefaultAndAResetPutsItBack)
+{
+    const auto bits = [](float value) {
+        DWORD word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    const std::pair<D3DRENDERSTATETYPE, DWORD> renderStates[] = {
+        {D3DRS_FILLMODE, D3DFILL_SOLID},
+        {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+        {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_ALPHATESTENABLE, FALSE},
+        {D3DRS_LASTPIXEL, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_ALPHAREF, 0},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_FOGEND, bits(1.0f)},
+        {D3DRS_FOGDENSITY, bits(1.0f)},
+        {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_STENCILMASK, 0xFFFFFFFF},
+        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
+        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+        {D3DRS_CLIPPING, TRUE},
+        {D3DRS_LIGHTING, TRUE},
+        {D3DRS_COLORVERTEX, TRUE},
+        {D3DRS_LOCALVIEWER, TRUE},
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+        {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
+        {D3DRS_POINTSIZE, bits(1.0f)},
+        {D3DRS_POINTSIZE_MIN, bits(1.0f)},
+        {D3DRS_POINTSCALE_A, bits(1.0f)},
+        {D3DRS_MULTISAMPLEANTIALIAS, TRUE},
+        {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
+        {D3DRS_POINTSIZE_MAX, bits(64.0f)},
+        {D3DRS_COLORWRITEENABLE, 0x0F},
+        {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+        {D3DRS_POSITIONDEGREE, D3DDEGREE_CUBIC},
+        {D3DRS_NORMALDEGREE, D3DDEGREE_LINEAR},
+        {D3DRS_SCISSORTESTENABLE, FALSE},
+        {D3DRS_MINTESSELLATIONLEVEL, bits(1.0f)},
+        {D3DRS_MAXTESSELLATIONLEVEL, bits(1.0f)},
+        {D3DRS_ADAPTIVETESS_Z, bits(1.0f)},
+        {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_COLORWRITEENABLE1, 0x0F},
+        {D3DRS_COLORWRITEENABLE2, 0x0F},
+        {D3DRS_COLORWRITEENABLE3, 0x0F},
+        {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
+        {D3DRS_SRGBWRITEENABLE, FALSE},
+        {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
+        {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE},
+        {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO},
+        {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
+    };
+    const std::pair<D3DSAMPLERSTATETYPE, DWORD> samplerStates[] = {
+        {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
+        {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP}, {D3DSAMP_BORDERCOLOR, 0},
+        {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
+        {D3DSAMP_MIPFILTER, D3DTEXF_NONE},    {D3DSAMP_MAXMIPLEVEL, 0},
+        {D3DSAMP_MAXANISOTROPY, 1},           {D3DSAMP_SRGBTEXTURE, FALSE},
+    };
+    // Stage 0 modulates the texture and takes its alpha; the others are off.
+    const auto stageStates = [](DWORD stage) {
+        return std::vector<std::pair<D3DTEXTURESTAGESTATETYPE, DWORD>>{
+            {D3DTSS_COLOROP, stage == 0 ? DWORD(D3DTOP_MODULATE) : DWORD(D3DTOP_DISABLE)},
+            {D3DTSS_ALPHAOP, stage == 0 ? DWORD(D3DTOP_SELECTARG1) : DWORD(D3DTOP_DISABLE)},
+            {D3DTSS_COLORARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
+            {D3DTSS_COLORARG2, D3DTA_CURRENT}, {D3DTSS_ALPHAARG2, D3DTA_CURRENT},
+            {D3DTSS_COLORARG0, D3DTA_CURRENT}, {D3DTSS_ALPHAARG0, D3DTA_CURRENT},
+            {D3DTSS_RESULTARG, D3DTA_CURRENT}, {D3DTSS_TEXCOORDINDEX, stage}};
+    };
+    const DWORD samplers[] = {0, 15, D3DDMAPSAMPLER, D3DVERTEXTEXTURESAMPLER3};
+    const DWORD stages[] = {0, 1, 7};
+    D3DPRESENT_PARAMETERS parameters = Parameters(64, 64);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass ? "after a reset" : "new device");
+        // Depth testing is on where the swap chain has a depth buffer: the fixture's, not the reset's.
+        DWORD depth = 0xDEADBEEF;
+        EXPECT_EQ(D3D_OK, device->GetRenderState(D3DRS_ZENABLE, &depth));
+        EXPECT_EQ(pass ? DWORD(D3DZB_FALSE) : DWORD(D3DZB_TRUE), depth);
+        for (const auto& [state, value] : renderStates)
+        {
+            DWORD now = 0xDEADBEEF;
+            EXPECT_EQ(D3D_OK, device->GetRenderState(state, &now));
+            EXPECT_EQ(value, now) << "render state " << state;
+            device->SetRenderState(state, value ^ 0x30);
+        }
+        for (DWORD sampler : samplers)
+            for (const auto& [state, value] : samplerStates)
+            {
+                DWORD now = 0xDEADBEEF;
+                EXPECT_EQ(D3D_OK, device->GetSamplerState(sampler, state, &now));
+                EXPECT_EQ(value, now) << "sampler " << sampler << " state " << state;
+                device->SetSamplerState(sampler, state, value ^ 0x30);
+            }
+        for (DWORD stage : stages)
+            for (const auto& [state, value] : stageStates(stage))
+            {
+                DWORD now = 0xDEADBEEF;
+                EXPECT_EQ(D3D_OK, device->GetTextureStageState(stage, state, &now));
+                EXPECT_EQ(value, now) << "stage " << stage << " state " << state;
+                device->SetTextureStageState(stage, state, value ^ 0x30);
+            }
+        ASSERT_EQ(D3D_OK, device->Reset(&parameters));
+    }
 }
 
 TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive)
