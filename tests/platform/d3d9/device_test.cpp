@@ -73,10 +73,23 @@ TEST_F(Direct3D, BothCreationPathsAndTheReportedSystem)
     ASSERT_NE(nullptr, plain);
     IDirect3D9Ex* ex = nullptr;
     EXPECT_EQ(E_NOINTERFACE, plain->QueryInterface(IID_IDirect3D9Ex, reinterpret_cast<void**>(&ex)));
+    // Both answer for their own interfaces, the same object with one more reference.
+    const auto answers = [](IUnknown* object, REFIID riid) {
+        void* same = nullptr;
+        const bool answered = object->QueryInterface(riid, &same) == D3D_OK && same == object;
+        if (same)
+            static_cast<IUnknown*>(same)->Release();
+        return answered;
+    };
+    EXPECT_TRUE(answers(plain, IID_IUnknown));
+    EXPECT_TRUE(answers(plain, IID_IDirect3D9));
     EXPECT_EQ(0u, plain->Release());
     EXPECT_EQ(nullptr, Direct3DCreate9(31));
 
     ASSERT_EQ(D3D_OK, Direct3DCreate9Ex(D3D_SDK_VERSION, &ex));
+    EXPECT_TRUE(answers(ex, IID_IUnknown));
+    EXPECT_TRUE(answers(ex, IID_IDirect3D9));
+    EXPECT_TRUE(answers(ex, IID_IDirect3D9Ex));
     EXPECT_NE(nullptr, D3D9GetProcAddress("Direct3DCreate9Ex"));
     EXPECT_EQ(0u, ex->Release());
 
