@@ -311,6 +311,69 @@ TEST_F(DeviceTest, EveryStateStartsAtItsDirect3DDefaultAndAResetPutsItBack)
     }
 }
 
+// A flexible vertex format binds the declaration of its elements in the format's order, each
+// at the offset after the last; a second use of the format binds the same one.
+TEST_F(DeviceTest, AFlexibleVertexFormatBindsTheDeclarationOfItsElements)
+{
+    // Texture sets, and the size of one: two bits after bit 16 (0 two floats, 1 three, 2 four, 3 one).
+    const auto sets = [](DWORD count) { return count << D3DFVF_TEXCOUNT_SHIFT; };
+    const auto size = [](DWORD set, DWORD code) { return code << (16 + 2 * set); };
+    struct TElement
+    {
+        WORD offset;
+        BYTE type, usage, index;
+    };
+    const struct
+    {
+        DWORD fvf;
+        std::vector<TElement> elements;
+    } cases[] = {
+        {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+         {{0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0},
+          {16, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0},
+          {20, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0}}},
+        {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | sets(3) | size(1, 1) |
+             size(2, 3),
+         {{0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0},
+          {12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0},
+          {24, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0},
+          {28, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0},
+          {32, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1},
+          {36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0},
+          {44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TEXCOORD, 1},
+          {56, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_TEXCOORD, 2}}},
+        {D3DFVF_XYZW | D3DFVF_TEX1 | size(0, 2),
+         {{0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0}, {16, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_TEXCOORD, 0}}},
+    };
+    for (int use = 0; use < 2; ++use)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << c.fvf << " use " << use);
+            ASSERT_EQ(D3D_OK, device->SetFVF(c.fvf));
+            DWORD fvf = 0;
+            EXPECT_EQ(D3D_OK, device->GetFVF(&fvf));
+            EXPECT_EQ(c.fvf, fvf);
+            IDirect3DVertexDeclaration9* declaration = nullptr;
+            ASSERT_EQ(D3D_OK, device->GetVertexDeclaration(&declaration));
+            ASSERT_NE(nullptr, declaration);
+            D3DVERTEXELEMENT9 elements[MAXD3DDECLLENGTH + 1];
+            UINT count = 0;
+            EXPECT_EQ(D3D_OK, declaration->GetDeclaration(elements, &count));
+            declaration->Release();
+            ASSERT_EQ(c.elements.size() + 1, count);
+            for (size_t i = 0; i < c.elements.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(0, elements[i].Stream);
+                EXPECT_EQ(c.elements[i].offset, elements[i].Offset);
+                EXPECT_EQ(c.elements[i].type, elements[i].Type);
+                EXPECT_EQ(c.elements[i].usage, elements[i].Usage);
+                EXPECT_EQ(c.elements[i].index, elements[i].UsageIndex);
+            }
+            EXPECT_EQ(0xFF, elements[count - 1].Stream);
+        }
+}
+
 TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive)
 {
     IDirect3DSurface9* target = nullptr;
