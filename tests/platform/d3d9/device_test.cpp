@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -511,8 +512,16 @@ TEST_F(DeviceTest, ClearRespectsBoundTargetsViewportAndScissor)
 {
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0));
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    RECT scissor = {8, 8, 16, 12};
-    device->SetScissorRect(&scissor);
+    // An empty rectangle is taken; one turned round either way is refused, the last one kept.
+    RECT scissor = {8, 8, 8, 8};
+    EXPECT_EQ(D3D_OK, device->SetScissorRect(&scissor));
+    scissor = {8, 8, 16, 12};
+    EXPECT_EQ(D3D_OK, device->SetScissorRect(&scissor));
+    for (RECT wrong : {RECT{17, 8, 16, 12}, RECT{8, 13, 16, 12}})
+        EXPECT_EQ(D3DERR_INVALIDCALL, device->SetScissorRect(&wrong));
+    RECT kept = {};
+    device->GetScissorRect(&kept);
+    EXPECT_EQ(std::tuple(8, 8, 16, 12), std::tuple(kept.left, kept.top, kept.right, kept.bottom));
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0));
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     const D3DRECT rect = {60, 60, 100, 100};
