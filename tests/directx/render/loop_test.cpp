@@ -164,17 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   t.Deactivate();
                                   t.QuitAfterUpdates(3);
                               },
-                              3, 3, 0, std::vector<u32>(3, DX_INACTIVE_SLEEP_MS)},
-                    TLoopCase{"reactivated",
-                              [](LoopTest& t) {
-                                  for (int i = 0; i < 2; ++i)
-                                  {
-                                      t.Deactivate();
-                                      t.Activate();
-                                  }
-                                  t.QuitAfterUpdates(3);
-                              },
-                              3, 3, 3, {}}),
+                              3, 3, 0, std::vector<u32>(3, DX_INACTIVE_SLEEP_MS)}),
     [](const testing::TestParamInfo<TLoopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, AFailingPresentIsLoggedOnce)
@@ -238,6 +228,25 @@ TEST_F(LoopTest, DeactivationIsSkippedWhenNotAllowedAndPumpsDropCloseCommandsLos
     EXPECT_EQ(m_pManager->PumpMessages(), DX_PUMP_LIMIT);
     EXPECT_EQ(m_pManager->PumpMessages(), 1);
     EXPECT_EQ(m_pManager->PumpMessages(), 0);
+}
+
+// The clock stops while the window is inactive and runs again once it is activated; a resume
+// with nothing paused leaves it running.
+TEST_F(LoopTest, ADeactivatedWindowStopsTheClockUntilItIsActivatedAgain)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        Deactivate();
+        EXPECT_EQ(m_pManager->IsActive(), 0u);
+        EXPECT_EQ(m_pManager->GetPauseCount(), 1);
+        EXPECT_EQ(g_pTimer->IsPaused(), 1u);
+        Activate();
+        EXPECT_EQ(m_pManager->IsActive(), 1u);
+        EXPECT_EQ(m_pManager->GetPauseCount(), 0);
+        EXPECT_EQ(g_pTimer->IsPaused(), 0u);
+    }
+    EXPECT_EQ(m_pManager->Resume(), 0);
+    EXPECT_EQ(m_pManager->GetPauseCount(), 0);
 }
 
 TEST_F(LoopTest, PendingChangesApplyTogetherAtTheStartOfTheNextPass)
