@@ -107,6 +107,27 @@ TEST_F(CanvasTest, TexturesAndShadersSplitABatchOnlyWhenTheyChange)
     EXPECT_EQ(m_pCanvas->GetBatch(CANVAS_BATCH_2D_TRIANGLES).pTexture, nullptr);
 }
 
+// A texture still loading has nothing to sample: its batch is dropped, not kept for the next
+// flush (which would draw vertices the batch no longer holds), and drawn whole once loaded.
+TEST_F(CanvasTest, ABatchOfATextureStillLoadingIsDroppedAndDrawnOnceTheTextureIsThere)
+{
+    TTexture* late = g_pDxTextureManager->CreateTexture(TName("late", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, 0);
+    ASSERT_EQ(late->Require(), 0u);
+    late->m_nState = RESOURCE_LOADING; // its levels still with the loader thread
+    for (u32 loaded = 0; loaded < 2; ++loaded)
+    {
+        SCOPED_TRACE(loaded);
+        ASSERT_NE(m_pCanvas->AllocVertices2DTriangles(3, m_pShader, late), nullptr);
+        m_pCanvas->Flush();
+        EXPECT_EQ(Count(CANVAS_BATCH_2D_TRIANGLES), 0);
+        EXPECT_EQ(DrawCalls(), loaded);
+        EXPECT_EQ(Primitives(), loaded);
+        late->m_nState = RESOURCE_LOADED;
+        m_pCanvas->Flush();
+        EXPECT_EQ(DrawCalls(), loaded);
+    }
+}
+
 TEST_F(CanvasTest, AFullBatchIsDrawnAndALargerRequestRefused)
 {
     TDxShader* shader = m_pShader;
