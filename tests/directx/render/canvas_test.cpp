@@ -135,6 +135,12 @@ TEST_F(CanvasTest, AFullBatchIsDrawnAndALargerRequestRefused)
     EXPECT_EQ(m_pCanvas->AllocVertices3DTriangles(769, shader, nullptr), nullptr);
     EXPECT_NE(m_Log.SystemLog().find("769 vertices asked of a batch of 768"), std::string::npos);
     EXPECT_EQ(DrawCalls(), 0u);
+    // Below: none asked is no error (an empty text), fewer than none is.
+    EXPECT_NE(m_pCanvas->AllocVertices3DTriangles(0, shader, nullptr), nullptr);
+    EXPECT_EQ(m_Log.SystemLog().find(" 0 vertices asked"), std::string::npos);
+    EXPECT_EQ(m_pCanvas->AllocVertices3DTriangles(-1, shader, nullptr), nullptr);
+    EXPECT_NE(m_Log.SystemLog().find("-1 vertices asked of a batch of 768"), std::string::npos);
+    EXPECT_EQ(Count(CANVAS_BATCH_3D_TRIANGLES), 0);
 
     // The last vertex that fits joins the batch; the next one draws it first.
     ASSERT_NE(m_pCanvas->AllocVertices3DTriangles(765, shader, nullptr), nullptr);
