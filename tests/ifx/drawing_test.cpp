@@ -200,6 +200,11 @@ TEST_F(ParticleDrawTest, ANodeSystemDrawsEachTimeItsQueueIsDrawnWithItsDriversAp
     EXPECT_EQ(drawn(&context), 0u);
     m_pManager->SetRunning(1);
     EXPECT_EQ(drawn(&context), 4 * PARTICLE_QUAD_VERTICES);
+    // Nor when its data says it is never drawn.
+    data->m_nFlags |= PARTICLE_NEVER_DRAWN;
+    EXPECT_EQ(drawn(&context), 0u);
+    data->m_nFlags &= ~PARTICLE_NEVER_DRAWN;
+    EXPECT_EQ(drawn(&context), 4 * PARTICLE_QUAD_VERTICES);
     m_pManager->GetDevice()->EndScene();
 }
 

@@ -67,6 +67,21 @@ TEST_F(EmitterTest, AStartAfterTheDurationRunsTheDelayAndTheDurationAgain)
     EXPECT_EQ(runs[1], runs[0]);
 }
 
+// The delay's last instant already emits: a frame that ends exactly on it emits that frame's share.
+TEST_F(EmitterTest, EmissionBeginsInTheFrameThatEndsOnTheDelay)
+{
+    TIParticleEmitterData* data = MakeData("ontime", 64);
+    data->Rate = {60.0f, 0.0f};
+    data->Lifetime = {100.0f, 0.0f};
+    data->StartDelay = {0.5f, 0.0f};
+    TIParticleSystem* system = MakeSystem(data);
+    system->Start();
+    system->Update(0.25f);
+    EXPECT_EQ(LiveCount(system), 0);
+    system->Update(0.25f);
+    EXPECT_GT(LiveCount(system), 0);
+}
+
 // Each shape about an emitter moved off the origin: its particles lie where the shape says, and
 // leave along its axis (the frame's Y, or outwards from an ellipsoid's centre).
 TEST_F(EmitterTest, EachShapePlacesItsParticlesAboutTheMovedEmitter)

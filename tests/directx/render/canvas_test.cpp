@@ -3,6 +3,7 @@
 #include "canvasfixture.h"
 
 #include "directx/render/dxdynamicmeshmanager.h"
+#include "directx/render/dxtextureformat.h"
 #include "engine/system/renderstats.h"
 
 #include <string>
@@ -98,6 +99,33 @@ TEST_F(CanvasTest, TexturesAndShadersSplitABatchOnlyWhenTheyChange)
     m_pCanvas->BindBatchShader(CANVAS_BATCH_2D_TRIANGLES, m_pShader);
     // The texture a batch borrowed leaves the shader's slot as it was.
     EXPECT_EQ(shader->aTexture[0], nullptr);
+    // Drawing discarded outside a frame (a cluster load) lets go of its texture, which may go
+    // with the cluster: the next batch without a texture must not sample it.
+    ASSERT_NE(m_pCanvas->AllocVertices2DTriangles(3, shader, first), nullptr);
+    g_pRenderManager->m_nInRender = 0;
+    m_pCanvas->Flush();
+    EXPECT_EQ(m_pCanvas->GetBatch(CANVAS_BATCH_2D_TRIANGLES).pTexture, nullptr);
+}
+
+// A texture still loading has nothing to sample: its batch is dropped, not kept for the next
+// flush (which would draw vertices the batch no longer holds), and drawn whole once loaded.
+TEST_F(CanvasTest, ABatchOfATextureStillLoadingIsDroppedAndDrawnOnceTheTextureIsThere)
+{
+    TTexture* late = g_pDxTextureManager->CreateTexture(TName("late", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, 0);
+    ASSERT_EQ(late->Require(), 0u);
+    late->m_nState = RESOURCE_LOADING; // its levels still with the loader thread
+    for (u32 loaded = 0; loaded < 2; ++loaded)
+    {
+        SCOPED_TRACE(loaded);
+        ASSERT_NE(m_pCanvas->AllocVertices2DTriangles(3, m_pShader, late), nullptr);
+        m_pCanvas->Flush();
+        EXPECT_EQ(Count(CANVAS_BATCH_2D_TRIANGLES), 0);
+        EXPECT_EQ(DrawCalls(), loaded);
+        EXPECT_EQ(Primitives(), loaded);
+        late->m_nState = RESOURCE_LOADED;
+        m_pCanvas->Flush();
+        EXPECT_EQ(DrawCalls(), loaded);
+    }
 }
 
 TEST_F(CanvasTest, AFullBatchIsDrawnAndALargerRequestRefused)
@@ -107,6 +135,12 @@ TEST_F(CanvasTest, AFullBatchIsDrawnAndALargerRequestRefused)
     EXPECT_EQ(m_pCanvas->AllocVertices3DTriangles(769, shader, nullptr), nullptr);
     EXPECT_NE(m_Log.SystemLog().find("769 vertices asked of a batch of 768"), std::string::npos);
     EXPECT_EQ(DrawCalls(), 0u);
+    // Below: none asked is no error (an empty text), fewer than none is.
+    EXPECT_NE(m_pCanvas->AllocVertices3DTriangles(0, shader, nullptr), nullptr);
+    EXPECT_EQ(m_Log.SystemLog().find(" 0 vertices asked"), std::string::npos);
+    EXPECT_EQ(m_pCanvas->AllocVertices3DTriangles(-1, shader, nullptr), nullptr);
+    EXPECT_NE(m_Log.SystemLog().find("-1 vertices asked of a batch of 768"), std::string::npos);
+    EXPECT_EQ(Count(CANVAS_BATCH_3D_TRIANGLES), 0);
 
     // The last vertex that fits joins the batch; the next one draws it first.
     ASSERT_NE(m_pCanvas->AllocVertices3DTriangles(765, shader, nullptr), nullptr);
@@ -268,6 +302,23 @@ TEST_F(CanvasTest, ShadersAreFoundByKindAndImmediateRectanglesDrawAtOnceThroughT
     EXPECT_EQ(m_pCanvas->GetShader(40), shaders[0]);
     EXPECT_EQ(m_pCanvas->GetShader(-1), shaders[0]);
     EXPECT_EQ(m_pCanvas->GetShader(CANVAS_SHADER_ADD), shaders[6]);
+    // The default shader over a texture of the target's size and format copies its bytes: no
+    // draw, and the screen matrix left as the drawn rectangle would leave it.
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_pManager->GetDevice()->GetRenderTarget(0, &back), D3D_OK);
+    D3DSURFACE_DESC desc = {};
+    back->GetDesc(&desc);
+    back->Release();
+    TTexture* frame = g_pDxTextureManager->CreateTexture(
+        TName("frame", true), static_cast<i32>(desc.Width), static_cast<i32>(desc.Height), 1, 1, TEXTURE_2D,
+        desc.Format == D3DFMT_X8R8G8B8 ? TEXTURE_FORMAT_X8R8G8B8 : TEXTURE_FORMAT_A8R8G8B8, 0);
+    ASSERT_EQ(frame->Require(), 0u);
+    g_aScreenMatrix[0] = g_aScreenMatrix[1] = TVector(2.0f, 2.0f, 2.0f, 2.0f);
+    g_RenderStatsCurrent.Clear();
+    m_pCanvas->DrawFullScreen(m_pCanvas->SetShader(frame, CANVAS_SHADER_DEFAULT), kWhite);
+    EXPECT_EQ(DrawCalls(), 0u);
+    ExpectVector(g_aScreenMatrix[0], 1.0f, 0.0f, 1.0f, 0.0f);
+    ExpectVector(g_aScreenMatrix[1], 1.0f, 0.0f, 1.0f, 0.0f);
     // A kind the data has no shader of gives none.
     EXPECT_EQ(m_pCanvas->GetShader(CANVAS_SHADER_MUL), nullptr);
     EXPECT_EQ(m_pCanvas->SetShader(nullptr, CANVAS_SHADER_MUL), nullptr);

@@ -63,4 +63,24 @@ TEST_F(ChangesTest, WindowedResizeResetsAfterAnOversizedFullScreenMode)
     EXPECT_EQ(m_pManager->GetBackBufferWidth(), 800);
     EXPECT_EQ(m_pManager->GetSettings().Present.BackBufferHeight, 600u);
 }
+
+// Before the device is made and after it is gone a change only stores its value, which the next
+// creation reads; nothing is queued for a device that is not there.
+TEST_F(DeviceTest, AChangeWithoutADeviceIsStoredForTheNextCreation)
+{
+    for (int use = 0; use < 2; ++use)
+    {
+        SCOPED_TRACE(use);
+        g_device_verticalsyn.SetInt(1);
+        EXPECT_EQ(m_pManager->GetPendingCount(), 0u);
+        Create();
+        EXPECT_EQ(m_pManager->GetSettings().Present.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_ONE));
+        EXPECT_EQ(m_pManager->GetPendingCount(), 0u);
+        g_device_verticalsyn.SetInt(0);
+        EXPECT_EQ(m_pManager->GetPendingCount(), 1u);
+        m_pManager->_ApplyPendingChange();
+        m_pManager->m_nStepWord = 1;
+        m_pManager->FinalizeManager();
+    }
+}
 } // namespace

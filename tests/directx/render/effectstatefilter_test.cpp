@@ -32,6 +32,10 @@ public:
     {
         return Note("ts " + N(i) + "." + N(s) + "=" + N(v)), TD3DDevice::SetTextureStageState(i, s, v);
     }
+    HRESULT SetTexture(DWORD i, IDirect3DBaseTexture9* t) override
+    {
+        return Note("tx " + N(i) + (t ? "=t" : "=0")), TD3DDevice::SetTexture(i, t);
+    }
     // The calls since the last look, then forgotten.
     std::vector<std::string> Take()
     {
@@ -95,6 +99,21 @@ TEST_F(EffectStateFilterTest, StatesThatWouldNotChangeTheDeviceAreDropped)
     m_pFilter->SetSamplerState(257, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     EXPECT_EQ(m_pDevice->Take(), (TCalls{"rs 22=1", "ss 257.5=2"}));
     EXPECT_EQ(m_pFilter->GetTouchedCount(), 2u);
+
+    // Textures: the pixel stages and the high samplers have records, the last of each too.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    for (DWORD stage : {0u, 15u, 256u, 260u})
+    {
+        SCOPED_TRACE(stage);
+        m_pFilter->SetTexture(stage, texture);
+        m_pFilter->SetTexture(stage, texture);
+        m_pFilter->SetTexture(stage, nullptr);
+        m_pFilter->SetTexture(stage, nullptr);
+        const std::string call = "tx " + std::to_string(stage);
+        EXPECT_EQ(m_pDevice->Take(), (TCalls{call + "=t", call + "=0"}));
+    }
+    texture->Release();
 }
 
 TEST_F(EffectStateFilterTest, SweepPutsBackWhatTheLastPassDidNotSet)

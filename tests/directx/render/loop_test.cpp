@@ -101,6 +101,7 @@ protected:
 public:
     HWND Window() { return m_pManager->GetWindowHandle(); }
     void Deactivate() { Send(WM_ACTIVATE, WA_INACTIVE); }
+    void Activate() { Send(WM_ACTIVATE, WA_ACTIVE); }
     // The loop ends after that many updates.
     void QuitAfterUpdates(size_t count)
     {
@@ -227,6 +228,25 @@ TEST_F(LoopTest, DeactivationIsSkippedWhenNotAllowedAndPumpsDropCloseCommandsLos
     EXPECT_EQ(m_pManager->PumpMessages(), DX_PUMP_LIMIT);
     EXPECT_EQ(m_pManager->PumpMessages(), 1);
     EXPECT_EQ(m_pManager->PumpMessages(), 0);
+}
+
+// The clock stops while the window is inactive and runs again once it is activated; a resume
+// with nothing paused leaves it running.
+TEST_F(LoopTest, ADeactivatedWindowStopsTheClockUntilItIsActivatedAgain)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        Deactivate();
+        EXPECT_EQ(m_pManager->IsActive(), 0u);
+        EXPECT_EQ(m_pManager->GetPauseCount(), 1);
+        EXPECT_EQ(g_pTimer->IsPaused(), 1u);
+        Activate();
+        EXPECT_EQ(m_pManager->IsActive(), 1u);
+        EXPECT_EQ(m_pManager->GetPauseCount(), 0);
+        EXPECT_EQ(g_pTimer->IsPaused(), 0u);
+    }
+    EXPECT_EQ(m_pManager->Resume(), 0);
+    EXPECT_EQ(m_pManager->GetPauseCount(), 0);
 }
 
 TEST_F(LoopTest, PendingChangesApplyTogetherAtTheStartOfTheNextPass)

@@ -15,28 +15,38 @@ TEST(TextureLevelSkip, SkipsOnlyWhatLeavesSidesAboveFourAndTheMipmapTestKeepsOne
 {
     const struct
     {
-        i32 width, height, levels;
+        i32 width, height, depth, levels;
         D3DFORMAT format;
         i32 skip;
+        u32 maxDimension;
         bool mipmapTest;
-        i32 skipped, newWidth, newHeight, newLevels;
+        i32 skipped, newWidth, newHeight, newDepth, newLevels;
     } cases[] = {
-        {5, 5, 3, D3DFMT_DXT1, 0, false, 0, 5, 5, 3},           // no skip asked
-        {8, 8, 4, D3DFMT_A8R8G8B8, 1, false, 0, 8, 8, 4},       // 4 x 4 refused
-        {256, 256, 1, D3DFMT_A8R8G8B8, 2, false, 0, 256, 256, 1}, // one level: nothing to skip
-        {256, 128, 3, D3DFMT_A8R8G8B8, 5, false, 2, 64, 32, 1},   // three levels: two go
-        {100, 64, 7, D3DFMT_A8R8G8B8, 0, true, 0, 100, 64, 1},
-        {128, 64, 7, D3DFMT_A8R8G8B8, 0, true, 0, 128, 64, 7},
-        {100, 64, 7, D3DFMT_A8R8G8B8, 0, false, 0, 100, 64, 7},
+        {5, 5, 1, 3, D3DFMT_DXT1, 0, 4096, false, 0, 5, 5, 1, 3},           // no skip asked
+        {8, 8, 1, 4, D3DFMT_A8R8G8B8, 1, 4096, false, 0, 8, 8, 1, 4},       // 4 x 4 refused
+        {256, 256, 1, 1, D3DFMT_A8R8G8B8, 2, 4096, false, 0, 256, 256, 1, 1}, // one level: nothing to skip
+        {256, 128, 1, 3, D3DFMT_A8R8G8B8, 5, 4096, false, 2, 64, 32, 1, 1},   // three levels: two go
+        {100, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 4096, true, 0, 100, 64, 1, 1},
+        {128, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 4096, true, 0, 128, 64, 1, 7},
+        {100, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 4096, false, 0, 100, 64, 1, 7},
+        // The device's largest side: a side at it stays, one past it skips until it fits.
+        {64, 64, 64, 7, D3DFMT_A8R8G8B8, 0, 64, false, 0, 64, 64, 64, 7},
+        {64, 64, 128, 7, D3DFMT_A8R8G8B8, 0, 64, false, 1, 32, 32, 64, 6},
+        {64, 256, 1, 7, D3DFMT_A8R8G8B8, 0, 64, false, 2, 16, 64, 1, 5},
+        {256, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 64, false, 2, 64, 16, 1, 5},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " skip " << c.skip);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.depth << " skip " << c.skip);
         const TTextureLevelSkip skip =
-            ComputeLevelSkip(c.width, c.height, 1, c.levels, c.format, c.skip, 4096, c.mipmapTest);
+            ComputeLevelSkip(c.width, c.height, c.depth, c.levels, c.format, c.skip, c.maxDimension, c.mipmapTest);
         EXPECT_EQ(skip.nSkip, c.skipped);
         EXPECT_EQ(skip.nWidth, c.newWidth);
         EXPECT_EQ(skip.nHeight, c.newHeight);
+        if (c.depth > 1)
+        {
+            EXPECT_EQ(skip.nDepth, c.newDepth);
+        }
         EXPECT_EQ(skip.nLevels, c.newLevels);
     }
 }

@@ -36,6 +36,7 @@ TEST_F(ViewportTest, LoadedCamerasLeadAndNewViewportsJoinTheCurrentSetWhileItHas
     TClusterManager* managers[] = {g_pDxCameraManager};
     ASSERT_EQ(g_pCluster->SaveToStream(stream, managers, 1), 0);
     std::vector<u8> image(stream.GetData(), stream.GetData() + stream.GetSize());
+    std::vector<u8> again = image;
 
     // Loaded beside what is there: a main camera of the replaced array would dangle, one from
     // elsewhere stays.
@@ -51,6 +52,16 @@ TEST_F(ViewportTest, LoadedCamerasLeadAndNewViewportsJoinTheCurrentSetWhileItHas
     EXPECT_EQ(g_pDxCameraManager->GetCamera(1)->m_fFocalLength, 50.0f);
     EXPECT_EQ(g_pDxCameraManager->GetMainCamera(), first);
     EXPECT_EQ(g_pDxCameraManager->GetCurrentCamera(), &elsewhere);
+
+    // Loaded again with the roles turned round.
+    g_pDxCameraManager->SetMainCamera(&elsewhere);
+    g_pDxCameraManager->SetCamera(g_pDxCameraManager->GetCamera(1));
+    ASSERT_EQ(g_pCluster->Load(again.data(), static_cast<u32>(again.size()), CLUSTER_LOAD_NO_CLEAR), 0);
+    first = g_pDxCameraManager->GetCamera(0);
+    EXPECT_GE(reinterpret_cast<u8*>(first), again.data());
+    EXPECT_LT(reinterpret_cast<u8*>(first), again.data() + again.size());
+    EXPECT_EQ(g_pDxCameraManager->GetMainCamera(), &elsewhere);
+    EXPECT_EQ(g_pDxCameraManager->GetCurrentCamera(), first);
 
     g_pCluster->Clear();
     EXPECT_EQ(g_pDxCameraManager->GetMainCamera(), nullptr);

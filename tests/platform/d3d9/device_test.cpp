@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -72,10 +74,23 @@ TEST_F(Direct3D, BothCreationPathsAndTheReportedSystem)
     ASSERT_NE(nullptr, plain);
     IDirect3D9Ex* ex = nullptr;
     EXPECT_EQ(E_NOINTERFACE, plain->QueryInterface(IID_IDirect3D9Ex, reinterpret_cast<void**>(&ex)));
+    // Both answer for their own interfaces, the same object with one more reference.
+    const auto answers = [](IUnknown* object, REFIID riid) {
+        void* same = nullptr;
+        const bool answered = object->QueryInterface(riid, &same) == D3D_OK && same == object;
+        if (same)
+            static_cast<IUnknown*>(same)->Release();
+        return answered;
+    };
+    EXPECT_TRUE(answers(plain, IID_IUnknown));
+    EXPECT_TRUE(answers(plain, IID_IDirect3D9));
     EXPECT_EQ(0u, plain->Release());
     EXPECT_EQ(nullptr, Direct3DCreate9(31));
 
     ASSERT_EQ(D3D_OK, Direct3DCreate9Ex(D3D_SDK_VERSION, &ex));
+    EXPECT_TRUE(answers(ex, IID_IUnknown));
+    EXPECT_TRUE(answers(ex, IID_IDirect3D9));
+    EXPECT_TRUE(answers(ex, IID_IDirect3D9Ex));
     EXPECT_NE(nullptr, D3D9GetProcAddress("Direct3DCreate9Ex"));
     EXPECT_EQ(0u, ex->Release());
 
@@ -176,6 +191,188 @@ TEST_F(DeviceTest, ABoundTextureOutlivesItsLastRelease)
     EXPECT_EQ(1u, bound->GetLevelCount());
     EXPECT_EQ(0u, bound->Release());
     EXPECT_EQ(D3D_OK, device->SetTexture(0, nullptr));
+}
+
+// A program that sets only what it changes relies on Direct3D's defaults, on a new device and
+// after every reset.
+TEST_F(DeviceTest, EveryStateStartsAtItsDirect3DDefaultAndAResetPutsItBack)
+{
+    const auto bits = [](float value) {
+        DWORD word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    const std::pair<D3DRENDERSTATETYPE, DWORD> renderStates[] = {
+        {D3DRS_FILLMODE, D3DFILL_SOLID},
+        {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+        {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_ALPHATESTENABLE, FALSE},
+        {D3DRS_LASTPIXEL, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_ALPHAREF, 0},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_FOGEND, bits(1.0f)},
+        {D3DRS_FOGDENSITY, bits(1.0f)},
+        {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+        {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_STENCILMASK, 0xFFFFFFFF},
+        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
+        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+        {D3DRS_CLIPPING, TRUE},
+        {D3DRS_LIGHTING, TRUE},
+        {D3DRS_COLORVERTEX, TRUE},
+        {D3DRS_LOCALVIEWER, TRUE},
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+        {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
+        {D3DRS_POINTSIZE, bits(1.0f)},
+        {D3DRS_POINTSIZE_MIN, bits(1.0f)},
+        {D3DRS_POINTSCALE_A, bits(1.0f)},
+        {D3DRS_MULTISAMPLEANTIALIAS, TRUE},
+        {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
+        {D3DRS_POINTSIZE_MAX, bits(64.0f)},
+        {D3DRS_COLORWRITEENABLE, 0x0F},
+        {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+        {D3DRS_POSITIONDEGREE, D3DDEGREE_CUBIC},
+        {D3DRS_NORMALDEGREE, D3DDEGREE_LINEAR},
+        {D3DRS_SCISSORTESTENABLE, FALSE},
+        {D3DRS_MINTESSELLATIONLEVEL, bits(1.0f)},
+        {D3DRS_MAXTESSELLATIONLEVEL, bits(1.0f)},
+        {D3DRS_ADAPTIVETESS_Z, bits(1.0f)},
+        {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP},
+        {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_COLORWRITEENABLE1, 0x0F},
+        {D3DRS_COLORWRITEENABLE2, 0x0F},
+        {D3DRS_COLORWRITEENABLE3, 0x0F},
+        {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
+        {D3DRS_SRGBWRITEENABLE, FALSE},
+        {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
+        {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE},
+        {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO},
+        {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
+    };
+    const std::pair<D3DSAMPLERSTATETYPE, DWORD> samplerStates[] = {
+        {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
+        {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP}, {D3DSAMP_BORDERCOLOR, 0},
+        {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
+        {D3DSAMP_MIPFILTER, D3DTEXF_NONE},    {D3DSAMP_MAXMIPLEVEL, 0},
+        {D3DSAMP_MAXANISOTROPY, 1},           {D3DSAMP_SRGBTEXTURE, FALSE},
+    };
+    // Stage 0 modulates the texture and takes its alpha; the others are off.
+    const auto stageStates = [](DWORD stage) {
+        return std::vector<std::pair<D3DTEXTURESTAGESTATETYPE, DWORD>>{
+            {D3DTSS_COLOROP, stage == 0 ? DWORD(D3DTOP_MODULATE) : DWORD(D3DTOP_DISABLE)},
+            {D3DTSS_ALPHAOP, stage == 0 ? DWORD(D3DTOP_SELECTARG1) : DWORD(D3DTOP_DISABLE)},
+            {D3DTSS_COLORARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
+            {D3DTSS_COLORARG2, D3DTA_CURRENT}, {D3DTSS_ALPHAARG2, D3DTA_CURRENT},
+            {D3DTSS_COLORARG0, D3DTA_CURRENT}, {D3DTSS_ALPHAARG0, D3DTA_CURRENT},
+            {D3DTSS_RESULTARG, D3DTA_CURRENT}, {D3DTSS_TEXCOORDINDEX, stage}};
+    };
+    const DWORD samplers[] = {0, 15, D3DDMAPSAMPLER, D3DVERTEXTEXTURESAMPLER3};
+    const DWORD stages[] = {0, 1, 7};
+    D3DPRESENT_PARAMETERS parameters = Parameters(64, 64);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass ? "after a reset" : "new device");
+        // Depth testing is on where the swap chain has a depth buffer: the fixture's, not the reset's.
+        DWORD depth = 0xDEADBEEF;
+        EXPECT_EQ(D3D_OK, device->GetRenderState(D3DRS_ZENABLE, &depth));
+        EXPECT_EQ(pass ? DWORD(D3DZB_FALSE) : DWORD(D3DZB_TRUE), depth);
+        for (const auto& [state, value] : renderStates)
+        {
+            DWORD now = 0xDEADBEEF;
+            EXPECT_EQ(D3D_OK, device->GetRenderState(state, &now));
+            EXPECT_EQ(value, now) << "render state " << state;
+            device->SetRenderState(state, value ^ 0x30);
+        }
+        for (DWORD sampler : samplers)
+            for (const auto& [state, value] : samplerStates)
+            {
+                DWORD now = 0xDEADBEEF;
+                EXPECT_EQ(D3D_OK, device->GetSamplerState(sampler, state, &now));
+                EXPECT_EQ(value, now) << "sampler " << sampler << " state " << state;
+                device->SetSamplerState(sampler, state, value ^ 0x30);
+            }
+        for (DWORD stage : stages)
+            for (const auto& [state, value] : stageStates(stage))
+            {
+                DWORD now = 0xDEADBEEF;
+                EXPECT_EQ(D3D_OK, device->GetTextureStageState(stage, state, &now));
+                EXPECT_EQ(value, now) << "stage " << stage << " state " << state;
+                device->SetTextureStageState(stage, state, value ^ 0x30);
+            }
+        ASSERT_EQ(D3D_OK, device->Reset(&parameters));
+    }
+}
+
+// A flexible vertex format binds the declaration of its elements in the format's order, each
+// at the offset after the last; a second use of the format binds the same one.
+TEST_F(DeviceTest, AFlexibleVertexFormatBindsTheDeclarationOfItsElements)
+{
+    // Texture sets, and the size of one: two bits after bit 16 (0 two floats, 1 three, 2 four, 3 one).
+    const auto sets = [](DWORD count) { return count << D3DFVF_TEXCOUNT_SHIFT; };
+    const auto size = [](DWORD set, DWORD code) { return code << (16 + 2 * set); };
+    struct TElement
+    {
+        WORD offset;
+        BYTE type, usage, index;
+    };
+    const struct
+    {
+        DWORD fvf;
+        std::vector<TElement> elements;
+    } cases[] = {
+        {D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+         {{0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0},
+          {16, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0},
+          {20, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0}}},
+        {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | sets(3) | size(1, 1) |
+             size(2, 3),
+         {{0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0},
+          {12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0},
+          {24, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0},
+          {28, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0},
+          {32, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1},
+          {36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0},
+          {44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TEXCOORD, 1},
+          {56, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_TEXCOORD, 2}}},
+        {D3DFVF_XYZW | D3DFVF_TEX1 | size(0, 2),
+         {{0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0}, {16, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_TEXCOORD, 0}}},
+    };
+    for (int use = 0; use < 2; ++use)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << c.fvf << " use " << use);
+            ASSERT_EQ(D3D_OK, device->SetFVF(c.fvf));
+            DWORD fvf = 0;
+            EXPECT_EQ(D3D_OK, device->GetFVF(&fvf));
+            EXPECT_EQ(c.fvf, fvf);
+            IDirect3DVertexDeclaration9* declaration = nullptr;
+            ASSERT_EQ(D3D_OK, device->GetVertexDeclaration(&declaration));
+            ASSERT_NE(nullptr, declaration);
+            D3DVERTEXELEMENT9 elements[MAXD3DDECLLENGTH + 1];
+            UINT count = 0;
+            EXPECT_EQ(D3D_OK, declaration->GetDeclaration(elements, &count));
+            declaration->Release();
+            ASSERT_EQ(c.elements.size() + 1, count);
+            for (size_t i = 0; i < c.elements.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(0, elements[i].Stream);
+                EXPECT_EQ(c.elements[i].offset, elements[i].Offset);
+                EXPECT_EQ(c.elements[i].type, elements[i].Type);
+                EXPECT_EQ(c.elements[i].usage, elements[i].Usage);
+                EXPECT_EQ(c.elements[i].index, elements[i].UsageIndex);
+            }
+            EXPECT_EQ(0xFF, elements[count - 1].Stream);
+        }
 }
 
 TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive)
@@ -315,8 +512,16 @@ TEST_F(DeviceTest, ClearRespectsBoundTargetsViewportAndScissor)
 {
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0));
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    RECT scissor = {8, 8, 16, 12};
-    device->SetScissorRect(&scissor);
+    // An empty rectangle is taken; one turned round either way is refused, the last one kept.
+    RECT scissor = {8, 8, 8, 8};
+    EXPECT_EQ(D3D_OK, device->SetScissorRect(&scissor));
+    scissor = {8, 8, 16, 12};
+    EXPECT_EQ(D3D_OK, device->SetScissorRect(&scissor));
+    for (RECT wrong : {RECT{17, 8, 16, 12}, RECT{8, 13, 16, 12}})
+        EXPECT_EQ(D3DERR_INVALIDCALL, device->SetScissorRect(&wrong));
+    RECT kept = {};
+    device->GetScissorRect(&kept);
+    EXPECT_EQ(std::tuple(8, 8, 16, 12), std::tuple(kept.left, kept.top, kept.right, kept.bottom));
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0));
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     const D3DRECT rect = {60, 60, 100, 100};

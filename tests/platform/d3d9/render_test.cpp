@@ -310,8 +310,15 @@ TEST_F(RenderTest, FloatingPointTargets)
     // Values above one survive on a floating-point target.
     Quad(0, 0, 64, 64, 0, 0xFFFFFFFF);
     Quad(0, 0, 64, 64, 0, 0xFFFFFFFF);
-    const std::vector<std::uint8_t> bytes = TargetBytes(target, 8);
+    std::vector<std::uint8_t> bytes = TargetBytes(target, 8);
     EXPECT_EQ(0x40, bytes[1]); // 2.0 in half precision
+    EXPECT_EQ(0x00, bytes[0]);
+    // Nor are values below zero clamped: the target times nothing less the source times the target.
+    device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_REVSUBTRACT);
+    Blend(D3DBLEND_DESTCOLOR, D3DBLEND_ZERO);
+    Quad(0, 0, 64, 64, 0, 0xFFFFFFFF);
+    bytes = TargetBytes(target, 8);
+    EXPECT_EQ(0xC0, bytes[1]); // -2.0
     EXPECT_EQ(0x00, bytes[0]);
 }
 
