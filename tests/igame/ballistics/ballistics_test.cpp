@@ -107,6 +107,14 @@ TEST_F(BallisticsTest, AnImpactPostsDamageAtTheHitAndEndsTheProjectile)
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 1u);
     // No game material at all: the neutral one, after the lookup's line.
     EXPECT_NE(m_Folder.SystemLog().find("'Default:Default' undeclared idenfifier"), std::string::npos);
+    // Without a collision manager the same shot flies on through the ground, nothing hit.
+    TCollisionManager* const collisions = std::exchange(g_pCollisionManager, nullptr);
+    p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
+    for (u32 step = 0; step < 2; ++step)
+        EXPECT_EQ(Ballistics().Step(p, 0.3f), 0u) << step;
+    g_pCollisionManager = collisions;
+    EXPECT_LT(p.position.y, 0.0f);
+    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 1u);
 }
 
 TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
