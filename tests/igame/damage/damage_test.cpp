@@ -138,6 +138,10 @@ TEST_F(DamageTest, DirectHitsAndAFlatSplashInsideTheRadius)
 
 TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
 {
+    // The second set holds the first state's node only; a stored slot past its count is none.
+    m_Actor.aNode1.Add(m_pOther);
+    m_Actor.aNode1.SetCount(1);
+    m_pOther->Enable(0, 0);
     g_pDamageManager->ResetActor(&m_Actor);
     EXPECT_EQ(Shown(), 1u);
     Post(14.0f, 0.0f, 0.0f);
@@ -145,6 +149,7 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     Frame();
     EXPECT_FLOAT_EQ(m_Actor.health, 78.0f);
     EXPECT_EQ(std::vector<i64>({m_Actor.hitCount, m_Actor.state, Shown()}), std::vector<i64>({2, 1, 2}));
+    EXPECT_FALSE(m_pSecond->IsEnabled() || m_pOther->IsEnabled());
     // Out of reach: nothing counted.
     Post(100.0f, 0.0f, 0.0f);
     Frame();
@@ -236,6 +241,16 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     EXPECT_EQ(m_Actor.state, 2);
     EXPECT_EQ(Shown(), 4u);
     EXPECT_FLOAT_EQ(PropHealth(), 0.3f);
+    // An image of the whole barrier loaded over the wrecked one shows it intact again.
+    TMemoryStream whole;
+    g_pDamageManager->ResetActor(&m_Actor);
+    ASSERT_EQ(g_pDamageManager->SaveState(3, whole), 0);
+    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 30.0f);
+    whole.Seek(0, 0);
+    ASSERT_EQ(g_pDamageManager->LoadState(3, whole), 0);
+    EXPECT_EQ(std::vector<f32>({m_Actor.health, static_cast<f32>(m_Actor.state), static_cast<f32>(Shown())}),
+              std::vector<f32>({100.0f, 0.0f, 1.0f}));
+    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 30.0f);
     // Too short for the props' values: refused, nothing changed.
     TMemoryStream shortImage;
     const u8 bytes[3] = {};
