@@ -265,14 +265,17 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
 {
     const u32 five = 5;
     std::memcpy(&m_Actor.aImpactNode, &five, 4);
-    std::memcpy(&m_Actor.aThreshold, &DAMAGE_STATE_CAPACITY, 4);
+    std::memcpy(&m_Actor.aThreshold, &five, 4);
+    std::memcpy(&m_Actor.aNode1, &DAMAGE_STATE_CAPACITY, 4);
     m_Actor.maxHealth = 0.0f;
     g_pDamageManager->OnClusterLoad();
-    EXPECT_EQ(m_Actor.aImpactNode.GetCount(), DAMAGE_STATE_CAPACITY);
-    EXPECT_EQ(m_Actor.aThreshold.GetCount(), DAMAGE_STATE_CAPACITY);
+    EXPECT_EQ(std::vector<u32>(3, DAMAGE_STATE_CAPACITY),
+              std::vector<u32>({m_Actor.aImpactNode.GetCount(), m_Actor.aThreshold.GetCount(), m_Actor.aNode1.GetCount()}));
     EXPECT_EQ(m_Actor.maxHealth, 100.0f);
     const std::string log = m_Folder.SystemLog();
     EXPECT_NE(log.find("damage actor 'barrier_damage': 5 impact nodes cut to 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("damage actor 'barrier_damage': 5 thresholds cut to 4"), std::string::npos) << log;
     EXPECT_NE(log.find("maximum health 0 taken as 100"), std::string::npos) << log;
-    EXPECT_EQ(log.find("thresholds cut"), std::string::npos);
+    EXPECT_EQ(log.find("second nodes cut"), std::string::npos);
+    m_Actor.aNode1.SetCount(1);
 }

@@ -164,9 +164,10 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
 }
 
-// Each side of the crawler runs at its slowest axle; in a spot turn at speed the turn's inner
-// side (on the left for a left turn) at its slowest, the other at its fastest forwards. Driving
-// straight, the side behind by more than 0.1 gets ten times the ratio of the sides more torque.
+// Each side of the crawler runs at its slowest axle, coasting too; in a spot turn at speed the
+// turn's inner side (on the left for a left turn) at its slowest, the other at its fastest
+// forwards. Driving straight, the side behind by more than 0.1 gets ten times the ratio of the
+// sides more torque.
 TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCatchesUp)
 {
     TVehicle& crawler = *m_pCrawler;
@@ -177,29 +178,31 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
     struct TCase
     {
         const char* name;
-        bool turn;
+        EVehicleAction held;
         f32 axle[4];  // left, left, right, right
         f32 leftSide, rightSide;
         f32 rightCatchUp;
     };
-    for (const TCase& c : {TCase{"straight", false, {-3.0f, -2.0f, -1.0f, -0.5f}, -3.0f, -1.0f, 10.0f / 3.0f},
-                           TCase{"spot turn at speed", true, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 1.0f, 0.0f}})
+    for (const TCase& c :
+         {TCase{"straight", VEHICLE_ACTION_MOVE_UP, {-3.0f, -2.0f, -1.0f, -0.5f}, -3.0f, -1.0f, 10.0f / 3.0f},
+          TCase{"spot turn at speed", VEHICLE_ACTION_MOVE_LEFT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 1.0f, 0.0f},
+          TCase{"coasting", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 0.5f, 0.0f}})
     {
         for (u32 i = 0; i < 4; ++i)
             wheels.wheels[i]->fAxleSpeed = c.axle[i];
-        Input(VEHICLE_ACTION_MOVE_UP).Set(c.turn ? 0.0f : 1.0f);
-        Input(VEHICLE_ACTION_MOVE_LEFT).Set(c.turn ? 1.0f : 0.0f);
+        for (EVehicleAction action : {VEHICLE_ACTION_MOVE_UP, VEHICLE_ACTION_MOVE_LEFT})
+            Input(action).Set(action == c.held ? 1.0f : 0.0f);
         // (A key let go ends its drive with the next frame.)
         Step(2);
-        ASSERT_GE(crawler.GetSpeed(), 2.0f) << c.name;
+        if (c.held == VEHICLE_ACTION_MOVE_LEFT)
+            ASSERT_GE(crawler.GetSpeed(), 2.0f) << c.name;
         EXPECT_EQ(c.leftSide, crawler.leftSideSpeed) << c.name;
         EXPECT_EQ(c.rightSide, crawler.rightSideSpeed) << c.name;
-        if (!c.turn)
+        if (c.held == VEHICLE_ACTION_MOVE_UP)
         {
             const f32 drive = crawler.Parameters.fDriveTorque;
             EXPECT_NEAR(6.0f * drive, crawler.leftTorque, 1e-3f) << c.name;
             EXPECT_NEAR(6.0f * (drive + c.rightCatchUp), crawler.rightTorque, 1e-3f) << c.name;
         }
     }
-    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
 }
