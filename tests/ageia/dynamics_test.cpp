@@ -289,3 +289,17 @@ TEST_F(DynamicsTest, GroupDominanceIsSetBetweenTwoGroupsOnly)
         EXPECT_EQ(std::vector<f32>({first, 1.0f}), std::vector<f32>({d0, d1})) << a << " " << b << " " << dominant;
     }
 }
+
+// Flags set before the body's actor is made reach the actor when it is made.
+TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
+{
+    TNode* node = g_pNodeManager->CreateNode("ghost");
+    auto* body = static_cast<TNxDynamicsBody*>(Manager().CreateBody(node));
+    body->__CreateGeometry(node, GEOMETRY_BOX)->SetSize(TVector(0.5f, 0.5f, 0.5f, 1.0f));
+    body->SetMass(1.0f);
+    body->SetFlags(BODY_FLAG_DISABLE_COLLISION | BODY_FLAG_DISABLE_GRAVITY);
+    body->__Create();
+    ASSERT_NE(nullptr, body->GetActor());
+    EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION));
+    EXPECT_TRUE(body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
+}

@@ -133,6 +133,20 @@ TEST_F(VehicleInputTest, JoystickBrakeIsDividedByTheSensitivityOnceAndNeverByZer
     Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.0f);
 }
 
+// The joystick's throttle drives only past its dead zone: two hundredths of the half-axis do not,
+// three do.
+TEST_F(VehicleInputTest, TheJoystickThrottleDrivesOnlyPastItsDeadZone)
+{
+    TVehicle& cart = *m_pCart;
+    for (auto [amount, drives] : {std::pair{0.02f, false}, {0.03f, true}})
+    {
+        Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(amount);
+        Step();
+        EXPECT_EQ(drives, cart.Parameters.fDriveTorque > 0.0f) << amount << ": " << cart.Parameters.fDriveTorque;
+    }
+    Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(0.0f);
+}
+
 // The crawler turns by its tracks: from a stand the outer side drives forwards and the inner one
 // backwards, each by 1.4 times the drive; driving and braking at once holds both sides with the
 // handbrake. A wheel past the stored count is never driven.
