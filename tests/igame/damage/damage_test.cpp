@@ -182,6 +182,13 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
     Frame();
     EXPECT_EQ(m_Actor.health, 100.0f);
+    // Nor does a prop's health the worker found before the unload.
+    AttachProp();
+    Post(10.0f, 0.0f, 0.0f);
+    g_pDamageManager->ThreadUpdateManager(1.0f / 60.0f);
+    g_pDamageManager->OnClusterUnload();
+    g_pDamageManager->UpdateManager(1.0f / 60.0f);
+    EXPECT_EQ(PropHealth(), -1.0f);
 }
 
 TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
