@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -259,7 +260,13 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         {"GetPointVelocity", [&] { body->SetAngularVelocity(TVector(0.0f, 0.0f, 2.0f, 0.0f)); },
          [&] { return body->GetPointVelocity(beside).y; }, 1.5f},
         {"PutToSleep", [&] { body->PutToSleep(0); }, [&] { return static_cast<f32>(body->IsSleeping()); }, 1.0f},
-        {"WakeUp", [&] { body->WakeUp(1.0f); }, [&] { return static_cast<f32>(body->IsSleeping()); }, 0.0f},
+        // Woken, it is awake and on the list of awake bodies the frame moves.
+        {"WakeUp",
+         [&] {
+             Manager().RemoveAwake(body);
+             body->WakeUp(1.0f);
+         },
+         [&] { return body->IsSleeping() || Manager().GetFirstAwake() != body ? 1.0f : 0.0f; }, 0.0f},
     };
     for (const auto& c : calls)
     {
@@ -268,4 +275,31 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         c.make();
         EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
     }
+}
+
+// Dominance is set between two groups; a group with itself keeps the scene's default.
+TEST_F(DynamicsTest, GroupDominanceIsSetBetweenTwoGroupsOnly)
+{
+    for (auto [a, b, dominant, stored, first] : {std::tuple{2, 3, 1u, true, 0.0f}, {2, 3, 0u, true, 1.0f}, {4, 4, 1u, false, 1.0f}})
+    {
+        Manager().SetGroupDominance(static_cast<u16>(a), static_cast<u16>(b), dominant);
+        NxReal d0 = -1.0f, d1 = -1.0f;
+        EXPECT_EQ(stored, Scene().getDominanceGroupPair(static_cast<NxDominanceGroup>(a), static_cast<NxDominanceGroup>(b), d0, d1))
+            << a << " " << b;
+        EXPECT_EQ(std::vector<f32>({first, 1.0f}), std::vector<f32>({d0, d1})) << a << " " << b << " " << dominant;
+    }
+}
+
+// Flags set before the body's actor is made reach the actor when it is made.
+TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
+{
+    TNode* node = g_pNodeManager->CreateNode("ghost");
+    auto* body = static_cast<TNxDynamicsBody*>(Manager().CreateBody(node));
+    body->__CreateGeometry(node, GEOMETRY_BOX)->SetSize(TVector(0.5f, 0.5f, 0.5f, 1.0f));
+    body->SetMass(1.0f);
+    body->SetFlags(BODY_FLAG_DISABLE_COLLISION | BODY_FLAG_DISABLE_GRAVITY);
+    body->__Create();
+    ASSERT_NE(nullptr, body->GetActor());
+    EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION));
+    EXPECT_TRUE(body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
 }

@@ -90,6 +90,20 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     Manager().UpdateManager(0.0f);
     EXPECT_EQ(0u, field.IsBuilt());
 
+    // Of two builds asked, the first released before the update: the second is carried out alone.
+    {
+        TNxHeightField first, second;
+        Build(first, 4, 4);
+        Build(second, 6, 6);
+        first.Release();
+        Manager().UpdateManager(0.0f);
+        EXPECT_EQ(0u, first.IsBuilt());
+        ASSERT_EQ(1u, second.IsBuilt());
+        EXPECT_EQ(6u, Rows(second));
+        EXPECT_EQ(m_nLiveBefore, Live());
+        second.ReleaseObjects();
+    }
+
     // A release of a field never built does nothing.
     field.Release();
     EXPECT_EQ(0u, field.GetState());

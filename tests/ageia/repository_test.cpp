@@ -156,6 +156,14 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
     EXPECT_FLOAT_EQ(10.0f, record.aMatrix[2].aRow[3].z);
     record.nFlags &= ~STATE_SAVE_WORLD_MATRICES;
     prop->SetLocalMatrix(Translation(0.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
+    // A used record initialized again holds what a fresh one does.
+    {
+        TDynamicsStateSave used = record;
+        TDynamicsStateSave::Initialize(prop, &used);
+        EXPECT_EQ(std::vector<u32>({240u, 3u, 3u, 0u, 0u}),
+                  std::vector<u32>({used.nFlags, static_cast<u32>(used.nCount), used.nBodyMask, used.nEnabledMask,
+                                    used.nRestMask}));
+    }
 
     // Stored offsets that name no node of the array are refused, whole.
     for (u32 offset : {100u, 224u * 1000u, static_cast<u32>(-224 * 1000)})

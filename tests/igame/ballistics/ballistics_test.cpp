@@ -107,6 +107,14 @@ TEST_F(BallisticsTest, AnImpactPostsDamageAtTheHitAndEndsTheProjectile)
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 1u);
     // No game material at all: the neutral one, after the lookup's line.
     EXPECT_NE(m_Folder.SystemLog().find("'Default:Default' undeclared idenfifier"), std::string::npos);
+    // Without a collision manager the same shot flies on through the ground, nothing hit.
+    TCollisionManager* const collisions = std::exchange(g_pCollisionManager, nullptr);
+    p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
+    for (u32 step = 0; step < 2; ++step)
+        EXPECT_EQ(Ballistics().Step(p, 0.3f), 0u) << step;
+    g_pCollisionManager = collisions;
+    EXPECT_LT(p.position.y, 0.0f);
+    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 1u);
 }
 
 TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
@@ -256,6 +264,51 @@ TEST(TrailBatch, DrawsEachMaterialsVerticesWithItsTexture)
     batch.Reset();
     batch.Flush();
     EXPECT_EQ(mesh.draws.size(), 3u);
+    EXPECT_EQ(mesh.resets, 1u);
+}
+
+// A straight trail is three quads from the head back along its length, one after a bounce two;
+// vertices taken without a shader are dropped, not drawn.
+TEST(TrailBatch, TrailsTakeTheirQuadsAndNothingDrawsWithoutAShader)
+{
+    TRecordingMesh mesh;
+    TStubShader shader;
+    u8 texture = 0;
+    TTexture* const trail = reinterpret_cast<TTexture*>(&texture);
+    TTrailBatch batch;
+    batch.Attach(&mesh);
+    TProjectile p{};
+    p.position = TVector(0.0f, 0.0f, 10.0f, 1.0f);
+    p.direction = TVector(0.0f, 0.0f, 1.0f, 1.0f);
+    p.trailLength = 2.0f;
+    p.trailWidth = 0.1f;
+    p.trailProgress = 5.0f;
+    for (bool bounced : {false, true})
+    {
+        if (bounced)
+        {
+            p.bouncePoint = TVector(0.0f, 0.0f, 9.0f, 1.0f);
+            p.bounceDirection[0] = 1.0f;
+            p.trailProgress = 0.5f;
+        }
+        batch.SetMaterial(&shader, trail);
+        WriteTrail(p, TVector(10.0f, 0.0f, 10.0f, 1.0f), batch);
+        batch.Flush();
+        if (!bounced)
+        {
+            // The head quad reaches the whole length back, at the trail's width.
+            const TTrailVertex* head = mesh.vertices.data();
+            EXPECT_EQ(std::vector<f32>({10.0f, 8.0f, 8.0f}),
+                      std::vector<f32>({head[0].aPosition[2], head[1].aPosition[2], head[2].aPosition[2]}));
+            EXPECT_NEAR(0.2f, std::fabs(head[1].aPosition[1] - head[2].aPosition[1]), 1e-5f);
+        }
+    }
+    using TDraws = std::vector<std::pair<u32, TTexture*>>;
+    EXPECT_EQ(mesh.draws, (TDraws{{TRAIL_STRAIGHT_VERTICES, trail}, {TRAIL_BOUNCE_VERTICES, trail}}));
+    batch.SetMaterial(nullptr, trail);
+    ASSERT_NE(batch.Reserve(6), nullptr);
+    batch.Flush();
+    EXPECT_EQ(mesh.draws.size(), 2u);
     EXPECT_EQ(mesh.resets, 1u);
 }
 

@@ -138,6 +138,10 @@ TEST_F(DamageTest, DirectHitsAndAFlatSplashInsideTheRadius)
 
 TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
 {
+    // The second set holds the first state's node only; a stored slot past its count is none.
+    m_Actor.aNode1.Add(m_pOther);
+    m_Actor.aNode1.SetCount(1);
+    m_pOther->Enable(0, 0);
     g_pDamageManager->ResetActor(&m_Actor);
     EXPECT_EQ(Shown(), 1u);
     Post(14.0f, 0.0f, 0.0f);
@@ -145,6 +149,7 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     Frame();
     EXPECT_FLOAT_EQ(m_Actor.health, 78.0f);
     EXPECT_EQ(std::vector<i64>({m_Actor.hitCount, m_Actor.state, Shown()}), std::vector<i64>({2, 1, 2}));
+    EXPECT_FALSE(m_pSecond->IsEnabled() || m_pOther->IsEnabled());
     // Out of reach: nothing counted.
     Post(100.0f, 0.0f, 0.0f);
     Frame();
@@ -177,6 +182,13 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
     Frame();
     EXPECT_EQ(m_Actor.health, 100.0f);
+    // Nor does a prop's health the worker found before the unload.
+    AttachProp();
+    Post(10.0f, 0.0f, 0.0f);
+    g_pDamageManager->ThreadUpdateManager(1.0f / 60.0f);
+    g_pDamageManager->OnClusterUnload();
+    g_pDamageManager->UpdateManager(1.0f / 60.0f);
+    EXPECT_EQ(PropHealth(), -1.0f);
 }
 
 TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
@@ -236,6 +248,16 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     EXPECT_EQ(m_Actor.state, 2);
     EXPECT_EQ(Shown(), 4u);
     EXPECT_FLOAT_EQ(PropHealth(), 0.3f);
+    // An image of the whole barrier loaded over the wrecked one shows it intact again.
+    TMemoryStream whole;
+    g_pDamageManager->ResetActor(&m_Actor);
+    ASSERT_EQ(g_pDamageManager->SaveState(3, whole), 0);
+    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 30.0f);
+    whole.Seek(0, 0);
+    ASSERT_EQ(g_pDamageManager->LoadState(3, whole), 0);
+    EXPECT_EQ(std::vector<f32>({m_Actor.health, static_cast<f32>(m_Actor.state), static_cast<f32>(Shown())}),
+              std::vector<f32>({100.0f, 0.0f, 1.0f}));
+    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 30.0f);
     // Too short for the props' values: refused, nothing changed.
     TMemoryStream shortImage;
     const u8 bytes[3] = {};
@@ -250,14 +272,17 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
 {
     const u32 five = 5;
     std::memcpy(&m_Actor.aImpactNode, &five, 4);
-    std::memcpy(&m_Actor.aThreshold, &DAMAGE_STATE_CAPACITY, 4);
+    std::memcpy(&m_Actor.aThreshold, &five, 4);
+    std::memcpy(&m_Actor.aNode1, &DAMAGE_STATE_CAPACITY, 4);
     m_Actor.maxHealth = 0.0f;
     g_pDamageManager->OnClusterLoad();
-    EXPECT_EQ(m_Actor.aImpactNode.GetCount(), DAMAGE_STATE_CAPACITY);
-    EXPECT_EQ(m_Actor.aThreshold.GetCount(), DAMAGE_STATE_CAPACITY);
+    EXPECT_EQ(std::vector<u32>(3, DAMAGE_STATE_CAPACITY),
+              std::vector<u32>({m_Actor.aImpactNode.GetCount(), m_Actor.aThreshold.GetCount(), m_Actor.aNode1.GetCount()}));
     EXPECT_EQ(m_Actor.maxHealth, 100.0f);
     const std::string log = m_Folder.SystemLog();
     EXPECT_NE(log.find("damage actor 'barrier_damage': 5 impact nodes cut to 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("damage actor 'barrier_damage': 5 thresholds cut to 4"), std::string::npos) << log;
     EXPECT_NE(log.find("maximum health 0 taken as 100"), std::string::npos) << log;
-    EXPECT_EQ(log.find("thresholds cut"), std::string::npos);
+    EXPECT_EQ(log.find("second nodes cut"), std::string::npos);
+    m_Actor.aNode1.SetCount(1);
 }

@@ -14,6 +14,7 @@
 #include "platform/d3d9/golden.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -233,21 +234,23 @@ TEST_F(LoadingTest, RecordsAreCutToSixteenImagesAndBadTimesDoNotHang)
         EXPECT_EQ(1u, intro.Initialize(frames.image, record));
         EXPECT_EQ(0u, frames.Draw(intro, 0.1f));
     }
+    // No fades, or negative ones: whole from the start; an image whose time is no number or
+    // negative is not shown and takes no time from the next one, which shows its whole second.
+    for (f32 bad : {std::numeric_limits<f32>::quiet_NaN(), -1.0f})
     {
-        // No fades: whole from the start; a time that is no number shows nothing, and ends.
         TIntro intro;
-        TUIIntro record = Record(2, 1.0f, 0.0f);
-        record.aDisplayTime[1] = std::numeric_limits<f32>::quiet_NaN();
+        TUIIntro record = Record(3, 1.0f, std::isnan(bad) ? 0.0f : bad);
+        record.aDisplayTime[1] = bad;
         ASSERT_EQ(0u, intro.Initialize(frames.image, record));
         for (f32 dt : {0.0f, 0.99f})
         {
             EXPECT_EQ(1u, frames.Draw(intro, dt));
-            EXPECT_FLOAT_EQ(1.0f, intro.GetOpacity()) << dt;
+            EXPECT_FLOAT_EQ(1.0f, intro.GetOpacity()) << dt << " " << bad;
         }
         u32 frame = 0;
-        while (frames.Draw(intro, 0.05f) && frame < 10)
+        while (frames.Draw(intro, 0.05f) && frame < 40)
             ++frame;
-        EXPECT_LT(frame, 10u);
+        EXPECT_NEAR(21.0f, static_cast<f32>(frame), 1.0f) << bad;
         intro.Release();
     }
 }
@@ -278,6 +281,9 @@ TEST_F(LoadingTest, TheIntroOfTheDataComposesItsCrossfadeFrameAndAdvancesATenthO
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     ASSERT_EQ(1u, loading.RenderFrame());
     EXPECT_FLOAT_EQ(0.1f, loading.GetIntro().GetTime());
+    // The next frame at once advances by the little time since the last one.
+    ASSERT_EQ(1u, loading.RenderFrame());
+    EXPECT_LT(loading.GetIntro().GetTime(), 0.15f);
     // Released, it draws no more.
     loading._Release();
     EXPECT_EQ(0u, loading.RenderFrame());

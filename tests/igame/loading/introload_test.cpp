@@ -8,6 +8,7 @@
 #include "engine/system/command/commandmanager.h"
 #include "igame/loading/introloading.h"
 #include "igame/loading/loadingmanager.h"
+#include "igame/loading/loadingprogress.h"
 #include "igame/loading/uiintro.h"
 #include "fontraster.h"
 #include "introrepository.h"
@@ -96,6 +97,9 @@ TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCa
     ASSERT_EQ(2u, g_LoadWatch.loads.size());
     EXPECT_TRUE(g_LoadWatch.loads[1].mainThread && g_LoadWatch.loads[1].running == 1u);
     ASSERT_EQ(1u, g_LoadWatch.notices.size());
+    // The loading display shows from the load's start until the cluster's listeners are told.
+    EXPECT_TRUE(g_LoadWatch.notices[0].display);
+    EXPECT_FALSE(g_LoadingProgress.IsUp());
     EXPECT_EQ(0u, m_Log.Count("TIntroLoading::Initialize()"));
     EXPECT_GE(m_Log.Find("TCommandintro_load::Execute(): done"), 0);
     EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());

@@ -23,7 +23,8 @@ const std::thread::id s_MainThread = std::this_thread::get_id();
 
 TLoadWatch::TSeen Seen()
 {
-    return {g_pLoadingManager->GetState(), g_pDeviceManager->IsRunning(), std::this_thread::get_id() == s_MainThread};
+    return {g_pLoadingManager->GetState(), g_pDeviceManager->IsRunning(), std::this_thread::get_id() == s_MainThread,
+            g_LoadingProgress.IsUp()};
 }
 } // namespace
 

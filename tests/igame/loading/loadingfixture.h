@@ -41,6 +41,8 @@ public:
         u32 state;
         u32 running;
         bool mainThread;
+        // The loading display up.
+        bool display;
     };
     bool armed = false;
     std::string slowName;

@@ -1,8 +1,11 @@
 // The driving model on the writer's vehicles, on real physics.
 #include "vehiclefixture.h"
 
+#include "ageia/dynamicsjoint.h"
 #include "engine/render/light.h"
 #include "igame/effects/lensflare.h"
+
+#include <tuple>
 
 TEST_F(VehicleTest, TheForwardFadeFallsOverTheLastFifteenPercentOfTheTopSpeed)
 {
@@ -169,4 +172,25 @@ TEST_F(VehicleTest, LightGroupsFollowTheirFlagsAndSwitchOnlyWhenTheyChange)
     for (TNodeObject* object : {static_cast<TNodeObject*>(&front), static_cast<TNodeObject*>(&stop),
                                 static_cast<TNodeObject*>(&flare)})
         object->GetNode()->DeleteObject(object);
+}
+
+// The loader steers by its hinge: held left or right, the front body turns that way to the
+// hinge's limit of half a radian.
+TEST_F(VehicleTest, TheLoaderTurnsItsHingeEachWayItIsSteered)
+{
+    TVehicle& loader = *m_pLoader;
+    g_pVehicleManager->SetActiveVehicle(&loader);
+    TVehicleTestInput& left = Bind(VEHICLE_ACTION_MOVE_LEFT, "loader_left");
+    TVehicleTestInput& right = Bind(VEHICLE_ACTION_MOVE_RIGHT, "loader_right");
+    Step(30);
+    ASSERT_NEAR(0.0f, loader.pDriveJoint->GetAngle(), 0.02f);
+    // The steering rate is 30 degrees a second and the hinge turns at the steered angle's rate;
+    // from the left, the steering passes through straight first.
+    for (auto [key, frames, sign] : {std::tuple{&left, 90, 1.0f}, {&right, 180, -1.0f}})
+    {
+        key->Set(1.0f);
+        Step(frames);
+        EXPECT_NEAR(28.65f * sign, loader.pDriveJoint->GetAngle(), 0.5f) << sign;
+        key->Set(0.0f);
+    }
 }

@@ -170,7 +170,9 @@ TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
     const i32 accel = m_Recorder.Find("4 play");
     const f32 offset = m_Recorder.Value("4 5=", accel);
     EXPECT_TRUE(offset >= 0.8f && offset < 0.9f) << offset;
-    EXPECT_GE(std::min(m_Recorder.Find("4 1=", accel), m_Recorder.Find("4 4=", accel)), 0);
+    EXPECT_GE(m_Recorder.Find("4 4=", accel), 0);
+    // From idle the revs are at rest: the clip starts at full volume.
+    EXPECT_FLOAT_EQ(1.0f, m_Recorder.Value("4 1=", accel));
     f32 loudest = 0.0f;
     for (u32 i = 0; i < m_Recorder.calls.size(); ++i)
         if (m_Recorder.calls[i] == "5 1=")
@@ -235,6 +237,25 @@ TEST_F(EngineSoundTest, TheBrakesSquealAtMostEveryTwoSeconds)
         EXPECT_EQ(squeals, m_Recorder.Find("2 play") >= 0) << now;
     }
     cart.flags &= ~VEHICLE_BRAKING;
+}
+
+// The acceleration clip's dip of the loops fades over seconds and then ends at nothing.
+TEST_F(EngineSoundTest, TheAccelerationsDipFadesAndEnds)
+{
+    TVehicle& cart = *m_pCart;
+    g_pVehicleManager->SetActiveVehicle(&cart);
+    TVehicleTestInput& up = Bind(VEHICLE_ACTION_MOVE_UP, "dip_up");
+    Step(10);
+    m_Recorder.Clear();
+    up.Set(1.0f);
+    Step();
+    ASSERT_GE(m_Recorder.Find("4 play"), 0);
+    for (auto [frames, low, high] : {std::tuple{60, 0.2f, 0.35f}, {180, 0.0f, 0.0f}})
+    {
+        Step(frames);
+        EXPECT_TRUE(cart.Sound.fBlip >= low && cart.Sound.fBlip <= high) << frames << ": " << cart.Sound.fBlip;
+    }
+    up.Set(0.0f);
 }
 
 // The cart taken by the player, as heard.

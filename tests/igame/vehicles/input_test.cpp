@@ -133,6 +133,20 @@ TEST_F(VehicleInputTest, JoystickBrakeIsDividedByTheSensitivityOnceAndNeverByZer
     Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.0f);
 }
 
+// The joystick's throttle drives only past its dead zone: two hundredths of the half-axis do not,
+// three do.
+TEST_F(VehicleInputTest, TheJoystickThrottleDrivesOnlyPastItsDeadZone)
+{
+    TVehicle& cart = *m_pCart;
+    for (auto [amount, drives] : {std::pair{0.02f, false}, {0.03f, true}})
+    {
+        Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(amount);
+        Step();
+        EXPECT_EQ(drives, cart.Parameters.fDriveTorque > 0.0f) << amount << ": " << cart.Parameters.fDriveTorque;
+    }
+    Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(0.0f);
+}
+
 // The crawler turns by its tracks: from a stand the outer side drives forwards and the inner one
 // backwards, each by 1.4 times the drive; driving and braking at once holds both sides with the
 // handbrake. A wheel past the stored count is never driven.
@@ -162,4 +176,47 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
     EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.rightBrakeTorque);
     Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
+}
+
+// Each side of the crawler runs at its slowest axle, coasting too; in a spot turn at speed the
+// turn's inner side (on the left for a left turn) at its slowest, the other at its fastest
+// forwards. Driving straight, the side behind by more than 0.1 gets ten times the ratio of the
+// sides more torque.
+TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCatchesUp)
+{
+    TVehicle& crawler = *m_pCrawler;
+    g_pVehicleManager->SetActiveVehicle(&crawler);
+    TCountedWheels wheels(&crawler);
+    Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
+    Step(90);
+    struct TCase
+    {
+        const char* name;
+        EVehicleAction held;
+        f32 axle[4];  // left, left, right, right
+        f32 leftSide, rightSide;
+        f32 rightCatchUp;
+    };
+    for (const TCase& c :
+         {TCase{"straight", VEHICLE_ACTION_MOVE_UP, {-3.0f, -2.0f, -1.0f, -0.5f}, -3.0f, -1.0f, 10.0f / 3.0f},
+          TCase{"spot turn at speed", VEHICLE_ACTION_MOVE_LEFT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 1.0f, 0.0f},
+          TCase{"coasting", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 0.5f, 0.0f}})
+    {
+        for (u32 i = 0; i < 4; ++i)
+            wheels.wheels[i]->fAxleSpeed = c.axle[i];
+        for (EVehicleAction action : {VEHICLE_ACTION_MOVE_UP, VEHICLE_ACTION_MOVE_LEFT})
+            Input(action).Set(action == c.held ? 1.0f : 0.0f);
+        // (A key let go ends its drive with the next frame.)
+        Step(2);
+        if (c.held == VEHICLE_ACTION_MOVE_LEFT)
+            ASSERT_GE(crawler.GetSpeed(), 2.0f) << c.name;
+        EXPECT_EQ(c.leftSide, crawler.leftSideSpeed) << c.name;
+        EXPECT_EQ(c.rightSide, crawler.rightSideSpeed) << c.name;
+        if (c.held == VEHICLE_ACTION_MOVE_UP)
+        {
+            const f32 drive = crawler.Parameters.fDriveTorque;
+            EXPECT_NEAR(6.0f * drive, crawler.leftTorque, 1e-3f) << c.name;
+            EXPECT_NEAR(6.0f * (drive + c.rightCatchUp), crawler.rightTorque, 1e-3f) << c.name;
+        }
+    }
 }

@@ -19,9 +19,23 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+// A counting wheel whose axle turns at the speed the test sets, when it sets one.
+class TVehicleTestWheel : public TCountingWheel
+{
+public:
+    using TCountingWheel::TCountingWheel;
+    f32 GetWheelParameter(u32 parameter) override
+    {
+        const f32 real = TCountingWheel::GetWheelParameter(parameter);
+        return parameter == WHEEL_AXLE_SPEED && !std::isnan(fAxleSpeed) ? fAxleSpeed : real;
+    }
+    f32 fAxleSpeed = std::numeric_limits<f32>::quiet_NaN();
+};
 
 // Counting stand-ins for a vehicle's wheels, put back when the test ends.
 class TCountedWheels
@@ -32,7 +46,7 @@ public:
         for (u32 i = 0; i < vehicle->aWheelGeometry.GetCount(); ++i)
         {
             m_aReal.push_back(vehicle->aWheelGeometry[i]);
-            wheels.push_back(std::make_unique<TCountingWheel>(vehicle->aWheelGeometry[i]));
+            wheels.push_back(std::make_unique<TVehicleTestWheel>(vehicle->aWheelGeometry[i]));
             vehicle->aWheelGeometry[i] = wheels.back().get();
         }
     }
@@ -54,7 +68,7 @@ public:
             wheel->sent.clear();
     }
 
-    std::vector<std::unique_ptr<TCountingWheel>> wheels;
+    std::vector<std::unique_ptr<TVehicleTestWheel>> wheels;
 
 private:
     TVehicle* m_pVehicle;

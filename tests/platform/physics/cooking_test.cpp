@@ -205,13 +205,22 @@ TEST_F(Cooking, AHullOfTheMostPointsHasOnePlanePerFaceThroughItsPoints)
     }
 }
 
-TEST_F(Cooking, ACookedHullPointThatIsNotANumberIsRefused)
+TEST_F(Cooking, ACookedHullOfTooFewOrTooManyPointsOrAPointThatIsNotANumberIsRefused)
 {
     std::vector<NxVec3> points;
     for (int i = 0; i < 4; ++i)
         points.emplace_back(i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f, i == 3 ? 1.0f : 0.0f);
     TMemoryStream stream = cookedHull(points);
     ASSERT_EQ(stream.bytes.size(), 12u + 4 * 12);
+    // A count below a hull's four points or past the most is refused at the header.
+    for (NxU32 count : {3u, kCookedMaxHullPoints + 1}) {
+        TMemoryStream header = stream;
+        std::memcpy(&header.bytes[8], &count, 4);
+        EXPECT_EQ(sdk->createConvexMesh(header), nullptr) << count;
+        EXPECT_EQ(output.errors, std::vector<std::string>{"createConvexMesh: not a cooked convex mesh of this version"})
+            << count;
+        output.errors.clear();
+    }
     const NxF32 notANumber = std::nanf("");
     std::memcpy(&stream.bytes[12 + 12 * 2 + 4], &notANumber, 4);
     EXPECT_EQ(sdk->createConvexMesh(stream), nullptr);

@@ -192,15 +192,17 @@ TEST_F(Joints, SpringsAndLinearDrivesPullTowardsTheirTargets)
     hinge.spring.targetValue = 0.7f;
     hinge.flags = NX_RJF_SPRING_ENABLED;
     NxRevoluteJoint* sprung = toWorld(flap, hinge, NxVec3(0, 0, 1))->isRevoluteJoint();
-    // A D6 joint free along its axis slides at its drive's velocity.
+    // A D6 joint free along its three axes slides at its drives' velocity along each.
     NxActor* sled = addBox(NxVec3(5, 5, 0), NxVec3(0.2f, 0.2f, 0.2f));
     sled->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
     NxD6JointDesc rail;
-    rail.yMotion = rail.zMotion = NX_D6JOINT_MOTION_LOCKED;
+    rail.xMotion = rail.yMotion = rail.zMotion = NX_D6JOINT_MOTION_FREE;
     rail.swing1Motion = rail.swing2Motion = rail.twistMotion = NX_D6JOINT_MOTION_LOCKED;
-    rail.xDrive.driveType = NX_D6JOINT_DRIVE_VELOCITY;
-    rail.xDrive.forceLimit = 100;
-    rail.driveLinearVelocity = NxVec3(0.5f, 0, 0);
+    for (NxJointDriveDesc* drive : {&rail.xDrive, &rail.yDrive, &rail.zDrive}) {
+        drive->driveType = NX_D6JOINT_DRIVE_VELOCITY;
+        drive->forceLimit = 100;
+    }
+    rail.driveLinearVelocity = NxVec3(0.5f, 0.3f, -0.4f);
     toWorld(sled, rail, NxVec3(1, 0, 0));
     // A spherical joint's swing limit stops a swing.
     NxActor* bob = addBox(NxVec3(10, 4, 0), NxVec3(0.1f, 0.1f, 0.1f));
@@ -214,7 +216,11 @@ TEST_F(Joints, SpringsAndLinearDrivesPullTowardsTheirTargets)
     bob->setLinearVelocity(NxVec3(3, 0, 0));
     run(3);
     EXPECT_NEAR(sprung->getAngle(), 0.7f, 0.02f);
-    EXPECT_NEAR(sled->getLinearVelocity().x, 0.5f, 0.01f);
+    // (The joint's frame about an axis along x has its y along the world's -z, its z along y.)
+    const NxVec3 slide = sled->getLinearVelocity();
+    EXPECT_NEAR(slide.x, 0.5f, 0.01f);
+    EXPECT_NEAR(slide.y, -0.4f, 0.01f);
+    EXPECT_NEAR(slide.z, -0.3f, 0.01f);
     const NxVec3 arm = bob->getGlobalPosition() - NxVec3(10, 5, 0);
     EXPECT_LT(std::atan2(std::fabs(arm.x), -arm.y), 0.35f); // free, it would swing up to 1 radian
 }
