@@ -169,17 +169,21 @@ TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
         scrolled.push_back(static_cast<TUISlider*>(bar)->GetValue());
         return 0;
     });
-    // The wheel's scroll action moves the grid a row, and the scroll bar tells its listeners.
+    // The wheel's scroll actions move the grid a row, no higher than the first, and the scroll bar
+    // tells its listeners.
     g_pUIManager->m_pDefaultItem = nullptr;
-    RAWINPUT record = {};
-    record.header.dwType = RIM_TYPEMOUSE;
-    record.data.mouse.usFlags = MOUSE_MOVE_RELATIVE;
-    record.data.mouse.usButtonFlags = RI_MOUSE_WHEEL;
-    record.data.mouse.usButtonData = static_cast<USHORT>(-120);
-    TWindowSystem::Get().PostRawInput(record);
-    Frame();
-    EXPECT_EQ(grid->GetScrollRow(), 1);
-    EXPECT_EQ(scrolled, std::vector<f32>{1.0f});
+    for (const auto& [wheel, row] : {std::pair{-120, 1}, {120, 0}, {120, 0}})
+    {
+        RAWINPUT record = {};
+        record.header.dwType = RIM_TYPEMOUSE;
+        record.data.mouse.usFlags = MOUSE_MOVE_RELATIVE;
+        record.data.mouse.usButtonFlags = RI_MOUSE_WHEEL;
+        record.data.mouse.usButtonData = static_cast<USHORT>(wheel);
+        TWindowSystem::Get().PostRawInput(record);
+        Frame();
+        EXPECT_EQ(grid->GetScrollRow(), row) << wheel;
+    }
+    EXPECT_EQ(scrolled, (std::vector<f32>{1.0f, 0.0f}));
     grid->SetScrollRow(3);
     ClickAt(50, 45);
     EXPECT_EQ(grid->m_nSelectedRow, 5);
