@@ -88,6 +88,22 @@ TEST_F(UIContainerTest, TheMenuActionsStepTheFocusWrappingOverVisibleEntries)
     EXPECT_EQ(menu->GetFocusIndex(), 3);
 }
 
+// A menu takes the size of its open entries: a closed one takes no cell, and the menu grows
+// back when it opens again.
+TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
+{
+    TUIMenu* menu = Menu(3);
+    const f32 w = menu->GetChildren()[0]->m_Size.x, h = menu->GetChildren()[0]->m_Size.y;
+    ASSERT_GT(w * h, 0.0f);
+    for (const auto& [open, rows] : {std::pair{true, 3.0f}, {false, 2.0f}, {true, 3.0f}})
+    {
+        menu->GetChildren()[2]->Show(open, true);
+        menu->UpdateLayout();
+        EXPECT_EQ(menu->m_Size.x, w) << open;
+        EXPECT_EQ(menu->m_Size.y, rows * h + (rows - 1.0f) * menu->m_fRowGap) << open;
+    }
+}
+
 TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
 {
     TUIMenu* first = Menu(2);
