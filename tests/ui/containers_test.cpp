@@ -175,6 +175,13 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
         grid->SetRowCount(count, true);
         EXPECT_EQ(grid->m_nSelectedRow, selected) << row << " of " << count;
     }
+    // An empty grid's steps select nothing and tell no one.
+    grid->SetRowCount(0, true);
+    selections.clear();
+    grid->SelectPreviousRow(true, true);
+    grid->SelectNextRow(true, true);
+    EXPECT_EQ(grid->m_nSelectedRow, -1);
+    EXPECT_TRUE(selections.empty());
 }
 
 TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
