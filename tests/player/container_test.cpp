@@ -136,6 +136,11 @@ TEST_F(ContainerTest, ProfileUidsAreUnique)
     EXPECT_TRUE(Logged("TPlayerProfile::OnLoadInternal(): error: Profile 'memory' has same uid (" +
                        std::to_string(uid) + ") as profile 'first'."))
         << Log();
+    // A profile that has a name is named by it.
+    ASSERT_EQ(AddProfile(u"second"), 0u);
+    TPlayerProfile* second = Manager().GetProfile(Manager().FindProfileByName(u"second"));
+    EXPECT_EQ(Load(*second, ProfileFile(uid, u"third")), 1u);
+    EXPECT_TRUE(Logged("Profile 'second' has same uid (" + std::to_string(uid) + ") as profile 'first'.")) << Log();
     // The profile that has the uid may load it again.
     EXPECT_EQ(Load(*first, ProfileFile(uid, u"first", 3)), 0u);
     EXPECT_EQ(static_cast<TMorvanePlayerProfile*>(first)->GetGamesPlayed(), 3u);

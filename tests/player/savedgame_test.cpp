@@ -307,6 +307,8 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndTheGameKept)
         {patched(size - 1), "is damaged: it does not inflate to its " + std::to_string(size - 1) + " bytes.", true},
         {patched(size + 1), "ends before its size", false},
         {patched(SAVED_GAME_MAX_IMAGE + 1), "claims 268435457 bytes, more than a saved game holds.", true},
+        {patched(SAVED_GAME_MAX_IMAGE) + std::string(SAVED_GAME_MAX_IMAGE / 1032 + 1, '\0'),
+         "is damaged: it does not inflate to its 268435456 bytes.", true},
         {patched(0xFFFFFFFF), "claims everything", false},
         {patched(most + 1), "claims " + std::to_string(most + 1) + " bytes", true},
         {patched(most), "is damaged: it does not inflate to its " + std::to_string(most) + " bytes.", true},

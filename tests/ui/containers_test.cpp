@@ -88,6 +88,22 @@ TEST_F(UIContainerTest, TheMenuActionsStepTheFocusWrappingOverVisibleEntries)
     EXPECT_EQ(menu->GetFocusIndex(), 3);
 }
 
+// A menu takes the size of its open entries: a closed one takes no cell, and the menu grows
+// back when it opens again.
+TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
+{
+    TUIMenu* menu = Menu(3);
+    const f32 w = menu->GetChildren()[0]->m_Size.x, h = menu->GetChildren()[0]->m_Size.y;
+    ASSERT_GT(w * h, 0.0f);
+    for (const auto& [open, rows] : {std::pair{true, 3.0f}, {false, 2.0f}, {true, 3.0f}})
+    {
+        menu->GetChildren()[2]->Show(open, true);
+        menu->UpdateLayout();
+        EXPECT_EQ(menu->m_Size.x, w) << open;
+        EXPECT_EQ(menu->m_Size.y, rows * h + (rows - 1.0f) * menu->m_fRowGap) << open;
+    }
+}
+
 TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
 {
     TUIMenu* first = Menu(2);
@@ -159,6 +175,13 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
         grid->SetRowCount(count, true);
         EXPECT_EQ(grid->m_nSelectedRow, selected) << row << " of " << count;
     }
+    // An empty grid's steps select nothing and tell no one.
+    grid->SetRowCount(0, true);
+    selections.clear();
+    grid->SelectPreviousRow(true, true);
+    grid->SelectNextRow(true, true);
+    EXPECT_EQ(grid->m_nSelectedRow, -1);
+    EXPECT_TRUE(selections.empty());
 }
 
 TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
@@ -169,17 +192,21 @@ TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
         scrolled.push_back(static_cast<TUISlider*>(bar)->GetValue());
         return 0;
     });
-    // The wheel's scroll action moves the grid a row, and the scroll bar tells its listeners.
+    // The wheel's scroll actions move the grid a row, no higher than the first, and the scroll bar
+    // tells its listeners.
     g_pUIManager->m_pDefaultItem = nullptr;
-    RAWINPUT record = {};
-    record.header.dwType = RIM_TYPEMOUSE;
-    record.data.mouse.usFlags = MOUSE_MOVE_RELATIVE;
-    record.data.mouse.usButtonFlags = RI_MOUSE_WHEEL;
-    record.data.mouse.usButtonData = static_cast<USHORT>(-120);
-    TWindowSystem::Get().PostRawInput(record);
-    Frame();
-    EXPECT_EQ(grid->GetScrollRow(), 1);
-    EXPECT_EQ(scrolled, std::vector<f32>{1.0f});
+    for (const auto& [wheel, row] : {std::pair{-120, 1}, {120, 0}, {120, 0}})
+    {
+        RAWINPUT record = {};
+        record.header.dwType = RIM_TYPEMOUSE;
+        record.data.mouse.usFlags = MOUSE_MOVE_RELATIVE;
+        record.data.mouse.usButtonFlags = RI_MOUSE_WHEEL;
+        record.data.mouse.usButtonData = static_cast<USHORT>(wheel);
+        TWindowSystem::Get().PostRawInput(record);
+        Frame();
+        EXPECT_EQ(grid->GetScrollRow(), row) << wheel;
+    }
+    EXPECT_EQ(scrolled, (std::vector<f32>{1.0f, 0.0f}));
     grid->SetScrollRow(3);
     ClickAt(50, 45);
     EXPECT_EQ(grid->m_nSelectedRow, 5);

@@ -12,6 +12,9 @@
 #include "ux/ux.control.h"
 #include "ux/ux.manager.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 u32 s_nClicks = 0;
@@ -79,6 +82,15 @@ TEST_F(UIInputTest, AModalWindowAloneTakesHoverClicksAndHotKeys)
     EXPECT_EQ(g_pUIManager->GetModalCount(), 0u);
     ClickAt(50, 50);
     EXPECT_EQ(outside, 1);
+    // Open again and deleted, it leaves the stack and the roots.
+    dialog->Show(true, true);
+    ASSERT_EQ(g_pUIManager->GetModalTop(), dialog);
+    delete dialog;
+    EXPECT_EQ(g_pUIManager->GetModalCount(), 0u);
+    const std::vector<TUIItem*>& roots = g_pUIManager->GetRoots();
+    EXPECT_EQ(std::find(roots.begin(), roots.end(), dialog), roots.end());
+    ClickAt(50, 50);
+    EXPECT_EQ(outside, 2);
 }
 
 TEST_F(UIInputTest, TheModalStackHoldsFortyAndAWindowClosedBelowTheTopLeavesIt)
@@ -145,9 +157,11 @@ TEST_F(UIInputTest, ARestingPointerShowsTheTooltipAndMovingAwayOrHidingTheOwnerC
     i32 clicks = 0;
     TUIButton* owner = Button(nullptr, "owner", 100.0f, 100.0f, clicks);
     owner->SetTooltip("HelpText");
+    MoveTo(110, 110);
+    Frames(30, 0.025f);
     MoveTo(120, 110);
     Frames(40, 0.025f);
-    EXPECT_EQ(g_pUIManager->GetTooltipOwner(), nullptr) << "1.0 s has not passed yet";
+    EXPECT_EQ(g_pUIManager->GetTooltipOwner(), nullptr) << "a move of 10 starts the rest again; 1.0 s has not passed yet";
     MoveTo(125, 112);
     Frames(3, 0.025f);
     ASSERT_EQ(g_pUIManager->GetTooltipOwner(), owner) << "a move under 10 keeps the rest";

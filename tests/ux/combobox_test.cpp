@@ -15,6 +15,7 @@
 #include "ux/ux.actions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -275,6 +276,13 @@ TEST_F(ComboBoxTest, StoredCombosAndSelectorsAreCheckedAtLoad)
         auto* selector = data.AddControl<UX::TSelector>("stored_selector", layer);
         selector->Items.Add(0, UX::TLocalization());
         selector->SelectedIndex = 7;
+        // Item lists at the capacity and past it (the count word).
+        auto* full = data.AddControl<UX::TSelector>("full_selector", layer);
+        for (u32 i = 0; i < UX::ITEM_CAPACITY; ++i)
+            full->Items.Add(i, UX::TLocalization());
+        auto* overfull = data.AddControl<UX::TSelector>("overfull_selector", layer);
+        const u32 count = UX::ITEM_CAPACITY + 1;
+        std::memcpy(static_cast<void*>(&overfull->Items.aValue), &count, sizeof count);
     });
     auto* combo = UX::TComboBox::Manager().Get(0);
     EXPECT_EQ(combo->pListBox, nullptr);
@@ -285,6 +293,8 @@ TEST_F(ComboBoxTest, StoredCombosAndSelectorsAreCheckedAtLoad)
     EXPECT_EQ(selector->SelectedIndex, 0);
     EXPECT_TRUE(Logged("'stored_selector': selected item 7 outside 0 .. 0: 0 kept"));
     EXPECT_TRUE(Logged("'stored_selector': no label: its work is skipped"));
+    EXPECT_EQ(UX::TSelector::Manager().Get(1)->Items.GetCount(), UX::ITEM_CAPACITY);
+    EXPECT_EQ(UX::TSelector::Manager().Get(2)->Items.GetCount(), 0u) << "read as empty";
     // Toggling a combo box without its drop-down does nothing.
     combo->ToggleDrop();
     combo->SetSelectedIndex(0);

@@ -146,6 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TClickCase{"modal", false, true, false, false, false, {}}),
     [](const testing::TestParamInfo<TClickCase>& info) { return std::string(info.param.what); });
 
+// A control disabled while the mouse holds it (the game's doing) lets the mouse go: the next
+// press is the other control's.
+TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
+{
+    button->nFlags |= UX::CONTROL_CAPTURES;
+    MouseOn(button);
+    Frame();
+    Button(true);
+    Frame();
+    ASSERT_EQ(Ux().GetCapture(), button);
+    button->Disable();
+    EXPECT_EQ(Ux().GetCapture(), nullptr);
+    EXPECT_EQ(Ux().GetPressed(), nullptr);
+    Button(false);
+    Frame();
+    journal.lines.clear();
+    Click(other);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"ux_demo_button_2.enter", "ux_demo_button_2.down",
+                                                       "ux_demo_button_2.click", "ux_demo_button_2.up"}));
+}
+
 TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
 {
     for (u32 i = 0; i < 17; ++i)

@@ -112,6 +112,10 @@ TEST_F(StackerTest, AHiddenLastItemClosesTheLineWithoutItsSpacing)
     EXPECT_EQ(stack.Lines(), std::vector<i32>{2});
     EXPECT_EQ(stack.stacker.aLineLength[0], 210.0f);
     EXPECT_EQ(stack.stacker.aLineCross[0], 50.0f);
+    // A stacker with nothing to show has no line to place.
+    TStack empty(Ux().GetLayer(1), {});
+    empty.stacker.Arrange(1);
+    EXPECT_EQ(empty.Lines(), std::vector<i32>{});
 }
 
 // In columns each code shifts x by the block and y by the column's own length (one column of
@@ -174,8 +178,10 @@ TEST_F(StackerTest, APanelScrollsItsContentByItsBar)
     EXPECT_TRUE(bar->IsVisibleOnScreen());
     EXPECT_EQ(bar->Range, static_cast<i32>(height + 10.0f));
     EXPECT_EQ(bar->Page, static_cast<i32>(height));
+    const f32 top = panel->pContainer->Computed.Rect.y;
     bar->SetPosition(10);
     EXPECT_EQ(panel->pContainer->Base.Rect.y, -10.0f);
+    EXPECT_EQ(panel->pContainer->Computed.Rect.y, top - 10.0f * panel->Computed.ScaleY) << "drawn there at once";
     panel->SetContentHeight(height - 10.0f);
     Frames(20);
     EXPECT_FALSE(bar->IsVisibleOnScreen()) << "not needed";
