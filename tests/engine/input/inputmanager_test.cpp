@@ -11,6 +11,8 @@
 #include "engine/localization/localization.h"
 #include "engine/system/managermanager.h"
 #include "support/declaredlinks.h"
+#include "support/recordingcanvas.h"
+#include "support/recordingdevice.h"
 #include "testdriver.h"
 
 #include <cstring>
@@ -320,4 +322,32 @@ TEST_F(InputManagerTest, InputIsReadInFramesWhileTheGameClockStandsStill)
     EXPECT_EQ((std::vector<int>{2, 2}), (std::vector<int>{listener.ticks, second.ticks}));
     Input().RemoveMethod(&listener);
     Input().RemoveMethod(&second);
+}
+
+// The cursor's image is two triangles from its hot spot, the whole texture across them; a hidden
+// cursor draws nothing.
+TEST(InputCursor, DrawsItsImageAsTwoTrianglesFromItsHotSpot)
+{
+    TRecordingCanvas canvas;
+    TCanvasManager* const saved = g_pCanvasManager;
+    g_pCanvasManager = &canvas;
+    TRecordingTexture texture("cursor");
+    TInputCursor cursor{};
+    cursor.Position = TVector(100.0f, 50.0f, 0.0f, 1.0f);
+    cursor.fHotSpotX = 4.0f;
+    cursor.fHotSpotY = 2.0f;
+    cursor.fImageWidth = 32.0f;
+    cursor.fImageHeight = 16.0f;
+    cursor.pTexture = &texture;
+    cursor.Draw();
+    std::vector<f32> corners;
+    for (const TCanvasVertex& v : canvas.vertices)
+        corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
+    EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
+                                         96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
+    canvas.Clear();
+    cursor.nFlags = INPUT_CURSOR_HIDDEN;
+    cursor.Draw();
+    EXPECT_TRUE(canvas.vertices.empty());
+    g_pCanvasManager = saved;
 }
