@@ -9,6 +9,7 @@
 #include "engine/input/inputobject.h"
 #include "engine/input/inputtypes.h"
 #include "engine/localization/localization.h"
+#include "engine/system/command/commandmanager.h"
 #include "engine/system/managermanager.h"
 #include "support/declaredlinks.h"
 #include "support/recordingcanvas.h"
@@ -322,6 +323,31 @@ TEST_F(InputManagerTest, InputIsReadInFramesWhileTheGameClockStandsStill)
     EXPECT_EQ((std::vector<int>{2, 2}), (std::vector<int>{listener.ticks, second.ticks}));
     Input().RemoveMethod(&listener);
     Input().RemoveMethod(&second);
+}
+
+// The keys an action names in the texts read as printed on the keyboard: a French keyboard
+// shows A and W where Q and Z are; every other key, and every key elsewhere, keeps its name.
+TEST_F(InputManagerTest, TheKeyAnActionNamesReadsAsPrintedOnTheKeyboardOfTheLanguage)
+{
+    TInputAction* action = Action("jump");
+    const u32 names[2] = {TName("Francais", true).GetId(), TName("English", true).GetId()};
+    TLocalizationManager& localization = TLocalizationManager::Instance();
+    localization.SetData(LOCALIZATION_BLOCK_NAMES, names, sizeof names);
+    const struct
+    {
+        const char* language;
+        const char* key;
+        const char* shown;
+    } cases[] = {{"Francais", "Q", "A"}, {"Francais", "Z", "W"}, {"Francais", "Space", "Space"},
+                 {"English", "Z", "Z"}, {"English", "Q", "Q"}};
+    for (const auto& c : cases)
+    {
+        localization.SetLanguage(TName(c.language, true));
+        Input().BindAction(action, &TestInput(c.key), nullptr);
+        EXPECT_STREQ(c.shown, TCommandManager::Instance().ExpandVariables("$(action:jump)")) << c.language << " " << c.key;
+    }
+    Input().BindAction(action, nullptr, nullptr);
+    localization.SetData(LOCALIZATION_BLOCK_NAMES, nullptr, 0);
 }
 
 // The cursor's image is two triangles from its hot spot, the whole texture across them; a hidden
