@@ -350,9 +350,9 @@ TEST_F(InputManagerTest, TheKeyAnActionNamesReadsAsPrintedOnTheKeyboardOfTheLang
     localization.SetData(LOCALIZATION_BLOCK_NAMES, nullptr, 0);
 }
 
-// The cursor's image is two triangles from its hot spot, the whole texture across them; a hidden
-// cursor draws nothing.
-TEST(InputCursor, DrawsItsImageAsTwoTrianglesFromItsHotSpot)
+// The cursor moves by its actions' values times its speed; its image is two triangles from its
+// hot spot, the whole texture across them; a hidden cursor draws nothing.
+TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTrianglesFromItsHotSpot)
 {
     TRecordingCanvas canvas;
     TCanvasManager* const saved = g_pCanvasManager;
@@ -365,6 +365,24 @@ TEST(InputCursor, DrawsItsImageAsTwoTrianglesFromItsHotSpot)
     cursor.fImageWidth = 32.0f;
     cursor.fImageHeight = 16.0f;
     cursor.pTexture = &texture;
+    TInputAction* const moves[4] = {Action("up"), Action("down"), Action("left"), Action("right")};
+    const char* const inputs[4] = {"AxisLeft", "F1", "Enter", "AxisRight"};
+    for (u32 i = 0; i < 4; ++i)
+        Input().BindAction(moves[i], &TestInput(inputs[i]), nullptr);
+    cursor.pMoveUp = moves[0];
+    cursor.pMoveDown = moves[1];
+    cursor.pMoveLeft = moves[2];
+    cursor.pMoveRight = moves[3];
+    cursor.fSpeed = 8.0f;
+    cursor.fExponent = 1.0f;
+    TestInput("AxisLeft").fValue = 0.25f;
+    TestInput("AxisRight").fValue = 0.5f;
+    cursor.Move();
+    cursor.Move();
+    TestInput("AxisLeft").fValue = 0.0f;
+    TestInput("AxisRight").fValue = 0.0f;
+    EXPECT_EQ((std::vector<f32>{108.0f, 54.0f}), (std::vector<f32>{cursor.Position.x, cursor.Position.y}));
+    cursor.Position = TVector(100.0f, 50.0f, 0.0f, 1.0f);
     cursor.Draw();
     std::vector<f32> corners;
     for (const TCanvasVertex& v : canvas.vertices)
