@@ -1,5 +1,7 @@
 #include "expectvector.h"
 
+#include <cmath>
+
 
 namespace
 {
@@ -109,4 +111,10 @@ TEST(Matrix, SetFromDirectionBuildsAnOrthonormalFrameAroundTheDirection)
             ExpectVectorNear(TVector(unit.x, unit.y, unit.z, 0.0f), m.aRow[variant < 2 ? variant : 2]);
         }
     }
+    // A direction whose swap leaves one component the opposite of its own is no parallel: the
+    // frame turns about it all the same, across (1, -2, 3) x (-1, -3, 2).
+    TMatrix m;
+    m.SetFromDirection(TVector(1.0f, -2.0f, 3.0f, 1.0f), 2);
+    const float k = 1.0f / std::sqrt(3.0f);
+    ExpectVectorNear(TVector(k, -k, -k, 0.0f), m.aRow[1]);
 }

@@ -97,3 +97,19 @@ TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLoc
     EXPECT_EXIT(stream.Open(File("refused.txt"), STREAM_WRITE), testing::ExitedWithCode(1),
                 "Terminal error: 'file system is locked'");
 }
+
+// The nearest folder that exists decides: one without write bits is kept read-only, whatever
+// of the path is still to be made below it.
+TEST_F(FileStreamTest, AFolderWithoutWriteBitsIsKeptReadOnly)
+{
+    std::filesystem::create_directories(m_Path + "/kept");
+    std::filesystem::permissions(m_Path + "/kept", std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                       std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_TRUE(IsFolderKeptReadOnly((m_Path + "/kept/settings.icom").c_str()));
+    EXPECT_TRUE(IsFolderKeptReadOnly((m_Path + "/kept/new/deeper/settings.icom").c_str()));
+    EXPECT_FALSE(IsFolderKeptReadOnly((m_Path + "/settings.icom").c_str()));
+    std::filesystem::permissions(m_Path + "/kept", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(IsFolderKeptReadOnly((m_Path + "/kept/settings.icom").c_str()));
+}

@@ -102,8 +102,14 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
     std::ifstream file(m_Path + "/ten.bin", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "01234567XY");
-    // Missing and empty files are errors.
+    // Closed, it holds nothing to read.
     TMemoryMappedStream stream;
+    ASSERT_EQ(stream.Open(name, STREAM_READ), 0u);
+    stream.Close();
+    char byte = 0;
+    EXPECT_EQ(stream.GetSize(), 0);
+    EXPECT_EQ(stream.Read(&byte, 1), 0);
+    // Missing and empty files are errors.
     EXPECT_EQ(stream.Open(TName((m_Path + "/missing").c_str(), true), STREAM_READ), 1u);
     EXPECT_EQ(stream.Open(Write("empty.bin", ""), STREAM_READ), 2u);
     EXPECT_EQ(stream.Open(TName("Global\\vestamor_no_such_section", true), STREAM_READ), 2u);

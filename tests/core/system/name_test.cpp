@@ -189,6 +189,14 @@ TEST(NameManager, DamagedBlocksAreRefused)
     TScopedNames incomplete;
     EXPECT_EQ(incomplete.names->SetData(2, good.blocks[2].data(), 4), 2);
     EXPECT_EQ(incomplete.names->SetData(3, nullptr, 0), 1);
+    // The pool's limit on both sides, each block as long as it says.
+    for (u32 bytes : {NAME_POOL_SIZE, NAME_POOL_SIZE + 1})
+    {
+        std::vector<u8> pool(4 + bytes, 0);
+        std::memcpy(pool.data(), &bytes, 4);
+        EXPECT_EQ(incomplete.names->SetData(1, pool.data(), static_cast<i32>(pool.size())), bytes > NAME_POOL_SIZE ? 2 : 0)
+            << bytes;
+    }
 
     EXPECT_NE(directory.ReadFile("system.log").find("TNameManager::SetData(): error: "), std::string::npos);
 }

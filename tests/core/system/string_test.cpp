@@ -92,4 +92,15 @@ TEST(Utf16ToUtf8, EachRangeEdgeTakesItsLengthAndTheCheckedFormRefusesAShortBuffe
     EXPECT_EQ(WideToUtf8(exact, sizeof exact, u"\U0001F600", -1), 0u);
     EXPECT_EQ(std::string(exact), "\xf0\x9f\x98\x80");
     EXPECT_EQ(WideToUtf8(exact, 4, u"\U0001F600", -1), 1u);
+    // Neither form takes a null buffer or text.
+    for (auto convert : {WideToUtf8, WideToMultiByte})
+    {
+        EXPECT_EQ(convert(nullptr, 5, u"a", -1), 1u);
+        EXPECT_EQ(convert(exact, sizeof exact, nullptr, -1), 1u);
+    }
+    // Back the other way, a lead byte whose next byte does not go on the sequence is U+FFFD and
+    // the next byte is read on its own.
+    char16_t back[8] = {};
+    Utf8ToUtf16(back, 8, "\xc3(\xc3\xa9");
+    EXPECT_EQ(std::u16string(back), u"\ufffd(\u00e9");
 }

@@ -48,8 +48,10 @@ TEST_F(InputCommandsTest, AScriptCompiledBeforeTheManagersStartBindsWhenItsLines
     g_ManagerManager.Finalize();
     TCommandProgram program;
     program.Parse("action.bind \"jump\" Space\naction.bind \"fire\" Space Enter\naction.record \"fire\" F1\n"
-                  "action.unbind \"jump\"\n");
+                  "action.unbind \"jump\"\ninput.echo\n");
     program.Link();
+    // Nothing takes the input until its line runs.
+    EXPECT_EQ(TInputManager::Instance().GetCapture(), nullptr);
     // Before the managers start, a line is refused with an error instead of ending the program.
     for (const char* line : {"action.bind \"early\" Space", "action.record \"early\" Space", "action.unbind \"early\""})
     {
@@ -65,6 +67,8 @@ TEST_F(InputCommandsTest, AScriptCompiledBeforeTheManagersStartBindsWhenItsLines
     EXPECT_EQ(Find("fire")->pSecondary, nullptr);
     EXPECT_EQ(Find("jump")->pPrimary, nullptr);
     EXPECT_EQ(Find("early"), nullptr);
+    EXPECT_NE(TInputManager::Instance().GetCapture(), nullptr);
+    TInputManager::Instance().SetCapture(nullptr);
 }
 
 TEST_F(InputCommandsTest, SettingsReadBackToTheSameBinds)

@@ -9,8 +9,11 @@
 #include "engine/input/inputobject.h"
 #include "engine/input/inputtypes.h"
 #include "engine/localization/localization.h"
+#include "engine/system/command/commandmanager.h"
 #include "engine/system/managermanager.h"
 #include "support/declaredlinks.h"
+#include "support/recordingcanvas.h"
+#include "support/recordingdevice.h"
 #include "testdriver.h"
 
 #include <cstring>
@@ -320,4 +323,75 @@ TEST_F(InputManagerTest, InputIsReadInFramesWhileTheGameClockStandsStill)
     EXPECT_EQ((std::vector<int>{2, 2}), (std::vector<int>{listener.ticks, second.ticks}));
     Input().RemoveMethod(&listener);
     Input().RemoveMethod(&second);
+}
+
+// The keys an action names in the texts read as printed on the keyboard: a French keyboard
+// shows A and W where Q and Z are; every other key, and every key elsewhere, keeps its name.
+TEST_F(InputManagerTest, TheKeyAnActionNamesReadsAsPrintedOnTheKeyboardOfTheLanguage)
+{
+    TInputAction* action = Action("jump");
+    const u32 names[2] = {TName("Francais", true).GetId(), TName("English", true).GetId()};
+    TLocalizationManager& localization = TLocalizationManager::Instance();
+    localization.SetData(LOCALIZATION_BLOCK_NAMES, names, sizeof names);
+    const struct
+    {
+        const char* language;
+        const char* key;
+        const char* shown;
+    } cases[] = {{"Francais", "Q", "A"}, {"Francais", "Z", "W"}, {"Francais", "Space", "Space"},
+                 {"English", "Z", "Z"}, {"English", "Q", "Q"}};
+    for (const auto& c : cases)
+    {
+        localization.SetLanguage(TName(c.language, true));
+        Input().BindAction(action, &TestInput(c.key), nullptr);
+        EXPECT_STREQ(c.shown, TCommandManager::Instance().ExpandVariables("$(action:jump)")) << c.language << " " << c.key;
+    }
+    Input().BindAction(action, nullptr, nullptr);
+    localization.SetData(LOCALIZATION_BLOCK_NAMES, nullptr, 0);
+}
+
+// The cursor moves by its actions' values times its speed; its image is two triangles from its
+// hot spot, the whole texture across them; a hidden cursor draws nothing.
+TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTrianglesFromItsHotSpot)
+{
+    TRecordingCanvas canvas;
+    TCanvasManager* const saved = g_pCanvasManager;
+    g_pCanvasManager = &canvas;
+    TRecordingTexture texture("cursor");
+    TInputCursor cursor{};
+    cursor.Position = TVector(100.0f, 50.0f, 0.0f, 1.0f);
+    cursor.fHotSpotX = 4.0f;
+    cursor.fHotSpotY = 2.0f;
+    cursor.fImageWidth = 32.0f;
+    cursor.fImageHeight = 16.0f;
+    cursor.pTexture = &texture;
+    TInputAction* const moves[4] = {Action("up"), Action("down"), Action("left"), Action("right")};
+    const char* const inputs[4] = {"AxisLeft", "F1", "Enter", "AxisRight"};
+    for (u32 i = 0; i < 4; ++i)
+        Input().BindAction(moves[i], &TestInput(inputs[i]), nullptr);
+    cursor.pMoveUp = moves[0];
+    cursor.pMoveDown = moves[1];
+    cursor.pMoveLeft = moves[2];
+    cursor.pMoveRight = moves[3];
+    cursor.fSpeed = 8.0f;
+    cursor.fExponent = 1.0f;
+    TestInput("AxisLeft").fValue = 0.25f;
+    TestInput("AxisRight").fValue = 0.5f;
+    cursor.Move();
+    cursor.Move();
+    TestInput("AxisLeft").fValue = 0.0f;
+    TestInput("AxisRight").fValue = 0.0f;
+    EXPECT_EQ((std::vector<f32>{108.0f, 54.0f}), (std::vector<f32>{cursor.Position.x, cursor.Position.y}));
+    cursor.Position = TVector(100.0f, 50.0f, 0.0f, 1.0f);
+    cursor.Draw();
+    std::vector<f32> corners;
+    for (const TCanvasVertex& v : canvas.vertices)
+        corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
+    EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
+                                         96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
+    canvas.Clear();
+    cursor.nFlags = INPUT_CURSOR_HIDDEN;
+    cursor.Draw();
+    EXPECT_TRUE(canvas.vertices.empty());
+    g_pCanvasManager = saved;
 }

@@ -6,6 +6,7 @@
 #include "languageimage.h"
 #include "scratchfolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -135,7 +136,13 @@ TEST_F(LocalizationTest, Commands)
 
     TCompletionList candidates, descriptions;
     commands.Complete("language ", candidates, descriptions);
-    EXPECT_EQ(candidates.GetCount(), 6); // each language by its name and by its file
+    // Each language by its name and by its file.
+    std::vector<std::string> offered;
+    for (i32 i = 0; i < candidates.GetCount(); ++i)
+        offered.push_back(candidates[i].aText);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"language Deutsch ", "language Englisch ", "language English ",
+                                                 "language deutsch ", "language englisch ", "language english "}));
 
     // A second word locks the language: later commands are ignored.
     commands.ExecuteText("language english lock;language deutsch");
@@ -207,6 +214,14 @@ TEST_F(LocalizationTest, ClusterDataBlocks)
     manager.SetData(2, text, sizeof text);
     EXPECT_EQ(Select("ITA"), 0u);
     EXPECT_EQ(Text("quit"), u"Esci");
+    // An empty codes block keeps the codes; a shorter one no longer names what it dropped.
+    manager.SetData(1, nullptr, 0);
+    EXPECT_EQ(Select("fra"), 0u);
+    manager.SetData(1, codes, sizeof codes[0]);
+    EXPECT_NE(Select("ita"), 0u);
+    EXPECT_EQ(manager.GetCurrentLanguage(), 0);
+    manager.SetData(1, codes, sizeof codes);
+    EXPECT_EQ(Select("ITA"), 0u);
 
     // The shared text goes with the unloaded image.
     manager.OnClusterUnload();
@@ -216,6 +231,11 @@ TEST_F(LocalizationTest, ClusterDataBlocks)
     EXPECT_EQ(manager.GetCurrentLanguage(), 1);
     manager.SetData(0, names, sizeof names[0]);
     EXPECT_EQ(manager.GetCurrentLanguage(), 0);
+
+    // A block past the last language's entries is no block: nothing changes.
+    manager.SetData(0, names, sizeof names);
+    EXPECT_EQ(manager.SetData(LOCALIZATION_BLOCK_COUNT, french, sizeof french), 0);
+    EXPECT_EQ(manager.GetDataSize(), 4 * (2 + 2) + 8 * (3 + 1));
 
     // More than sixteen names are cut; an empty block 0 leaves no language.
     u32 many[20] = {};

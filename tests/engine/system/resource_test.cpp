@@ -57,14 +57,15 @@ protected:
 
 TEST_F(ResourceTest, RequireLoadsWhatIsUsedAndUnloadCascades)
 {
-    TTestResource material, texture, shader, lonely;
+    TTestResource mesh, material, texture, shader, lonely;
+    TResource::LinkTo(&mesh, &material);
     TResource::LinkTo(&material, &texture);
     TResource::LinkTo(&material, &shader);
     EXPECT_EQ(0u, lonely.Require());
     EXPECT_EQ(RESOURCE_LOADED, lonely.m_nState);
 
-    EXPECT_EQ(0u, material.Require());
-    for (TTestResource* r : {&material, &texture, &shader})
+    EXPECT_EQ(0u, mesh.Require());
+    for (TTestResource* r : {&mesh, &material, &texture, &shader})
     {
         EXPECT_EQ(RESOURCE_LOADED, r->m_nState);
         EXPECT_TRUE(Listed(*r));
@@ -72,10 +73,13 @@ TEST_F(ResourceTest, RequireLoadsWhatIsUsedAndUnloadCascades)
     EXPECT_EQ(2, material.m_nReadyUses);
     EXPECT_EQ(1, texture.m_nHoldingUsers);
 
-    // The texture goes: the material waits and lets go of the shader, which nobody holds.
+    // The texture goes: the material waits, and so does the mesh that uses it, which lets go of
+    // the material; the material, held by nobody, goes and lets go of the shader.
     texture.Unload();
     EXPECT_EQ(RESOURCE_UNLOADED, texture.m_nState);
-    EXPECT_EQ(RESOURCE_WAITING, material.m_nState);
+    EXPECT_EQ(RESOURCE_UNLOADED, material.m_nState);
+    EXPECT_EQ(RESOURCE_WAITING, mesh.m_nState);
+    EXPECT_EQ(0, mesh.m_nReadyUses);
     EXPECT_EQ(RESOURCE_UNLOADED, shader.m_nState);
     EXPECT_EQ(1, shader.nReleased);
     EXPECT_FALSE(Listed(texture));
@@ -83,7 +87,8 @@ TEST_F(ResourceTest, RequireLoadsWhatIsUsedAndUnloadCascades)
     EXPECT_EQ(0, material.m_nReadyUses);
 
     // Asked again: everything comes back and the material is complete.
-    EXPECT_EQ(0u, material.Require());
+    EXPECT_EQ(0u, mesh.Require());
+    EXPECT_EQ(RESOURCE_LOADED, mesh.m_nState);
     EXPECT_EQ(RESOURCE_LOADED, material.m_nState);
     EXPECT_EQ(2, material.m_nReadyUses);
 

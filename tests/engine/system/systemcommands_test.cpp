@@ -10,6 +10,8 @@
 #include <functional>
 #include <unistd.h>
 
+using namespace std::string_literals;
+
 namespace
 {
 std::vector<std::string> s_aPhases;
@@ -65,6 +67,7 @@ TEST_F(SystemCommands, WrongNamesAndArgumentsAreReported)
                  {"set test.int", "command does not take 1 parameters (at least 2 expected)"},
                  {"help exec", "Execute command file."},
                  {"help nothing", "'nothing': undeclared variable"},
+                 {"command.list compres", "   compress|200^k"},
                  {"device.run", "device manager is not set"},
                  {"quit", "device manager is not set"},
                  {"compress missing.txt other.bin", "'missing.txt': unable to compress"},
@@ -153,6 +156,22 @@ TEST_F(SystemCommands, LinesPrintedWhileTheMainLoopRunsNameNoScript)
     ASSERT_EQ(Manager().Execute("loop"), SCRIPT_OK);
     EXPECT_EQ(Texts(), std::vector<std::string>{
                            "^Isystem/loop.icom(2): error: 'test.int' takes 1 value (2 given): not set"});
+}
+
+// A settings file that did not run whole (a damaged line) is kept aside, bytes as read, before
+// the save writes it over; the next save, of a file that ran whole, keeps nothing more.
+TEST_F(SystemCommands, ASettingsFileThatDidNotRunWholeIsKeptAsideOnceBeforeItIsWrittenOver)
+{
+    const std::string damaged = "set test.int 3\nset test\0.int 4\n"s;
+    WriteFile("user/system/settings.icom", damaged);
+    ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
+    for (int save = 0; save < 2; ++save)
+    {
+        Manager().SaveSettings();
+        EXPECT_EQ(ReadFile("user/system/settings.icom.unreadable.1"), damaged) << save;
+        EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.2")) << save;
+        EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 3\n"), std::string::npos) << save;
+    }
 }
 
 TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)
