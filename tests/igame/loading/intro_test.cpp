@@ -208,6 +208,17 @@ TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)
         EXPECT_FLOAT_EQ(crossfade ? 1.0f : 0.0f, two.GetOpacity()) << crossfade;
         two.Release();
     }
+    // While the first image fades in, the crossfade's next image does not show under it.
+    WriteBytes("red.tga", EncodeTga(Solid(2, 2, 0xFFFF0000), 4, false));
+    TIntro crossfaded;
+    TUIIntro oneAndAFile = Record(1, 1.0f, 0.25f, 1);
+    ASSERT_EQ(0u, crossfaded.Initialize(frames.image, oneAndAFile));
+    ASSERT_EQ(0u, crossfaded.AddImageFile(frames.image, "red.tga"));
+    for (f32 dt : {0.0f, 0.1f})
+        ASSERT_EQ(1u, frames.Draw(crossfaded, dt));
+    EXPECT_NEAR(0.4f, crossfaded.GetOpacity(), 1e-5f);
+    EXPECT_EQ(0u, frames.At(4, 4) & 0xFF0000);
+    crossfaded.Release();
 }
 
 TEST_F(LoadingTest, RecordsAreCutToSixteenImagesAndBadTimesDoNotHang)

@@ -63,6 +63,8 @@ TEST_F(Cooking, ATriangleMeshRoundTripsByteForByteInItsVertexOrder)
         EXPECT_EQ(mesh->vertex(i), kPoints[i]);
     EXPECT_EQ(mesh->triangle(1)[2], 3u);
     EXPECT_EQ(mesh->getTriangleMaterial(1), 9);
+    // Past the last triangle there is no material.
+    EXPECT_EQ(mesh->getTriangleMaterial(2), 0xffff);
     // Cooking what was loaded gives the same bytes.
     NxTriangleMeshDesc again;
     again.numVertices = mesh->getCount(0, NX_ARRAY_VERTICES);
