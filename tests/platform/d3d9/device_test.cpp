@@ -111,6 +111,7 @@ TEST_F(Direct3D, APixelShader2ProfileOffersOneTargetAndNoFloatingPointTargets)
     MakeDevice(parameters);
     D3DCAPS9 caps;
     ASSERT_EQ(D3D_OK, direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
+    EXPECT_EQ(D3DDEVTYPE_HAL, caps.DeviceType);
     EXPECT_EQ(1u, caps.NumSimultaneousRTs);
     EXPECT_EQ(2u, D3DSHADER_VERSION_MAJOR(caps.PixelShaderVersion));
     for (D3DFORMAT format : {D3DFMT_A16B16G16R16F, D3DFMT_R32F})
