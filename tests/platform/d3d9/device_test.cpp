@@ -111,6 +111,7 @@ TEST_F(Direct3D, APixelShader2ProfileOffersOneTargetAndNoFloatingPointTargets)
     MakeDevice(parameters);
     D3DCAPS9 caps;
     ASSERT_EQ(D3D_OK, direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
+    EXPECT_EQ(D3DDEVTYPE_HAL, caps.DeviceType);
     EXPECT_EQ(1u, caps.NumSimultaneousRTs);
     EXPECT_EQ(2u, D3DSHADER_VERSION_MAJOR(caps.PixelShaderVersion));
     for (D3DFORMAT format : {D3DFMT_A16B16G16R16F, D3DFMT_R32F})
@@ -446,6 +447,20 @@ TEST_F(Direct3D, ExtendedDevicesRefuseTheManagedPoolAndKeepTheDefaultPoolOverRes
 
 TEST_F(DeviceTest, LockRules)
 {
+    // A volume's box may reach its last column, row and slice, not one past any of them.
+    IDirect3DVolumeTexture9* volume = nullptr;
+    ASSERT_EQ(D3D_OK, device->CreateVolumeTexture(4, 3, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr));
+    Own(volume);
+    for (const auto& [box, expected] : {std::pair{D3DBOX{1, 1, 4, 3, 1, 2}, D3D_OK},
+                                        std::pair{D3DBOX{1, 1, 5, 3, 1, 2}, D3DERR_INVALIDCALL},
+                                        std::pair{D3DBOX{1, 1, 4, 4, 1, 2}, D3DERR_INVALIDCALL},
+                                        std::pair{D3DBOX{1, 1, 4, 3, 1, 3}, D3DERR_INVALIDCALL}})
+    {
+        D3DLOCKED_BOX lockedBox;
+        EXPECT_EQ(expected, volume->LockBox(0, &lockedBox, &box, 0)) << box.Right << " " << box.Bottom << " " << box.Back;
+        if (expected == D3D_OK)
+            volume->UnlockBox(0);
+    }
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(D3D_OK, device->CreateTexture(10, 6, 0, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr));
     EXPECT_EQ(4u, Own(texture)->GetLevelCount());
