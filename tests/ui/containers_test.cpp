@@ -137,6 +137,13 @@ TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
     });
     Tap(0x01);
     EXPECT_EQ(backs, 1);
+    // A click on an entry of the other menu activates that menu and focuses the entry.
+    second->SetPosition(600.0f, 0.0f, second->m_Position.z, second->m_Position.w);
+    const TUIItem* entry = first->GetChildren()[0];
+    ClickAt(static_cast<i32>(entry->m_Absolute.x) + 5, static_cast<i32>(entry->m_Absolute.y) + 5);
+    EXPECT_EQ(clicked, (std::vector<i32>{1, 10, 0}));
+    EXPECT_EQ(g_pUIManager->m_pActiveMenu, first);
+    EXPECT_EQ(first->GetFocusIndex(), 0);
 }
 
 TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
