@@ -189,6 +189,11 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
     grid->SelectNextRow(true, true);
     EXPECT_EQ(grid->m_nSelectedRow, -1);
     EXPECT_TRUE(selections.empty());
+    // In cells, a row step with no column selected selects the first column.
+    grid->SetRowCount(10, true);
+    grid->m_nFlags |= UI_GRID_CELLS;
+    grid->SelectNextRow(true, false);
+    EXPECT_EQ(std::make_pair(grid->m_nSelectedRow, grid->m_nSelectedColumn), std::make_pair(0, 0));
 }
 
 TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
