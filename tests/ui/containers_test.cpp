@@ -104,6 +104,24 @@ TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
     }
 }
 
+// A closed button shown with fading fades in to open, and closed with fading fades out to closed;
+// twice.
+TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
+{
+    auto* button = static_cast<TUIButton*>(Menu(1)->GetChildren()[0]);
+    button->Show(false, true);
+    for (i32 round = 0; round < 2; ++round)
+        for (const auto& [open, fading, end] :
+             {std::tuple{true, UI_FADE_IN, UI_FADE_OPEN}, {false, UI_FADE_OUT, UI_FADE_CLOSED}})
+        {
+            button->Show(open, false);
+            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(fading)) << open;
+            Frames(20);
+            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(end)) << open;
+            EXPECT_EQ(button->IsOpen(), open);
+        }
+}
+
 TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
 {
     TUIMenu* first = Menu(2);
