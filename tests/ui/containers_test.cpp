@@ -104,6 +104,24 @@ TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
     }
 }
 
+// A closed button shown with fading fades in to open, and closed with fading fades out to closed;
+// twice.
+TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
+{
+    auto* button = static_cast<TUIButton*>(Menu(1)->GetChildren()[0]);
+    button->Show(false, true);
+    for (i32 round = 0; round < 2; ++round)
+        for (const auto& [open, fading, end] :
+             {std::tuple{true, UI_FADE_IN, UI_FADE_OPEN}, {false, UI_FADE_OUT, UI_FADE_CLOSED}})
+        {
+            button->Show(open, false);
+            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(fading)) << open;
+            Frames(20);
+            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(end)) << open;
+            EXPECT_EQ(button->IsOpen(), open);
+        }
+}
+
 TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
 {
     TUIMenu* first = Menu(2);
@@ -137,6 +155,13 @@ TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
     });
     Tap(0x01);
     EXPECT_EQ(backs, 1);
+    // A click on an entry of the other menu activates that menu and focuses the entry.
+    second->SetPosition(600.0f, 0.0f, second->m_Position.z, second->m_Position.w);
+    const TUIItem* entry = first->GetChildren()[0];
+    ClickAt(static_cast<i32>(entry->m_Absolute.x) + 5, static_cast<i32>(entry->m_Absolute.y) + 5);
+    EXPECT_EQ(clicked, (std::vector<i32>{1, 10, 0}));
+    EXPECT_EQ(g_pUIManager->m_pActiveMenu, first);
+    EXPECT_EQ(first->GetFocusIndex(), 0);
 }
 
 TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
@@ -182,6 +207,11 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
     grid->SelectNextRow(true, true);
     EXPECT_EQ(grid->m_nSelectedRow, -1);
     EXPECT_TRUE(selections.empty());
+    // In cells, a row step with no column selected selects the first column.
+    grid->SetRowCount(10, true);
+    grid->m_nFlags |= UI_GRID_CELLS;
+    grid->SelectNextRow(true, false);
+    EXPECT_EQ(std::make_pair(grid->m_nSelectedRow, grid->m_nSelectedColumn), std::make_pair(0, 0));
 }
 
 TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)

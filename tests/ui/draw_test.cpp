@@ -10,10 +10,12 @@
 #include "engine/render/texturemanager.h"
 #include "support/recordingcanvas.h"
 #include "ui/uibutton.h"
+#include "ui/uitext.h"
 
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -110,6 +112,23 @@ TEST_F(UIDrawTest, TheCursorIsLeftToTheManagerThatClaimsIt)
 }
 
 // A class, style, icon or font of no such name: told once per load, and nothing made or changed.
+// A wide text (a player's name) shows before the key, cut to the buffer; set again it replaces the
+// first, and emptied the key shows again.
+TEST_F(UIDrawTest, AWideTextShowsBeforeItsKeyCutToTheBuffer)
+{
+    constexpr size_t kMost = UI_TEXT_BUFFER_BYTES / sizeof(char16_t) - 1;
+    TUIText text;
+    text.SetText("Key");
+    const std::u16string key = text.Resolve();
+    for (const auto& [wide, shown] : {std::pair<std::u16string, std::u16string>{u"Anna", u"Anna"},
+                                      {std::u16string(kMost + 1, u'w'), std::u16string(kMost, u'w')},
+                                      {u"", key}})
+    {
+        text.SetWideText(wide.c_str());
+        EXPECT_EQ(std::u16string(text.Resolve()), shown) << wide.size();
+    }
+}
+
 TEST_F(UIDrawTest, UnknownNamesAreToldOnceAndChangeNothing)
 {
     EXPECT_EQ(g_pUIManager->CreateItem("TUINoSuchItem", "x", 1.0f, 1.0f), nullptr);

@@ -90,6 +90,12 @@ TEST_F(UIEditTest, TypedCharactersFollowTheRulesAndTheThirtyThirdIsRefused)
     Type(u"r");
     EXPECT_EQ(Text(m_pEdit).back(), u'r');
     EXPECT_EQ(m_pEdit->GetLength(), 32);
+    // A maximum past the capacity still leaves the terminator its place.
+    m_pEdit->m_nMaxLength = static_cast<i32>(UI_EDIT_CAPACITY) + 10;
+    for (i32 i = 0; i < 4; ++i)
+        Type(std::u16string(10, u's'));
+    EXPECT_EQ(Text(m_pEdit).size(), UI_EDIT_CAPACITY - 1);
+    EXPECT_EQ(m_pEdit->GetLength(), static_cast<i32>(UI_EDIT_CAPACITY) - 1);
 }
 
 TEST_F(UIEditTest, PastedTextPassesTheRulesStopsAtTheMaximumAndOneTooLongIsDroppedWhole)

@@ -353,6 +353,7 @@ TEST_F(ManagerTest, DamagedValuesOfStoredControlsAreResetWithTheirNames)
         UX::TControl* negative = data.AddControl<UX::TPictureBox>("negative", layer);
         negative->nActionBindingCount = -1;
         negative->fTransitionDuration = std::nanf("");
+        negative->nState = UX::STATE_COUNT;
     });
     UX::TControl* bad = UX::TPictureBox::Manager().Get(0);
     EXPECT_EQ(bad->nState, UX::STATE_NORMAL);
@@ -367,6 +368,8 @@ TEST_F(ManagerTest, DamagedValuesOfStoredControlsAreResetWithTheirNames)
     EXPECT_TRUE(Logged("'scoped': action binding scope reset"));
     EXPECT_TRUE(Logged("'negative': action binding count reset"));
     EXPECT_TRUE(Logged("'negative': transition time reset"));
+    EXPECT_TRUE(Logged("'negative': state reset")) << "the state alone";
+    EXPECT_EQ(UX::TPictureBox::Manager().Get(2)->nState, UX::STATE_NORMAL);
     // The last one accepted on each side stays.
     LoadWritten([&](TUxDataWriter& data) {
         UX::TControl* edge = data.AddControl<UX::TPictureBox>("edge", nullptr);
