@@ -163,6 +163,31 @@ protected:
     static TPlayerProfileManager& Profiles() { return *g_pPlayerProfileManager; }
     TXAudio2SoundGroup m_Bus;
 
+    // The player's latest saved game, written through the profile: its path, its bytes, where its
+    // two sizes stand (after owner and summary) and its image inflated.
+    struct TSavedFile
+    {
+        std::string path, file, image;
+        size_t sizes = 0;
+    };
+    void SaveAndRead(TSavedFile& saved)
+    {
+        ASSERT_NE(Profiles().GetSelectedProfile()->SaveGame(0, SAVE_GAME_INSERT, -1), nullptr);
+        // The profile's own file shares the folder, in no set order.
+        for (const auto& entry : std::filesystem::directory_iterator("save/hostile"))
+            if (entry.path().extension() == ".save")
+                saved.path = entry.path().string();
+        saved.file = m_Folder.ReadFile(saved.path);
+        for (size_t at = 4; at + 4 <= saved.file.size() && !saved.sizes; ++at)
+            saved.sizes = Word(saved.file, at) == saved.file.size() - at - 4 ? at - 4 : 0;
+        ASSERT_GT(saved.sizes, 0u);
+        saved.image.assign(Word(saved.file, saved.sizes), '\0');
+        u32 inflated = static_cast<u32>(saved.image.size());
+        ASSERT_EQ(InflateBuffer(saved.file.data() + saved.sizes + 8, Word(saved.file, saved.sizes + 4),
+                                saved.image.data(), &inflated),
+                  1);
+        ASSERT_EQ(inflated, saved.image.size());
+    }
     // A frame of the sound service: the rain's voice made again after a restore.
     static bool RainPlays()
     {
@@ -248,21 +273,12 @@ TEST_F(HostileSaves, DamagedSavedGamesAreRefusedAndTheGameGoesOnWithItsSound)
 {
     // Through Continue, as the player's latest saved game: its two sizes after owner and
     // summary, then the image deflated (the file's own damage is the player data's test).
-    ASSERT_NE(Profiles().GetSelectedProfile()->SaveGame(0, SAVE_GAME_INSERT, -1), nullptr);
-    std::string path;
-    // The profile's own file shares the folder, in no set order.
-    for (const auto& entry : std::filesystem::directory_iterator("save/hostile"))
-        if (entry.path().extension() == ".save")
-            path = entry.path().string();
-    const std::string file = m_Folder.ReadFile(path);
-    size_t sizes = 0;
-    for (size_t at = 4; at + 4 <= file.size() && !sizes; ++at)
-        sizes = Word(file, at) == file.size() - at - 4 ? at - 4 : 0;
-    ASSERT_GT(sizes, 0u);
-    std::string saved(Word(file, sizes), '\0');
-    u32 inflated = static_cast<u32>(saved.size());
-    ASSERT_EQ(InflateBuffer(file.data() + sizes + 8, Word(file, sizes + 4), saved.data(), &inflated), 1);
-    ASSERT_EQ(inflated, saved.size());
+    TSavedFile written;
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(written));
+    const std::string& path = written.path;
+    const std::string& file = written.file;
+    const size_t sizes = written.sizes;
+    const std::string& saved = written.image;
     ASSERT_GE(Markers(saved).size(), 2u);
     for (const auto& [what, bytes] : HostileImages(saved))
     {
@@ -350,19 +366,12 @@ TEST_F(HostileSaves, ContinueNeverFollowsTheOwnerWordOfAStoredSound)
         played = records[i] == engine.pSound ? i : played;
     ASSERT_GE(played, 0);
     ASSERT_EQ(records[played]->pOwner, &engine);
-    ASSERT_NE(Profiles().GetSelectedProfile()->SaveGame(0, SAVE_GAME_INSERT, -1), nullptr);
-    std::string path;
-    for (const auto& entry : std::filesystem::directory_iterator("save/hostile"))
-        if (entry.path().extension() == ".save")
-            path = entry.path().string();
-    const std::string file = m_Folder.ReadFile(path);
-    size_t sizes = 0;
-    for (size_t at = 4; at + 4 <= file.size() && !sizes; ++at)
-        sizes = Word(file, at) == file.size() - at - 4 ? at - 4 : 0;
-    ASSERT_GT(sizes, 0u);
-    std::string saved(Word(file, sizes), '\0');
-    u32 inflated = static_cast<u32>(saved.size());
-    ASSERT_EQ(InflateBuffer(file.data() + sizes + 8, Word(file, sizes + 4), saved.data(), &inflated), 1);
+    TSavedFile written;
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(written));
+    const std::string& path = written.path;
+    const std::string& file = written.file;
+    const size_t sizes = written.sizes;
+    const std::string& saved = written.image;
     // The words as the game writes them: the owner's and the curve's addresses.
     const u32 owner = static_cast<u32>(reinterpret_cast<uintptr_t>(&engine));
     const u32 curve = static_cast<u32>(reinterpret_cast<uintptr_t>(engine.aCurve));
