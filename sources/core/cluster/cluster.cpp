@@ -271,6 +271,25 @@ void TCluster::ForgetManager(TClusterManager* manager)
     for (u32 i = 0; i < m_ManagerIds.GetCount(); ++i)
         if (m_ManagerIds[i].value == manager)
             m_ManagerIds[i].value = nullptr;
+
+    // Its arrays go with it, in order, so that the next manager of a type takes the type's slot.
+    u32 kept = 0;
+    for (u32 i = 0; i < m_aArray.GetCount(); ++i)
+        if (m_aArray[i].pManager != manager)
+            m_aArray[kept++] = m_aArray[i];
+    m_aArray.SetCount(kept);
+    for (u32 type = 0; type < CLUSTER_TYPE_COUNT; ++type)
+    {
+        TClusterSlot& slot = m_aSlot[type];
+        if (slot.pManager != manager)
+            continue;
+        m_aUnannounced[type / 32] &= ~(1u << type % 32);
+        slot.nKind = 0;
+        slot.pManager = nullptr;
+        slot.pHolder = nullptr;
+        slot.pData = nullptr;
+        slot.nSize = 0;
+    }
 }
 
 void TCluster::AddListener(TClusterMethods* listener)

@@ -6,6 +6,8 @@
 #include "core/cluster/useridlink.h"
 #include "core/system/name.h"
 
+#include <new>
+
 TEST_F(ClusterTest, GraphOfEveryLinkKindIsStoredInItsEncodingsAndLoadsAtNewAddresses)
 {
     BuildGraph();
@@ -201,6 +203,60 @@ TEST_F(ClusterTest, LoadFromStreamCopiesQuietlyWithoutClearingAndNeverGoesBack)
         ExpectGraph();
         g_pCluster->Clear();
     }
+}
+
+namespace
+{
+struct TTestNote
+{
+    u32 nValue;
+};
+constexpr u16 TEST_NOTE_TYPE = 44;
+constexpr i32 TEST_NOTE_MANAGER_ID = 101;
+TClusterTypeDecl s_NoteDecl("TTestNote", TEST_NOTE_TYPE, sizeof(TTestNote), nullptr, 0);
+
+// A manager that lives shorter than the program, as a scene's or a level's does.
+class TNoteManager : public TClusterManager
+{
+public:
+    explicit TNoteManager(i32 id)
+    {
+        RegisterArray(&s_NoteDecl, &aNote);
+        m_nRegistered = RegisterId(id);
+    }
+    DArray<TTestNote*> aNote;
+    i32 m_nRegistered;
+};
+} // namespace
+
+// The manager a load or save reaches for a type is a living one, however many came before it.
+TEST_F(ClusterTest, AManagerThatIsGoneLeavesItsTypeAndIdToTheNextOne)
+{
+    // Kept past the test: a cluster that still reaches the first manager writes here, not into freed memory.
+    alignas(TNoteManager) static u8 s_FirstStorage[sizeof(TNoteManager)];
+    auto* first = new (s_FirstStorage) TNoteManager(TEST_NOTE_MANAGER_ID);
+    ASSERT_EQ(first->m_nRegistered, 0);
+    std::vector<TTestNote> notes{{7}, {8}, {9}};
+    first->aNote.SetCount(3);
+    for (i32 i = 0; i < 3; ++i)
+        first->aNote[i] = &notes[i];
+    const std::vector<u8> image = Save({first});
+    first->~TNoteManager();
+
+    for (const char* which : {"second", "third"})
+    {
+        SCOPED_TRACE(which);
+        TNoteManager next(TEST_NOTE_MANAGER_ID);
+        EXPECT_EQ(next.m_nRegistered, 0);
+        EXPECT_EQ(TClusterManager::FindId(TEST_NOTE_MANAGER_ID), &next);
+        ASSERT_EQ(Load(image), 0);
+        ASSERT_EQ(next.aNote.GetCount(), 3);
+        EXPECT_EQ(next.aNote[2]->nValue, 9u);
+        EXPECT_EQ(Save({&next}), image);
+        g_pCluster->Clear();
+        EXPECT_EQ(next.aNote.GetCount(), 0);
+    }
+    EXPECT_EQ(TClusterManager::FindId(TEST_NOTE_MANAGER_ID), nullptr);
 }
 
 TEST_F(ClusterTest, StreamsThatHoldNoImageOrRefuseBytesAreRefused)

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,6 @@ public:
     std::map<u32, DArray<void*>> m_Holder;
 };
 
-TRecords& Records()
-{
-    static TRecords s_Records;
-    return s_Records;
-}
-
 u32 Word(const u8* at)
 {
     u32 word;
@@ -56,24 +51,39 @@ class SceneTypesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Records();
+        // Made after the managers the program holds anyway, gone before the next suite's.
+        m_Records.emplace();
         g_pCluster->LinkTypes();
         g_ManagerManager.Initialize();
         g_pCluster->Clear();
     }
-    void TearDown() override { g_pCluster->Clear(); }
+    void TearDown() override
+    {
+        g_pCluster->Clear();
+        m_Records.reset();
+    }
 
     // The nodes, and the test's records if asked for, saved as a repository writer saves them.
-    static std::vector<u8> SaveNodes(bool withRecords)
+    std::vector<u8> SaveNodes(bool withRecords)
     {
         g_pNodeManager->PackLinks();
         TClusterManager* managers[TNodeManager::SAVED_MANAGER_COUNT + 1];
         g_pNodeManager->GetSavedManagers(managers);
-        managers[TNodeManager::SAVED_MANAGER_COUNT] = &Records();
+        managers[TNodeManager::SAVED_MANAGER_COUNT] = &*m_Records;
         TMemoryStream stream;
         EXPECT_EQ(0, g_pCluster->SaveToStream(stream, managers, TNodeManager::SAVED_MANAGER_COUNT + withRecords));
         return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetSize());
     }
+
+    // The tests load by hand, so they unload the node manager as the cluster's listener would,
+    // while the image its loaded nodes lie in is still there.
+    static void Unload()
+    {
+        g_pNodeManager->OnClusterUnload();
+        g_pCluster->Clear();
+    }
+
+    std::optional<TRecords> m_Records;
 };
 
 // Where object i of the image's array of the type starts.
@@ -143,14 +153,13 @@ TEST_F(SceneTypesTest, StoredNodeTreesThatCannotHoldAreCut)
             ++steps;
         EXPECT_LT(steps, 10) << name << "'s parents still go round";
     }
-    g_pNodeManager->OnClusterUnload();
-    g_pCluster->Clear();
+    Unload();
 }
 
 // Stored node-object links that do not hold together are cut, never followed.
 TEST_F(SceneTypesTest, LoadedLinksThatDoNotLeadBackAreCut)
 {
-    DArray<void*>& holder = Records().m_Holder[48];
+    DArray<void*>& holder = m_Records->m_Holder[48];
     std::vector<u8> block(sizeof(TCamera));
     auto* camera = new (block.data()) TCamera();
     holder.SetCount(1);
@@ -175,7 +184,6 @@ TEST_F(SceneTypesTest, LoadedLinksThatDoNotLeadBackAreCut)
     EXPECT_EQ(nullptr, lCamera->pNode);
     EXPECT_EQ(0, lOther->GetChildCount());
     EXPECT_EQ(1, lLister->GetChildCount());
-    g_pCluster->Clear();
-    holder.Free();
+    Unload();
 }
 
