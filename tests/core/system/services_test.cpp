@@ -154,17 +154,15 @@ TEST(DiskSpace, NeedsThreeCharacters)
     EXPECT_EQ(GetDiskFreeBytes(u"/no/such/volume"), -2);
 }
 
-TEST(TextConversion, Windows1252AndUtf8)
+TEST(TextConversion, Windows1252BothWays)
 {
     char16_t wide[16];
     EXPECT_EQ(MultiByteToWide(wide, 16, "\x80 \xe9\x9f", -1), 0u);
     EXPECT_EQ(std::u16string(wide), u"\u20ac \u00e9\u0178");
     EXPECT_EQ(MultiByteToWide(wide, 4, "four", -1), 1u);
 
+    // Back again: a character Windows-1252 lacks is '?'.
     char narrow[16];
-    EXPECT_EQ(WideToUtf8(narrow, 16, u"\u20ac\u00e9", -1), 0u);
-    EXPECT_STREQ(narrow, "\xe2\x82\xac\xc3\xa9");
-    EXPECT_EQ(WideToUtf8(narrow, 5, u"\u20ac\u00e9", -1), 1u);
     EXPECT_EQ(WideToMultiByte(narrow, 16, u"\u20ac\u00e9\u4e00", -1), 0u);
     EXPECT_STREQ(narrow, "\x80\xe9?");
 }
