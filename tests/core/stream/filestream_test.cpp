@@ -59,6 +59,8 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     EXPECT_EQ(Read("a/b/out.txt"), "ab");
     stream.Close();
     EXPECT_EQ(stream.SetSize(1), 1u);
+    // Whole reads and writes leave no error line.
+    EXPECT_EQ(SystemLog().find("error"), std::string::npos) << SystemLog();
 }
 
 // Modes without a run-time mode and overlong paths open nothing; a folder that cannot be made
