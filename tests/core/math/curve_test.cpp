@@ -106,12 +106,14 @@ TEST(Curve, EndsClampToTheFirstAndLastPointAndShortCurvesNeverReadPastThem)
     for (int kind = 0; kind < 5; ++kind)
     {
         SCOPED_TRACE(kind);
-        const Result before = Evaluate(kind, path, -0.5f);
-        ExpectVectorNear(A, before.point);
-        EXPECT_EQ(0.0f, before.status.x);
-        const Result after = Evaluate(kind, path, 1.0f);
-        ExpectVectorNear(E, after.point);
-        EXPECT_EQ(2.0f, after.status.x);
+        // One status kept from frame to frame, as a mover keeps it: each end writes all of it.
+        Result r{};
+        TCurve::Evaluate(kind, r.status, path.Curve(), r.point, 1.0f);
+        ExpectVectorNear(E, r.point);
+        ExpectVectorNear(TVector(2.0f, 0.0f, 0.0f, 1.0f), r.status);
+        TCurve::Evaluate(kind, r.status, path.Curve(), r.point, -0.5f);
+        ExpectVectorNear(A, r.point);
+        ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), r.status);
     }
     // Short curves never read past their points.
     const CurveData none{};

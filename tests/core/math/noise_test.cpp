@@ -41,4 +41,8 @@ TEST(Noise, RepeatsAfter256CellsWithAGradientPerLatticePoint)
         EXPECT_NEAR(Noise1(point + near), -Noise1(point - near), 2e-4f) << cell;
     }
     EXPECT_GT(slopes.size(), 150u);
+    // The tables take the C rand's draws in the reference's order: the same field on every run.
+    for (const auto& [x, noise] : {std::pair{0.5f, 0.0810546875f}, {17.3f, -0.0741378367f}, {-100.7f, 0.239301592f},
+                                   {255.9f, -0.0291696191f}})
+        EXPECT_FLOAT_EQ(Noise1(x), noise) << x;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -36,7 +37,8 @@ TEST(Random, DrawsStayInTheirRanges)
 
     auto random = std::make_unique<TRandom>(1234);
     const f32 max = 7.0f;
-    f32 low = 0.0f, high = 0.0f;
+    // Per axis: x, y, z.
+    f32 low[3] = {}, high[3] = {};
     for (int i = 0; i < 2000; ++i)
     {
         const f64 unit = random->NextUnit();
@@ -46,18 +48,27 @@ TEST(Random, DrawsStayInTheirRanges)
         ASSERT_GE(value, 0.0f);
         ASSERT_LT(value, max);
         const TVector v = random->NextVector(2.0f, 7);
-        for (f32 c : {v.x, v.y, v.z})
-        {
-            ASSERT_GE(c, -2.0f);
-            ASSERT_LT(c, 2.0f);
-        }
         ASSERT_EQ(1.0f, v.w);
-        low = std::min({low, v.x, v.y, v.z});
-        high = std::max({high, v.x, v.y, v.z});
+        const f32 c[3] = {v.x, v.y, v.z};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            ASSERT_GE(c[axis], -2.0f);
+            ASSERT_LT(c[axis], 2.0f);
+            low[axis] = std::min(low[axis], c[axis]);
+            high[axis] = std::max(high[axis], c[axis]);
+        }
+        // A scale too small for any bit to spare rounds half the draws up to it: they stay below.
+        const f32 tiny = std::numeric_limits<f32>::denorm_min();
+        const TVector t = random->NextVector(tiny, 7);
+        for (f32 component : {t.x, t.y, t.z})
+            ASSERT_LT(component, tiny);
     }
-    // The draws fill the range, to both ends.
-    EXPECT_LT(low, -1.99f);
-    EXPECT_GT(high, 1.99f);
+    // The draws fill the range, to both ends, on every axis.
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_LT(low[axis], -1.99f) << axis;
+        EXPECT_GT(high[axis], 1.99f) << axis;
+    }
     // z is drawn first, then y, then x; the axes left out stay 0.
     TRandom first(99), second(99);
     const TVector all = first.NextVector(3.0f, 7);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -24,14 +25,22 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     stream.SetBuffer(0, nullptr);
     EXPECT_EQ(stream.Write("two", 3), 3);
     EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo");
-    EXPECT_EQ(stream.GetSize(), 7);
+    // A lent buffer holds the bytes until a flush, and is wiped when the file is closed.
+    char lent[256];
+    std::memset(lent, 'q', sizeof lent);
+    stream.SetBuffer(sizeof lent, lent);
+    EXPECT_EQ(stream.Write("!", 1), 1);
+    EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo");
+    EXPECT_EQ(stream.GetSize(), 8);
+    EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo!");
 
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_READ), 1u);
+    EXPECT_EQ(std::string(lent, sizeof lent), std::string(sizeof lent, '\0'));
     char buffer[8] = {};
     EXPECT_EQ(stream.Read(buffer, 3), 3);
     EXPECT_STREQ(buffer, "one");
     stream.Seek(-2, STREAM_SEEK_END);
-    EXPECT_EQ(stream.GetPosition(), 5);
+    EXPECT_EQ(stream.GetPosition(), 6);
 
     // Written again, the file holds the new bytes alone, not the old tail after them.
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_WRITE), 1u);
@@ -50,6 +59,8 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     EXPECT_EQ(Read("a/b/out.txt"), "ab");
     stream.Close();
     EXPECT_EQ(stream.SetSize(1), 1u);
+    // Whole reads and writes leave no error line.
+    EXPECT_EQ(SystemLog().find("error"), std::string::npos) << SystemLog();
 }
 
 // Modes without a run-time mode and overlong paths open nothing; a folder that cannot be made
@@ -84,6 +95,8 @@ TEST_F(FileStreamTest, OpensThatCannotSucceedAreRefused)
     EXPECT_FALSE(std::filesystem::exists(m_Path + "/" + longest + "q"));
 }
 
+// As at start-up, the system log made while the file system is locked keeps its lines; unlocking
+// opens its file with them, before any further print.
 TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLockedBit)
 {
     TFileStream stream;
@@ -93,9 +106,15 @@ TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLoc
     ASSERT_EQ(stream.Open(File("mode.txt"), STREAM_READ), 1u);
     EXPECT_EXIT(stream.WriteText("x"), testing::ExitedWithCode(1), "invalid stream mode");
     g_pFileStreamManager->SetDirectory(TName());
+    MemoryDelete(g_pSystemLog);
+    g_pSystemLog = MemoryNew<TLog>("system.log", "System", "Main system log", 0x51u);
     EXPECT_EQ(stream.Open(File("allowed.txt"), STREAM_WRITE | STREAM_WHILE_LOCKED), 1u);
     EXPECT_EXIT(stream.Open(File("refused.txt"), STREAM_WRITE), testing::ExitedWithCode(1),
                 "Terminal error: 'file system is locked'");
+    TLog::Printf(g_pSystemLog, "kept while locked");
+    EXPECT_EQ(SystemLog().find("kept while locked"), std::string::npos);
+    g_pFileStreamManager->SetDirectory(TName(".", true));
+    EXPECT_NE(SystemLog().find("| kept while locked\n"), std::string::npos) << SystemLog();
 }
 
 // The nearest folder that exists decides: one without write bits is kept read-only, whatever

@@ -1,4 +1,5 @@
 // Memory streams (owned and lent buffers), mapped files and CopyTo.
+#include "core/stream/filestream.h"
 #include "core/stream/memorymappedstream.h"
 #include "core/stream/memorystream.h"
 
@@ -49,8 +50,15 @@ TEST(MemoryStream, GrowthAndGapsAreZeroFilled)
     const std::string content(reinterpret_cast<char*>(stream.GetData()), 11);
     EXPECT_EQ(content, std::string("abcd\0\0\0\0\0\0z", 11));
 
+    // Set sizes both ways: grown with zeros, cut to what reads back.
     EXPECT_EQ(stream.SetSize(13), 0u);
+    EXPECT_EQ(stream.GetSize(), 13);
     EXPECT_EQ(stream.GetData()[12], 0);
+    EXPECT_EQ(stream.SetSize(2), 0u);
+    ASSERT_EQ(stream.Seek(0, STREAM_SEEK_SET), 0u);
+    char cut[4] = {};
+    EXPECT_EQ(stream.Read(cut, 4), 2);
+    EXPECT_STREQ(cut, "ab");
     stream.Close();
     EXPECT_EQ(stream.GetSize(), 0);
     EXPECT_EQ(stream.GetPosition(), 0);
@@ -102,16 +110,28 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
     std::ifstream file(m_Path + "/ten.bin", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "01234567XY");
-    // Closed, it holds nothing to read.
+    // Closed, it holds nothing to read, and closing it again leaves alone the descriptor that a
+    // later open was given.
     TMemoryMappedStream stream;
     ASSERT_EQ(stream.Open(name, STREAM_READ), 0u);
     stream.Close();
+    TFileStream later;
+    ASSERT_EQ(later.Open(File("later.txt"), STREAM_WRITE), 1u);
+    stream.Close();
+    EXPECT_EQ(later.WriteText("kept"), 4);
+    later.Close();
+    EXPECT_EQ(Read("later.txt"), "kept");
     char byte = 0;
     EXPECT_EQ(stream.GetSize(), 0);
     EXPECT_EQ(stream.Read(&byte, 1), 0);
-    // Missing and empty files are errors.
+    // Missing and empty files are errors, each with its line.
     EXPECT_EQ(stream.Open(TName((m_Path + "/missing").c_str(), true), STREAM_READ), 1u);
     EXPECT_EQ(stream.Open(Write("empty.bin", ""), STREAM_READ), 2u);
     EXPECT_EQ(stream.Open(TName("Global\\vestamor_no_such_section", true), STREAM_READ), 2u);
     EXPECT_FALSE(stream.IsOpen());
+    const std::string log = SystemLog();
+    for (const char* line : {"error: 2: CreateFile: No such file or directory\n",
+                             "error: 22: CreateFileMapping(read): Invalid argument\n",
+                             "error: 2: CreateFileMapping(write): No such file or directory\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }

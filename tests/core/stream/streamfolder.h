@@ -1,7 +1,7 @@
 #pragma once
-// A scratch folder for the file-backed streams, with the file system unlocked while it exists.
-#include "core/stream/filestreammanager.h"
-#include "support/scratchfolder.h"
+// A scratch folder for the file-backed streams, with the file system unlocked while it exists
+// and a system log of its own ("user/system.log").
+#include "support/scratchworkingfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,6 @@
 class StreamFolderTest : public testing::Test
 {
 protected:
-    void SetUp() override { g_pFileStreamManager->SetDirectory(TName(".", true)); }
-    void TearDown() override { g_pFileStreamManager->SetDirectory(TName()); }
-
     TName File(const std::string& name) const { return TName((m_Path + "/" + name).c_str(), true); }
     std::string Read(const std::string& name) const { return m_Folder.ReadFile(name); }
     // Writes the file and returns its name.
@@ -22,6 +19,8 @@ protected:
         return File(name);
     }
 
-    TScratchFolder m_Folder{"stream"};
+    std::string SystemLog() const { return m_Folder.SystemLog(); }
+
+    TScratchWorkingFolder m_Folder{"stream"};
     const std::string m_Path = m_Folder.Path();
 };

@@ -1,5 +1,6 @@
 // Fixed-capacity containers: bounds, fatal assertions, ownership of foreign storage.
 #include "core/system/name.h"
+#include "core/system/pagelock.h"
 #include "core/system/templates/darray.h"
 #include "core/system/templates/marray.h"
 #include "core/system/templates/sarray.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,16 @@ struct TQuad
 };
 
 using TIntSet = SSet<TMapKey<int, int>, 8, int, 0>;
+
+// Counts the elements alive, as a manager's array of systems holds owners of memory.
+struct TCounted
+{
+    static inline int s_nLive = 0;
+    TCounted() { ++s_nLive; }
+    TCounted(const TCounted&) { ++s_nLive; }
+    TCounted& operator=(const TCounted&) = default;
+    ~TCounted() { --s_nLive; }
+};
 
 TEST(SArrayDeathTest, TextAndFormatsAreCutAtCapacityNullIsEmptyAndACountTooBigIsFatal)
 {
@@ -45,6 +57,24 @@ TEST(SArrayDeathTest, TextAndFormatsAreCutAtCapacityNullIsEmptyAndACountTooBigIs
     SArray<char, 4, 0> small;
     small = "abc";
     EXPECT_EXIT(small.Append("d"), testing::ExitedWithCode(1), "count too big");
+}
+
+// Each element of an object array lives from the count's growth to its cut: a cut, an
+// assignment and the array's end each end those they drop.
+TEST(SArray, ObjectElementsLiveFromTheCountsGrowthToItsCut)
+{
+    {
+        SArray<TCounted, 4, 1> array;
+        array.SetCount(4);
+        EXPECT_EQ(TCounted::s_nLive, 4);
+        array.SetCount(1);
+        EXPECT_EQ(TCounted::s_nLive, 1);
+        SArray<TCounted, 4, 1> other;
+        other.SetCount(3);
+        other = array;
+        EXPECT_EQ(TCounted::s_nLive, 2);
+    }
+    EXPECT_EQ(TCounted::s_nLive, 0);
 }
 
 TEST(DArray, ForeignStorageIsNeverFreedAndIsCopiedOnGrowth)
@@ -168,4 +198,24 @@ TEST(Memory, CountsAllocationsAndLiveBytesAndAligns)
     MemoryFree(b);
     EXPECT_EQ(g_MemoryAllocations - allocations, 2u);
     EXPECT_EQ(g_MemoryReleases - releases, 2u);
+}
+
+// A repository block being read is held in memory and let go after: no page stays locked.
+TEST(Memory, PagesLockedForAReadAreAllLetGo)
+{
+    const auto lockedKb = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmLck:", 0) == 0)
+                return std::stol(line.substr(6));
+        return -1L;
+    };
+    alignas(4096) static char block[3 * 4096];
+    const long before = lockedKb();
+    ASSERT_TRUE(PageLock(block, sizeof block));
+    EXPECT_EQ(lockedKb() - before, 12);
+    EXPECT_TRUE(PageUnlock(block, sizeof block));
+    EXPECT_EQ(lockedKb(), before);
+    EXPECT_TRUE(PageLock(block, 0));
+    EXPECT_TRUE(PageUnlock(block, 0));
 }

@@ -79,7 +79,8 @@ TEST(DirectoryMove, RenamesAFolderWithItsContentUnlessTheDestinationExists)
     const std::string base = directory.Path();
     directory.WriteFile("alice/alice.profile", "profile");
     directory.WriteFile("alice/128895012300010000.save", "game");
-    EXPECT_EQ(__DirectoryMove(Wide(base + "/alice").c_str(), Wide(base + "/bob").c_str()), 0u);
+    // Written the Windows way, as the profile folders are named.
+    EXPECT_EQ(__DirectoryMove(Wide(base + "\\alice").c_str(), Wide(base + "\\bob").c_str()), 0u);
     EXPECT_FALSE(std::filesystem::exists(base + "/alice"));
     EXPECT_EQ(directory.ReadFile("bob/alice.profile"), "profile");
     EXPECT_EQ(directory.ReadFile("bob/128895012300010000.save"), "game");
@@ -111,6 +112,13 @@ TEST(FindFile, ANamesOnlySearchAfterAFullOneTellsNoSizeOrAttributes)
         EXPECT_EQ(find.GetAttributes(), static_cast<u32>(attributes)) << namesOnly;
     }
     EXPECT_EQ(find.Next(), 1u);
+    // Letters match in either case, to both ends of the alphabet.
+    directory.WriteFile("zone/az.save", "");
+    for (const char* pattern : {"/zone/AZ.SAVE", "/zone/A?.sav*", "/zone/*Z.save"})
+    {
+        ASSERT_EQ(find.First(Wide(directory.Path() + pattern).c_str(), true), 0u) << pattern;
+        EXPECT_EQ(std::u16string(find.GetName()), u"az.save");
+    }
 }
 
 // A list scanned again holds the second pattern's files alone.

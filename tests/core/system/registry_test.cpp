@@ -19,6 +19,8 @@ protected:
         const char* old = std::getenv("XDG_CONFIG_HOME");
         m_OldConfig = old ? old : "";
         setenv("XDG_CONFIG_HOME", (m_Directory.Path() + "/config").c_str(), 1);
+        m_OldProduct = *GetProductName();
+        SetProductName(TName("morvanesim", true)); // as the program names itself
     }
     void TearDown() override
     {
@@ -26,9 +28,11 @@ protected:
             unsetenv("XDG_CONFIG_HOME");
         else
             setenv("XDG_CONFIG_HOME", m_OldConfig.c_str(), 1);
+        SetProductName(m_OldProduct);
     }
     TTestDirectory m_Directory;
     std::string m_OldConfig;
+    TName m_OldProduct;
 };
 } // namespace
 
@@ -80,7 +84,7 @@ TEST_F(RegistryTest, ValuesSurviveInAStoreWrittenWholeForItsOwnerOnly)
     ASSERT_NE(update.Open(TRegistryKey::Root(REGISTRY_CURRENT_USER), "Software\\Brevicorn\\AutoUpdate", true),
               0u);
     const std::string file = GetRegistryFile();
-    EXPECT_EQ(file.find(m_Directory.Path() + "/config/"), 0u) << file;
+    EXPECT_EQ(file, m_Directory.Path() + "/config/morvanesim/registry.store");
     struct stat info;
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

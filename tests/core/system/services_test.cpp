@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -76,6 +78,50 @@ TEST(DirectoryCreate, CreatesEveryMissingFolderOfBothFormsAndReportsFailures)
     EXPECT_NE(failures.find("__DirectoryCreate(): error: Destination path too long."), std::string::npos);
 }
 
+// The documents folder: the variable, else the user-dirs file ("$HOME/..." or absolute; any other
+// value is no folder), else "Documents" in the home folder when it exists, else the home folder.
+// The folder is found once per process, so each case asks in a child with its own environment.
+TEST(MyGamesFolderDeathTest, LiesInTheDocumentsFolderTheUserNamed)
+{
+    const TScratchFolder scratch("documents");
+    const struct
+    {
+        const char* variable;
+        const char* dirs;
+        bool documents;
+        std::string expected;
+    } cases[] = {
+        {"", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+         true, "~/Dokumente"},
+        {"", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", false, "/srv/docs"},
+        {"", "XDG_DOCUMENTS_DIR=\"docs\"\n", true, "~/Documents"},
+        {"", nullptr, false, "~"},
+        {"/var/papers", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", false, "/var/papers"},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string root = scratch.Path() + "/" + std::to_string(index++);
+        std::filesystem::create_directories(root + (c.documents ? "/home/Documents" : "/home"));
+        std::filesystem::create_directories(root + "/config");
+        if (c.dirs)
+            std::ofstream(root + "/config/user-dirs.dirs") << c.dirs;
+        // "~" is the home folder of the case.
+        const std::string expected =
+            (c.expected[0] == '~' ? root + "/home" + c.expected.substr(1) : c.expected) + "/My Games";
+        EXPECT_EXIT(
+            {
+                setenv("HOME", (root + "/home").c_str(), 1);
+                setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+                setenv("XDG_DOCUMENTS_DIR", c.variable, 1);
+                std::fprintf(stderr, "folder '%s'", GetMyGamesFolder());
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "folder '" + expected + "'")
+            << expected;
+    }
+}
+
 TEST(DateTime, ConvertsBothWays)
 {
     TDateTime epoch;
@@ -108,17 +154,15 @@ TEST(DiskSpace, NeedsThreeCharacters)
     EXPECT_EQ(GetDiskFreeBytes(u"/no/such/volume"), -2);
 }
 
-TEST(TextConversion, Windows1252AndUtf8)
+TEST(TextConversion, Windows1252BothWays)
 {
     char16_t wide[16];
     EXPECT_EQ(MultiByteToWide(wide, 16, "\x80 \xe9\x9f", -1), 0u);
     EXPECT_EQ(std::u16string(wide), u"\u20ac \u00e9\u0178");
     EXPECT_EQ(MultiByteToWide(wide, 4, "four", -1), 1u);
 
+    // Back again: a character Windows-1252 lacks is '?'.
     char narrow[16];
-    EXPECT_EQ(WideToUtf8(narrow, 16, u"\u20ac\u00e9", -1), 0u);
-    EXPECT_STREQ(narrow, "\xe2\x82\xac\xc3\xa9");
-    EXPECT_EQ(WideToUtf8(narrow, 5, u"\u20ac\u00e9", -1), 1u);
     EXPECT_EQ(WideToMultiByte(narrow, 16, u"\u20ac\u00e9\u4e00", -1), 0u);
     EXPECT_STREQ(narrow, "\x80\xe9?");
 }

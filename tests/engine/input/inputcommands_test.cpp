@@ -59,6 +59,9 @@ TEST_F(InputCommandsTest, AScriptCompiledBeforeTheManagersStartBindsWhenItsLines
         EXPECT_EQ(m_Printed.lines,
                   std::vector<std::string>{"^Ierror: actions are made once the managers are initialized"});
     }
+    // Asked directly, the locked manager ends the program instead of making an action.
+    EXPECT_EXIT(TInputManager::Instance().CreateAction(TName("early", true), 0), testing::ExitedWithCode(1),
+                "manager system 'initialize' is locked");
     g_ManagerManager.Initialize();
     m_Printed.lines.clear();
     program._Execute();
@@ -77,6 +80,12 @@ TEST_F(InputCommandsTest, SettingsReadBackToTheSameBinds)
     Run("command.bind \"shift+Num+\" \"action.list\";command.bind \"ctrl+MouseScrollUp\" \"action.list\"");
     TCommandManager& commands = TCommandManager::Instance();
     ASSERT_EQ(commands.GetBindCount(), 2u);
+    // The console offers the actions an unbind may name, each with its keys.
+    TCompletionList candidates, descriptions;
+    commands.Complete("action.unbind fi", candidates, descriptions);
+    ASSERT_EQ(std::vector<i32>({candidates.GetCount(), descriptions.GetCount()}), std::vector<i32>({1, 1}));
+    EXPECT_STREQ(candidates[0].aText, "action.unbind fire ");
+    EXPECT_STREQ(descriptions[0].aText, "mbLeftButton|090Enter");
     commands.SaveSettings();
     const std::string actions = ReadFile("user/system/actions.icom");
     EXPECT_EQ(actions,

@@ -389,8 +389,12 @@ TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTriangle
         corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
     EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
                                          96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
+    // Hidden, or without its image, it draws nothing.
     canvas.Clear();
     cursor.nFlags = INPUT_CURSOR_HIDDEN;
+    cursor.Draw();
+    cursor.nFlags = 0;
+    cursor.pTexture = nullptr;
     cursor.Draw();
     EXPECT_TRUE(canvas.vertices.empty());
     g_pCanvasManager = saved;
