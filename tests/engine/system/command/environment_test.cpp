@@ -98,7 +98,8 @@ TEST_F(EnvironmentTest, AFullEnvironmentRefusesNewNames)
                                   ENVIRONMENT_REPLACED &&
                               SystemLog().find("too many environment values") != std::string::npos;
             std::fprintf(stderr, full ? "refused when full\n" : "not refused\n");
-            std::exit(full ? 0 : 1);
+            // No destructors in the child: a worker thread of the parent may hold their locks.
+            std::_Exit(full ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "refused when full");
 }
