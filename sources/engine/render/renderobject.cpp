@@ -1,11 +1,13 @@
 #include "engine/render/renderobject.h"
 
 #include "engine/render/renderqueue.h"
+#include "engine/render/shadowmanager.h"
 #include "engine/system/node.h"
 
 TRenderObject::~TRenderObject()
 {
     RemoveFromQueue();
+    TShadowManager::ForgetCaster(this);
 }
 
 void TRenderObject::OnEnable(u32 enabled)

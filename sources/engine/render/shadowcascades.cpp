@@ -89,6 +89,16 @@ void ResetSplitCasters()
     }
 }
 
+bool SplitCastersHold(const TRenderObject* object)
+{
+    for (const TShadowSplitCasters& record : s_aSplit)
+        if (record.nValid)
+            for (i32 i = 0; i < record.aCaster.GetCount(); ++i)
+                if (record.aCaster[i] == object)
+                    return true;
+    return false;
+}
+
 u32 ShadowSplitCount(const TLight& light)
 {
     const i32 overridden = ShadowMapSplits();
@@ -144,7 +154,7 @@ void CollectSplitCasters(u32 split, const TCamera& camera, const TLight& light, 
     TShadowSplitCasters& record = s_aSplit[split];
     const TMatrix& place = camera.m_Placement;
     const TMatrix& lightWorld = *const_cast<TLight&>(light).GetMatrix();
-    if (record.nValid && record.fNear == a && record.fFar == b &&
+    if (record.nValid && !TShadowManager::HaveCasterListsChanged() && record.fNear == a && record.fFar == b &&
         ShadowDistanceBetween(place.aRow[3], record.Camera.aRow[3]) <= SHADOW_REUSE_MOVE &&
         place.aRow[2].Dot(record.Camera.aRow[2]) >= SHADOW_REUSE_CAMERA_TURN &&
         ShadowDistanceBetween(lightWorld.aRow[3], record.Light.aRow[3]) <= SHADOW_REUSE_MOVE &&

@@ -52,6 +52,8 @@ struct TShadowSplitCasters
 TShadowSplitCasters& SplitCasters(u32 split);
 // Every record invalid and empty.
 void ResetSplitCasters();
+// Whether a valid record lists the object.
+bool SplitCastersHold(const TRenderObject* object);
 // The split count: shadow_map_splits when non-zero, else the light's own, within 1 to 4.
 u32 ShadowSplitCount(const TLight& light);
 // distances[0 .. count]: near, the practical scheme's cuts weighted by `weight` (0 uniform, 1

@@ -63,7 +63,7 @@ constexpr f32 kPointBorder[4][4] = {{0.0f, 0.0f, 1.0f, 0.05f},
                                     {0.0f, 0.0f, 0.05f, 1.0f},
                                     {0.95f, 0.0f, 1.0f, 1.0f}};
 
-// Set by imposter changes, cluster loads and device changes; cleared after each pass that ran
+// Set by imposter changes, a kept caster's end, cluster loads and device changes; cleared after each pass that ran
 // its light loop.
 u32 s_nCasterListsChanged = 1;
 
@@ -150,6 +150,15 @@ void TShadowManager::__ResetCasterLists()
 {
     s_nCasterListsChanged = 1;
     ResetSplitCasters();
+}
+
+void TShadowManager::ForgetCaster(const TRenderObject* object)
+{
+    for (const TLocalCasters& list : s_aLocalCasters)
+        if (std::find(list.apCaster, list.apCaster + list.nCount, object) != list.apCaster + list.nCount)
+            s_nCasterListsChanged = 1;
+    if (SplitCastersHold(object))
+        s_nCasterListsChanged = 1;
 }
 
 u32 TShadowManager::HaveCasterListsChanged()

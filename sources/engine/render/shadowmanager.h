@@ -93,6 +93,8 @@ public:
     const TVector* GetBlurParameters() const { return m_aBlur; }
     void SetBlurParameters(const TVector& first) { m_aBlur[0] = first; }
     static u32 HaveCasterListsChanged();
+    // A render object is going: a kept caster list that holds it is built again before use.
+    static void ForgetCaster(const TRenderObject* object);
 
     // The passes the light kinds share. The map pass: "Shadow RT" and "Shadow BB" cleared and the
     // casters drawn into them with "Shader_shadow_buffer", then the imposters with

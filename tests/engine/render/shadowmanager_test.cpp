@@ -222,4 +222,34 @@ TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
     EXPECT_EQ(ShadowLocalCasterCount(0), SHADOW_LOCAL_CASTERS);
     close.m_nCastsShadows = 0;
 }
+// A caster destroyed while a light's kept list or a split's record holds it is never drawn again.
+TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)
+{
+    for (const bool sun : {false, true})
+    {
+        SCOPED_TRACE(sun ? "split record" : "local list");
+        TLight& light = sun ? Sun() : Light(LIGHT_SPOT, 2.0f, TMatrix(1.0f));
+        light.m_nCastsShadows = 1;
+        if (!sun)
+            light.m_fShadowDistance = 50.0f;
+        Object(0.0f, 0.0f, 5.0f, 1.0f);
+        // Its memory outlives it and is scribbled over: a list that still reaches it fails here.
+        alignas(TBoxObject) static u8 s_Storage[sizeof(TBoxObject)];
+        auto* gone = new (s_Storage) TBoxObject(1.0f, m_Draws);
+        Node(Translation(0.0f, 0.0f, 6.0f)).AddObject(gone);
+        gone->SetQueue(&queue);
+        g_pShadowManager->RenderShadows();
+        const auto kept = [&] { return sun ? u32(SplitCasters(0).aCaster.GetCount()) : ShadowLocalCasterCount(0); };
+        // Every box is in reach of both lights.
+        EXPECT_EQ(kept(), m_aObject.size() + 1);
+        gone->~TBoxObject();
+        std::memset(s_Storage, 0, sizeof s_Storage);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            g_pShadowManager->RenderShadows();
+            EXPECT_EQ(kept(), m_aObject.size());
+        }
+        light.m_nCastsShadows = 0;
+    }
+}
 } // namespace
