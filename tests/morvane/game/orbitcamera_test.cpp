@@ -1,6 +1,7 @@
 // Orbit cameras: the pitch split between pivot and arm, limits, the arm easing to its zoom
 // level and shortened by scenery, and the zoom keys.
 #include "engine/input/inputaction.h"
+#include "engine/input/inputmanager.h"
 #include "gamefixture.h"
 #include "support/testinput.h"
 
@@ -148,7 +149,8 @@ TEST_F(OrbitCameras, ZoomKeysStepThroughTheLevelsOnlyWhileZoomingIsAllowed)
         if (s.held)
             m_Out.Hold();
         g_pOrbitCameraManager->SetZoomAllowed(s.allowed);
-        g_pOrbitCameraManager->HandleInput(0.0f);
+        // The input manager's frame hands the keys to the game's focus, which passes them on.
+        TInputManager::Instance().UpdateManager(0.0f);
         EXPECT_EQ(camera.m_nZoomIndex, s.index) << &s - steps;
     }
 }

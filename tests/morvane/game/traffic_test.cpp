@@ -144,4 +144,5 @@ TEST_F(TrafficTest, ALineNodeOfFewerThanTwoPointsIsSkippedWithOneLine)
     DrawLines();
     EXPECT_EQ(m_Buffer.aDraw, (std::vector<u32>{10, 10}));
     EXPECT_EQ(LogCount("power line 'lonely_pole' has 1 points, a wire needs 2: skipped"), 1u) << Log();
+    EXPECT_EQ(LogCount("a wire needs 2"), 1u) << "two points make a wire";
 }
