@@ -99,7 +99,8 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
                 aScissor.push_back(g_pDeviceManager->GetScissorTest());
             if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
                 aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
-                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]));
+                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]) + " " +
+                                    JournalName(shader->aTexture[DEFERRED_COMBINE_SCENE_SLOT]));
             TRecordingCanvasManager::DrawFullScreen(shader, colour);
         }
         std::vector<u32> aScissor;
@@ -123,8 +124,12 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
             Light(type, 2.0f, Translation(0.0f, 0.0f, 20.0f)).m_fRange = 5.0f;
         Lights();
         EXPECT_EQ(canvas.aScissor, c.scissor) << &c - cases;
-        // The lights lit "Temp2"; the combine lays them over the scene's colour.
-        EXPECT_EQ(canvas.aCombined, (Lines{"Temp2 -", "Color Temp2"})) << &c - cases;
+        // The lights lit "Temp2"; the combine lays them over the scene's colour. The transparent
+        // pass's combine reads the scene copied to "Temp3" too, and lets go of it after.
+        g_pDeferredRendering->RenderQueue(nullptr, RENDER_QUEUE_TRANSPARENT);
+        g_pDeferredRendering->RenderQueue(nullptr, RENDER_QUEUE_TRANSPARENT_LIGHTING);
+        EXPECT_EQ(canvas.aCombined, (Lines{"Temp2 - -", "Color Temp2 -", "Color - -", "Color Temp2 Temp3"}))
+            << &c - cases;
         EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
     }
     g_pCanvasManager = saved;
