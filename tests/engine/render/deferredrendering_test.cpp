@@ -65,6 +65,26 @@ TEST_F(DeferredRenderingTest, TheLightBlockCarriesTheWorldToLightMatrixAndTheFif
     EXPECT_EQ(v[LIGHT_SETTINGS_SHADOW], 0.0f);
 }
 
+// A point light's rectangle on a 1024 x 768 target through a plain projection: its sphere's
+// reach, 1 % wider, and two pixels more each way, held to the target's last row and column.
+TEST_F(DeferredRenderingTest, APointLightsRectangleIsItsReachOnTheScreenHeldToTheTarget)
+{
+    const struct
+    {
+        f32 x, y;
+        std::vector<i32> rect;
+    } cases[] = {{0.0f, 0.0f, {251, 188, 773, 580}}, {0.9f, -0.9f, {712, 533, 1024, 768}},
+                 {-0.9f, 0.9f, {0, 0, 312, 235}}};
+    for (const auto& c : cases)
+    {
+        TLight& light = Light(LIGHT_POINT, 2.0f, Translation(c.x, c.y, 0.5f));
+        light.m_fRange = 0.5f;
+        std::vector<i32> rect(4, -1);
+        ASSERT_TRUE(TDeferredRendering::LightScreenRect(light, TMatrix(1.0f), 1024, 768, rect.data()));
+        EXPECT_EQ(rect, c.rect) << c.x << " " << c.y;
+    }
+}
+
 // The pass's first light marks every drawn pixel lit: it alone is never cut to its reach; a
 // directional light reaches every pixel and is never cut either. The combine then reads both.
 TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
@@ -79,7 +99,8 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
                 aScissor.push_back(g_pDeviceManager->GetScissorTest());
             if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
                 aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
-                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]));
+                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]) + " " +
+                                    JournalName(shader->aTexture[DEFERRED_COMBINE_SCENE_SLOT]));
             TRecordingCanvasManager::DrawFullScreen(shader, colour);
         }
         std::vector<u32> aScissor;
@@ -103,8 +124,12 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
             Light(type, 2.0f, Translation(0.0f, 0.0f, 20.0f)).m_fRange = 5.0f;
         Lights();
         EXPECT_EQ(canvas.aScissor, c.scissor) << &c - cases;
-        // The lights lit "Temp2"; the combine lays them over the scene's colour.
-        EXPECT_EQ(canvas.aCombined, (Lines{"Temp2 -", "Color Temp2"})) << &c - cases;
+        // The lights lit "Temp2"; the combine lays them over the scene's colour. The transparent
+        // pass's combine reads the scene copied to "Temp3" too, and lets go of it after.
+        g_pDeferredRendering->RenderQueue(nullptr, RENDER_QUEUE_TRANSPARENT);
+        g_pDeferredRendering->RenderQueue(nullptr, RENDER_QUEUE_TRANSPARENT_LIGHTING);
+        EXPECT_EQ(canvas.aCombined, (Lines{"Temp2 - -", "Color Temp2 -", "Color - -", "Color Temp2 Temp3"}))
+            << &c - cases;
         EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
     }
     g_pCanvasManager = saved;

@@ -129,6 +129,32 @@ TEST_F(PipelineRecorderTest, StepsStopAt128AndFromTheSelectedStepOnEachDrawsItsT
     EXPECT_EQ(Take(), (Lines{"bind Render pipeline texture -", "clear 1 00000000", "bind Temp1 -"}));
 }
 
+// The view lists a step's textures by slot, the last slot included, and only slots that hold one.
+TEST_F(PipelineRecorderTest, TheViewNamesAStepsTexturesByTheirSlots)
+{
+    struct TTextCanvas : TRecordingCanvasManager
+    {
+        using TRecordingCanvasManager::TRecordingCanvasManager;
+        void WriteColored(f32, f32, const TColor&, const char* text, i32) override { aText.push_back(text); }
+        Lines aText;
+    } canvas(m_Device.journal);
+    TCanvasManager* const saved = g_pCanvasManager;
+    g_pCanvasManager = &canvas;
+    TRecordingTexture sky{"Sky"}, last{"Last"};
+    TRecordingShader shader{"combine", m_Device.journal};
+    shader.aTexture[2] = &sky;
+    shader.aTexture[PIPELINE_TEXTURE_SLOTS - 1] = &last;
+    g_PipelineRecorder.SetSelected(0);
+    g_pRenderManager->RecordPipelineStep(TName("Step", true), &shader);
+    g_pRenderManager->_RenderStatistics();
+    g_pCanvasManager = saved;
+    Lines slots;
+    for (const std::string& text : canvas.aText)
+        if (text.rfind("(", 0) == 0)
+            slots.push_back(text);
+    EXPECT_EQ(slots, (Lines{"(2) Sky", "(21) Last"}));
+}
+
 } // namespace
 
 // A step counts the draws since the step before; counters below the last step's are a new run

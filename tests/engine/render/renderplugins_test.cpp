@@ -3,6 +3,7 @@
 #include "engine/render/imposterdata.h"
 #include "engine/render/impostermanager.h"
 #include "engine/render/lightmanager.h"
+#include "engine/render/mesh.h"
 #include "engine/render/shaderparameter.h"
 #include "engine/render/shaderparameterplugin.h"
 #include "engine/render/shadowmanager.h"
@@ -108,4 +109,24 @@ TEST_F(RenderPluginsTest, ImposterParametersHoldEachTypeThenSunAndSettings)
     g_pImposterManager->ImposterData().SetCount(0);
     EXPECT_FLOAT_EQ(2.0f, parameter.aVector[1].w);
     ExpectVector(parameter.aVector[121], 0.0f, -0.8f, 0.6f, 0.0f);
+}
+
+// The material of the mesh being drawn reaches its shader, its ten vectors to the last; with no
+// mesh drawn nothing is set.
+TEST_F(RenderPluginsTest, ObjectMeshSettingsHandTheDrawnMaterialsTenVectors)
+{
+    TMeshMaterial material{};
+    material.aVector[0] = TVector(1.0f, 2.0f, 3.0f, 4.0f);
+    material.aVector[MESH_MATERIAL_VECTORS - 1] = TVector(5.0f, 6.0f, 7.0f, 8.0f);
+    const TMeshMaterial* const saved = g_pCurrentMeshMaterial;
+    TPluginParameter parameter;
+    g_pCurrentMeshMaterial = nullptr;
+    Plugin("TObjectMeshSettings")->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
+    EXPECT_TRUE(parameter.aVector.empty());
+    g_pCurrentMeshMaterial = &material;
+    Plugin("TObjectMeshSettings")->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
+    g_pCurrentMeshMaterial = saved;
+    ASSERT_EQ(parameter.aVector.size(), MESH_MATERIAL_VECTORS);
+    ExpectVector(parameter.aVector[0], 1.0f, 2.0f, 3.0f, 4.0f);
+    ExpectVector(parameter.aVector[MESH_MATERIAL_VECTORS - 1], 5.0f, 6.0f, 7.0f, 8.0f);
 }

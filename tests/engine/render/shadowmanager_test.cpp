@@ -3,6 +3,7 @@
 // local lights' field of view and caster lists.
 #include "deferredscene.h"
 
+#include "engine/render/imposter.h"
 #include "engine/render/pipelinerecorder.h"
 #include "engine/render/shadowcascades.h"
 #include "engine/render/shadowsettings.h"
@@ -107,6 +108,21 @@ TEST_F(ShadowManagerTest, CastingLightsTakeSlotsInOrderAndTheFifthHasNoChannel)
     // The pass leaves the camera it found current.
     EXPECT_EQ(g_pCameraManager->GetCurrentCamera(), &camera);
     EXPECT_EQ(TShadowManager::HaveCasterListsChanged(), 0u);
+}
+
+// An imposter coming into view or leaving it changes what casts shadows: the lists are made
+// anew at the next shadow pass, each time; one that stays in view leaves them.
+TEST_F(ShadowManagerTest, AnImposterEnteringOrLeavingTheViewRemakesTheCasterLists)
+{
+    Sun();
+    TImposter imposter;
+    const std::pair<f32, u32> fades[] = {{0.5f, 1}, {0.8f, 0}, {0.0f, 1}, {0.0f, 0}, {0.5f, 1}, {0.0f, 1}};
+    for (const auto& fade : fades)
+    {
+        g_pShadowManager->RenderShadows();
+        imposter.SetFade(1.0f, fade.first);
+        EXPECT_EQ(TShadowManager::HaveCasterListsChanged(), fade.second) << &fade - fades;
+    }
 }
 
 TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicForOne)

@@ -94,23 +94,43 @@ TEST_F(TextureFontDrawTest, LinesBecomeQuadsOfTheGlyphsOnThePageTexture)
 
 // A line too long for the width breaks at the character while it holds fewer than two spaces,
 // else the word after its last space moves down; the box is as wide as the widest line, each
-// line 20 high after the first.
+// line 20 high after the first. Drawn in a rectangle as wide, the lines break alike.
 TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWidestLine)
 {
+    const TColor white{1.0f, 1.0f, 1.0f, 1.0f};
     const struct
     {
         const char16_t* text;
         f32 width;
         f32 widest, height;
-    } cases[] = {{u"aaab", 30.0f, 21.0f, 20.0f},
-                 {u"aaab", 40.0f, 38.0f, 0.0f},
-                 {u"b b bab", 22.0f, 20.0f, 40.0f},
-                 {u"ab\nbbb", 100.0f, 18.0f, 20.0f}};
+        std::vector<u32> drawn; // glyphs drawn on each line
+    } cases[] = {{u"aaab", 30.0f, 21.0f, 20.0f, {2, 2}},
+                 {u"aaab", 40.0f, 38.0f, 0.0f, {4}},
+                 {u"b b bab", 22.0f, 20.0f, 40.0f, {}},
+                 {u"ab\nbbb", 100.0f, 18.0f, 20.0f, {2, 3}},
+                 {u"ab\r\rb", 100.0f, 16.0f, 40.0f, {2, 1}}};
     for (const auto& c : cases)
     {
         const TTextBox box = g_pTextureFontManager->MeasureText(c.width, c.text, 0.0f, 0.0f);
         EXPECT_EQ((std::vector<f32>{c.widest, c.height}), (std::vector<f32>{box.fWidth, box.fHeight}))
             << &c - cases;
+        if (c.drawn.empty())
+            continue;
+        canvas.Clear();
+        const f32 rect[4] = {0.0f, 0.0f, c.width, 100.0f};
+        g_pTextureFontManager->DrawTextRect(rect, 10, 0, white, c.text, 0.0f, 0.0f);
+        std::vector<u32> drawn;
+        f32 lineY = -1.0f;
+        for (u32 q = 0; q < canvas.Quads(); ++q)
+        {
+            const f32 y = canvas.vertices[q * 6].y;
+            if (drawn.empty() || y != lineY)
+                drawn.push_back(0);
+            ++drawn.back();
+            lineY = y;
+        }
+        EXPECT_EQ(drawn, c.drawn) << &c - cases;
+        EXPECT_EQ(lineY - canvas.vertices[0].y, c.height) << &c - cases;
     }
 }
 

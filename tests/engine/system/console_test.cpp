@@ -6,13 +6,16 @@
 #include "core/system/platform.h"
 #include "engine/input/inputkey.h"
 #include "engine/input/inputmanager.h"
+#include "engine/render/fontmanager.h"
 #include "engine/system/command/commandmanager.h"
+#include "support/recordingdevice.h"
 #include "support/scratchworkingfolder.h"
 #include "support/secretscan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +123,65 @@ TEST_F(ConsoleTest, KeepsTheNewest256LinesAndScrollsBackToTenShortOfTheOldest)
     m_Console.HandleKey(KeyEvent("Up", INPUT_KEY_SHIFT));
     m_Console.PrintLine("new", 0);
     EXPECT_EQ(m_Console.GetScrollOffset(), 0);
+}
+
+// Drawn, the console shows its newest 18 rows, in the first colour at the fade's alpha, and the
+// typed line below them. A line as wide as the window takes one row; one character more and it
+// goes on in the row above its end, which is all of it the top row shows.
+TEST_F(ConsoleTest, DrawsItsNewestEighteenRowsWrappedAndTheTypedLineInTheirColours)
+{
+    TRecordingDevice device;
+    struct TTextCanvas : TRecordingCanvasManager
+    {
+        using TRecordingCanvasManager::TRecordingCanvasManager;
+        // Nine pixels a character: 62 fill the window's 558.
+        i32 GetTextWidth(const char*, i32 length) override { return 9 * length; }
+        void WriteRect(const f32 rect[4], const TColor& colour, const char* text, i32) override
+        {
+            aText.push_back(text);
+            aY.push_back(rect[1]);
+            aColour.push_back(colour);
+        }
+        std::vector<std::string> aText;
+        std::vector<f32> aY;
+        std::vector<TColor> aColour;
+    } canvas(device.journal);
+    struct TNoFonts : TFontManager
+    {
+        i32 GetFontCount() override { return 0; }
+        TFontData* GetFontAt(i32) override { return nullptr; }
+        TFontData* FindFont(const TName&, i32) override { return nullptr; }
+        TFontData* CreateFont(const TName&, i32) override { return nullptr; }
+    } fonts;
+    TFontManager* const savedFonts = g_pFontManager;
+    g_pFontManager = &fonts;
+    g_pCanvasManager = &canvas;
+    m_Console.PrintLine(std::string(63, 'w').c_str(), 0);
+    for (int i = 0; i < 16; ++i)
+        g_pCommandManager->Print("line %d", i);
+    m_Console.PrintLine(std::string(62, 'w').c_str(), 0);
+    m_Console.SetInput("typed");
+    m_Console.Toggle();
+    m_Console.AdvanceFade(0.1f);
+    m_Console.RenderManager();
+    m_Console.Toggle();
+    g_pFontManager = savedFonts;
+
+    ASSERT_EQ(canvas.aText.size(), 19u);
+    EXPECT_EQ(canvas.aText[0], std::string(62, 'w'));
+    EXPECT_EQ(canvas.aText[1], "line 15");
+    EXPECT_EQ(canvas.aText[16], "line 0");
+    EXPECT_EQ(canvas.aText[17], "w");
+    EXPECT_EQ(canvas.aText[18], "typed");
+    EXPECT_EQ(canvas.aY[1] - canvas.aY[0], -20.0f);
+    EXPECT_EQ(canvas.aY[17] - canvas.aY[0], -340.0f);
+    const f32 fade = std::sin(0.1f * 7.853982f);
+    for (u32 row : {0u, 17u, 18u})
+    {
+        const TColor& c = canvas.aColour[row];
+        EXPECT_EQ((std::vector<f32>{c.r, c.g, c.b, c.a}), (std::vector<f32>{239 / 255.0f, 224 / 255.0f, 224 / 255.0f, fade}))
+            << row;
+    }
 }
 
 TEST_F(ConsoleTest, HistoryBrowsesBackAndWraps)

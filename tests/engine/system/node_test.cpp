@@ -167,4 +167,15 @@ TEST_F(NodeTest, ReparentingRefusesCyclesAndPathsJoinNames)
     EXPECT_EQ(root, other->GetParent());
     EXPECT_EQ(nullptr, mid->GetParent());
     EXPECT_EQ(1, root->GetChildCount());
+    // A child taken in either way is shown only under a shown parent.
+    for (const u32 shown : {0u, 1u})
+    {
+        root->Enable(shown, 0);
+        TNode* added = Node("added");
+        TNode* replacing = Node("replacing");
+        root->AddChild(added);
+        root->ReplaceFirstChild(replacing);
+        EXPECT_EQ(added->IsEnabled(), shown);
+        EXPECT_EQ(replacing->IsEnabled(), shown);
+    }
 }

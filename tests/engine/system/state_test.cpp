@@ -166,6 +166,27 @@ TEST_F(StateTest, CommandsSaveLoadAndFindTheLatest)
     ASSERT_TRUE(std::filesystem::exists(m_Path + "/saves2/one.save"));
     Manager().ExecuteText("state.loadlast");
     EXPECT_EQ(a.m_aLoadedPass.size(), 5u);
+    // The console completes a load with the saves of the folder whose names begin as typed, each
+    // with its (empty) description.
+    Manager().ExecuteText("state.save other");
+    WriteFile("saves2/notes.txt", "not a save");
+    const struct
+    {
+        const char* typed;
+        std::vector<std::string> names;
+    } completions[] = {{"state.load ", {"state.load one ", "state.load other "}},
+                       {"state.load on", {"state.load one "}},
+                       {"state.load x", {}}};
+    for (const auto& c : completions)
+    {
+        TCompletionList candidates, descriptions;
+        Manager().Complete(c.typed, candidates, descriptions);
+        std::vector<std::string> names;
+        for (i32 i = 0; i < candidates.GetCount(); ++i)
+            names.push_back(candidates[i].aText);
+        EXPECT_EQ(names, c.names) << c.typed;
+        EXPECT_EQ(descriptions.GetCount(), candidates.GetCount()) << c.typed;
+    }
 
     // Saves stay inside the save folder: folders below it are made, and loaded from.
     for (const char* name : {"campaign/day1", "campaign\\day2", "a/b/c"})

@@ -72,7 +72,8 @@ TEST_F(Cheats, LevelUpTakesOneGateAndRaisesEachServiceBelowTheTop)
     fuel.pAIUnit = &AddUnit(0);
     taxi.pAIUnit = &AddUnit(3);
     luggage.pAIUnit = &AddUnit(2);
-    luggageToGate.pAIUnit = &AddUnit(2);
+    // A pair whose second unit is already at the top: only the first is raised.
+    luggageToGate.pAIUnit = &AddUnit(3);
 
     Run("cheating.levelup");
     EXPECT_TRUE(Printed("command does not take 0 parameter (1 expected)"));

@@ -22,11 +22,12 @@ protected:
         Move(unit, x, z);
         return unit;
     }
-    static void Move(TAICommonUnit& unit, f32 x, f32 z)
+    static void Move(TAICommonUnit& unit, f32 x, f32 z, f32 frontX)
     {
-        unit.FrontPoint = TVector(x, 0.0f, z, 1.0f);
+        unit.FrontPoint = TVector(frontX, 0.0f, z, 1.0f);
         unit.pProp->GetNode()->SetLocalMatrix(Translation(x, 0.0f, z), TNode::OrdinaryCause());
     }
+    static void Move(TAICommonUnit& unit, f32 x, f32 z) { Move(unit, x, z, x); }
 
     TCrossroadArea m_Area{0.0f, 0.0f, 0.0f, 1.0f, 8.0f, {}};
 };
@@ -42,10 +43,19 @@ TEST_F(CrossroadTest, UnitsPassOneAtATimeFirstInFirstOutAndAHeadWaitingLongerTha
     m_Area.Update(Game().Units(), kFrame);
     ASSERT_EQ(m_Area.aAIUnit.GetCount(), 2u);
     EXPECT_EQ(second.m_nHold, 1u);
-    // The head drives out: the next one is released.
-    Move(first, 20.0f, 0.0f);
-    m_Area.Update(Game().Units(), kFrame);
-    ASSERT_EQ(m_Area.aAIUnit.GetCount(), 1u);
+    // The head drives out: the next one is released once both its front point and its place lie
+    // beyond the radius of 8.
+    const struct
+    {
+        f32 place, front;
+        u32 queued;
+    } leaving[] = {{20.0f, 8.0f, 2}, {8.0f, 20.0f, 2}, {8.01f, 20.0f, 1}};
+    for (const auto& l : leaving)
+    {
+        Move(first, l.place, 0.0f, l.front);
+        m_Area.Update(Game().Units(), kFrame);
+        ASSERT_EQ(m_Area.aAIUnit.GetCount(), l.queued) << l.place << " " << l.front;
+    }
     EXPECT_EQ(m_Area.aAIUnit[0], &second);
     EXPECT_EQ(second.m_nHold, 0u);
     // Busy units do not join.

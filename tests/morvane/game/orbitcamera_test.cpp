@@ -1,9 +1,17 @@
 // Orbit cameras: the pitch split between pivot and arm, limits, the arm easing to its zoom
 // level and shortened by scenery, and the zoom keys.
+#include "directx/render/dxcameramanager.h"
 #include "engine/input/inputaction.h"
+#include "engine/input/inputmanager.h"
+#include "engine/render/camera.h"
 #include "gamefixture.h"
+#include "igame/effects/atmosphere.h"
+#include "igame/effects/effectsmanager.h"
+#include "morvane/game/gameenums.h"
+#include "morvane/game/gametypes.h"
 #include "support/testinput.h"
 
+#include <functional>
 #include <tuple>
 
 namespace
@@ -148,7 +156,184 @@ TEST_F(OrbitCameras, ZoomKeysStepThroughTheLevelsOnlyWhileZoomingIsAllowed)
         if (s.held)
             m_Out.Hold();
         g_pOrbitCameraManager->SetZoomAllowed(s.allowed);
-        g_pOrbitCameraManager->HandleInput(0.0f);
+        // The input manager's frame hands the keys to the game's focus, which passes them on.
+        TInputManager::Instance().UpdateManager(0.0f);
         EXPECT_EQ(camera.m_nZoomIndex, s.index) << &s - steps;
     }
+}
+
+namespace
+{
+// The player's views over three orbit cameras (the tower's, the follow-me car's, a task
+// vehicle's), each with its lens, its arm 10 behind its pivot, and three skies.
+class Views : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        m_pTower = &AddCamera(GAME_TOWER_CAMERA);
+        m_pFollowMe = &AddCamera(GAME_FOLLOW_ME_CAMERA);
+        m_pTaskCamera = &AddCamera("task_camera");
+        for (TAtmosphere& sky : m_aSky)
+        {
+            TNode* node = g_pNodeManager->CreateNode("sky");
+            node->SetLocalMatrix(Translation(1.0f, 50.0f, 2.0f), TNode::OrdinaryCause());
+            node->AddObject(&sky);
+            g_pAtmosphereManager->Atmospheres().Add(&sky);
+        }
+    }
+    void TearDown() override
+    {
+        for (TAtmosphere& sky : m_aSky)
+            sky.GetNode()->DeleteObject(&sky);
+        g_pAtmosphereManager->Atmospheres().SetCount(0);
+        g_pOrbitCameraManager->Cameras().SetCount(0);
+        g_pOrbitCameraManager->SetArray(ORBIT_CAMERA_TYPE_ID, nullptr, 0);
+        g_pVehicleManager->Vehicles().SetCount(0);
+        GameTest::TearDown();
+    }
+
+    TOrbitCamera& AddCamera(const char* name)
+    {
+        TOrbitCamera& camera = m_aCamera.emplace_back();
+        camera.m_Name = TName(name, true);
+        TNode* pivot = g_pNodeManager->CreateNode(name);
+        camera.pNodeX = g_pNodeManager->CreateNode("arm");
+        pivot->AddChild(camera.pNodeX);
+        pivot->AddObject(&camera);
+        camera.pCamera = &m_aLens.emplace_back();
+        camera.m_nZoomLevelCount = 1;
+        camera.aZoomLevel[0] = TVector(0.0f, 0.0f, -10.0f, 1.0f);
+        g_pOrbitCameraManager->Cameras().Add(&camera);
+        return camera;
+    }
+    // A unit of the player's with its vehicle and camera.
+    TAICommonUnit& PlayerUnit(const char* vehicle, TOrbitCamera* camera)
+    {
+        TAICommonUnit& unit = AddUnit();
+        unit.pVehicle = &AddVehicle(vehicle, 0.0f, 0.0f);
+        unit.pBody = unit.pVehicle->pBody;
+        unit.pOrbitCamera = camera;
+        g_pVehicleManager->Vehicles().Add(unit.pVehicle);
+        return unit;
+    }
+
+    TOrbitCamera* m_pTower = nullptr;
+    TOrbitCamera* m_pFollowMe = nullptr;
+    TOrbitCamera* m_pTaskCamera = nullptr;
+    std::deque<TCamera> m_aLens;
+    TAtmosphere m_aSky[3];
+};
+} // namespace
+
+// Each view twice, in turn: the camera chosen is the viewport's, the main one and the current
+// one, placed at once (its arm eased a fifth of the way out, 2 behind), the motion blur starts
+// afresh, the first two skies move to it; the player drives the view's vehicle; a task's view
+// shows its area's locators, which the tower's hides.
+TEST_F(Views, TheTowerTheFollowMeCarAndATasksVehicleAreEachChosenTwice)
+{
+    TGate& gate = AddGate(1);
+    TTask& task = AddTask(&gate, gtDeployMaintenance);
+    TAICommonUnit& worker = PlayerUnit("worker", m_pTaskCamera);
+    task.pPlayerVehicle = &worker;
+    task.pTaskArea = &AddArea(30.0f, 40.0f, 2.0f);
+    task.m_nStarted = 1;
+    TTask& followMe = AddTask(nullptr, gtDeployMaintenance);
+    followMe.pPlayerVehicle = &PlayerUnit(GAME_FOLLOW_ME_VEHICLE, m_pFollowMe);
+    TNode* ground = m_Parameters.pTaskAreaGroundLocator = g_pNodeManager->CreateNode("ground_locator");
+    TNode* air = m_Parameters.pTaskAreaAirLocator = g_pNodeManager->CreateNode("air_locator");
+    ground->Enable(0, 0);
+    air->Enable(0, 0);
+
+    TGameLogicManager& game = Game();
+    const auto tower = [&] { game.SwitchToTowerCamera(); };
+    const auto van = [&] { game.SwitchToFollowMe(); };
+    const auto work = [&] { game.ActivateTask(&task); };
+    const struct
+    {
+        const char* what;
+        std::function<void()> choose;
+        TOrbitCamera* camera;
+        TTask* active;
+        TVehicle* driven;
+        u32 locators;
+    } views[] = {{"van", van, m_pFollowMe, &followMe, followMe.pPlayerVehicle->pVehicle, 0},
+                 {"task", work, m_pTaskCamera, &task, worker.pVehicle, 1},
+                 {"tower", tower, m_pTower, nullptr, nullptr, 0},
+                 {"van again", van, m_pFollowMe, &followMe, followMe.pPlayerVehicle->pVehicle, 0},
+                 {"task again", work, m_pTaskCamera, &task, worker.pVehicle, 1},
+                 {"tower again", tower, m_pTower, nullptr, nullptr, 0}};
+    for (const auto& v : views)
+    {
+        SCOPED_TRACE(v.what);
+        for (TAtmosphere& sky : m_aSky)
+            sky.GetNode()->SetLocalMatrix(Translation(1.0f, 50.0f, 2.0f), TNode::OrdinaryCause());
+        g_EffectsBlocks.nPreviousSet = 1;
+        g_pDxCameraManager->SetMainCamera(nullptr);
+        g_pDxCameraManager->SetCamera(nullptr);
+        const f32 arm = v.camera->m_fArmLength;
+        v.choose();
+        EXPECT_EQ(g_pOrbitCameraManager->GetCurrentCamera(), v.camera);
+        EXPECT_EQ(g_pDxCameraManager->GetMainCamera(), v.camera->pCamera);
+        EXPECT_EQ(g_pDxCameraManager->GetCurrentCamera(), v.camera->pCamera);
+        EXPECT_EQ(g_EffectsBlocks.nPreviousSet, 0u);
+        EXPECT_FLOAT_EQ(v.camera->m_fArmLength, arm + (10.0f - arm) * ORBIT_EASING);
+        EXPECT_FLOAT_EQ(v.camera->pNodeX->GetLocalMatrix().aRow[3].z, -v.camera->m_fArmLength);
+        for (const TAtmosphere& sky : m_aSky)
+            EXPECT_EQ(sky.GetNode()->GetWorldMatrix()->aRow[3].y, &sky == &m_aSky[2] ? 50.0f : ORBIT_SKY_HEIGHT);
+        EXPECT_EQ(m_aSky[1].GetNode()->GetWorldMatrix()->aRow[3].x, 1.0f);
+        EXPECT_EQ(m_Parameters.pActiveTask, v.active);
+        EXPECT_EQ(game.IsTowerView(), v.active == nullptr);
+        EXPECT_EQ(game.IsFollowMeActive(), v.active == &followMe);
+        EXPECT_EQ(g_pVehicleManager->GetActiveVehicle(), v.driven);
+        EXPECT_EQ(ground->IsEnabled(), v.locators);
+        EXPECT_EQ(air->IsEnabled(), v.locators);
+    }
+    // The task's view placed them over its area, 10 and 0.1 above it, as wide as the area.
+    EXPECT_EQ(air->GetWorldMatrix()->aRow[3].x, 30.0f);
+    EXPECT_FLOAT_EQ(air->GetWorldMatrix()->aRow[3].y, 10.0f);
+    EXPECT_FLOAT_EQ(ground->GetWorldMatrix()->aRow[3].y, 0.1f);
+    EXPECT_EQ(ground->GetWorldMatrix()->aRow[3].z, 40.0f);
+    EXPECT_FLOAT_EQ(ground->GetWorldMatrix()->aRow[0].x, 4.0f);
+    EXPECT_EQ(task.m_nTakenOver, 1u);
+}
+
+// A new level's camera list has no current camera until one is chosen; a name or a camera it
+// does not hold changes nothing, an AI task's view drives nothing, a finished task has none.
+TEST_F(Views, ANewCameraListForgetsTheCurrentOneAndWhatIsNotThereChangesNothing)
+{
+    TOrbitCameraManager& cameras = *g_pOrbitCameraManager;
+    Game().SwitchToTowerCamera();
+    ASSERT_EQ(cameras.GetCurrentCamera(), m_pTower);
+    cameras.SelectCameraByName(TName("no_such_camera", true).GetId());
+    cameras.SelectCamera(nullptr);
+    EXPECT_EQ(cameras.GetCurrentCamera(), m_pTower);
+    cameras.SetArray(ORBIT_CAMERA_TYPE_ID + 1, nullptr, 0);
+    EXPECT_EQ(cameras.GetCurrentCamera(), m_pTower) << "another type's array";
+    cameras.SetArray(ORBIT_CAMERA_TYPE_ID, nullptr, 0);
+    EXPECT_EQ(cameras.GetCurrentCamera(), nullptr);
+    EXPECT_EQ(cameras.GetCurrentIndex(), -1);
+    cameras.SelectCameraByName(TName(GAME_TOWER_CAMERA).GetId());
+    EXPECT_EQ(cameras.GetCurrentCamera(), m_pTower) << "chosen again";
+
+    TTask& task = AddTask(&AddGate(1), gtDeployMaintenance);
+    task.m_nAI = 1;
+    task.pAIUnit = &PlayerUnit("ai_car", m_pTaskCamera);
+    g_pVehicleManager->SetActiveVehicleIndex(0);
+    // (started, done, camera after): only a task under way has a view.
+    const struct
+    {
+        u32 started, done;
+        TOrbitCamera* camera;
+    } cases[] = {{0, 0, m_pTower}, {1, 1, m_pTower}, {1, 0, m_pTaskCamera}};
+    for (const auto& c : cases)
+    {
+        task.m_nStarted = c.started;
+        task.m_nDone = c.done;
+        Game().ActivateTask(&task);
+        EXPECT_EQ(cameras.GetCurrentCamera(), c.camera) << c.started << c.done;
+    }
+    EXPECT_EQ(g_pVehicleManager->GetActiveVehicle(), nullptr) << "the AI drives";
+    EXPECT_EQ(m_Parameters.pActiveTask, &task);
 }

@@ -5,6 +5,9 @@
 #include "core/system/datetime.h"
 #include "engine/system/animation.h"
 #include "engine/system/translation.h"
+#include "igame/effects/atmospherechange.h"
+#include "igame/effects/effectsmanager.h"
+#include "igame/effects/effectsettings.h"
 #include "morvane/game/gameenums.h"
 #include "gamefixture.h"
 
@@ -128,6 +131,70 @@ TEST_F(Road, TheFirstArrivalComesOnTheFirstFrameTheNext1740sLaterThenAMinuteSoon
         EXPECT_FLOAT_EQ(120.0f, m_Parameters.fArrivalInterval);
         EXPECT_FLOAT_EQ(120.0f, m_Parameters.fArrivalTimer);
     }
+}
+
+// Two rains in a row: the sky blends towards rain when the dry spell runs out, the rain's look
+// and time begin once the blend is whole, and at its end the sky and the look go back and the
+// next spell is drawn. The second begins from a saved game's blend half way.
+TEST_F(Road, RainBeginsOnceTheSkyHasBlendedEndsAfterItsTimeAndComesAgain)
+{
+    TAtmosphereChange change;
+    change.m_fDuration = 0.5f;
+    g_pAtmosphereManager->Changes().Add(&change);
+    TEffectSettings looks[2];
+    looks[0].nName = TName("Effects", true).GetId();
+    looks[1].nName = TName("Effects_Rain", true).GetId();
+    for (TEffectSettings& look : looks)
+        g_pEffectsManager->Settings().Add(&look);
+    TEffectTransition& transition = g_pEffectsManager->Transition();
+    m_Parameters.fArrivalTimer = 1e9f;
+    const auto frame = [&] {
+        Frame();
+        g_pAtmosphereManager->UpdateManager(kFrame);
+        g_pEffectsManager->UpdateManager(kFrame);
+    };
+    for (const f32 saved : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(saved);
+        transition.Start(looks[0], 0.0f);
+        m_Parameters.fNextRainTimer = 0.0f;
+        m_Parameters.fRainDurationTimer = 1.0f;
+        m_Parameters.fSavedTransition = saved;
+        frame();
+        EXPECT_EQ(m_Parameters.nRainScheduled, 0);
+        EXPECT_EQ(m_Parameters.fSavedTransition, 0.0f);
+        EXPECT_GT(change.GetBlend(), saved);
+        EXPECT_LT(change.GetBlend(), 1.0f);
+        EXPECT_FALSE(transition.IsRunning()) << "no rain's look before the sky is whole";
+        while (change.IsMoving())
+            frame();
+        EXPECT_EQ(change.GetBlend(), 1.0f);
+        EXPECT_FALSE(transition.IsRunning());
+        frame();
+        EXPECT_TRUE(transition.IsRunning());
+        EXPECT_EQ(transition.Target().nName, looks[1].nName);
+        EXPECT_EQ(transition.GetDuration(), 10.0f);
+        EXPECT_FLOAT_EQ(m_Parameters.fRainDurationTimer, 1.0f - kFrame) << "the rain's time runs from then";
+        frame();
+        EXPECT_FLOAT_EQ(transition.GetClock(), 2.0f * kFrame) << "the look begins once";
+        for (i32 i = 0; i < 30 && m_Parameters.nRainScheduled == 0; ++i)
+            frame();
+        EXPECT_EQ(m_Parameters.nRainScheduled, 1) << "the rain ends on its 31st frame";
+        EXPECT_TRUE(change.IsMoving());
+        EXPECT_LT(change.GetBlend(), 1.0f) << "the sky blends back";
+        EXPECT_EQ(transition.Target().nName, looks[0].nName);
+        EXPECT_EQ(transition.GetDuration(), 8.0f);
+        EXPECT_GE(m_Parameters.fNextRainTimer, 20.0f * 60.0f);
+        EXPECT_LT(m_Parameters.fNextRainTimer, 45.0f * 60.0f);
+        EXPECT_GE(m_Parameters.fRainDurationTimer, 4.0f * 60.0f);
+        EXPECT_LT(m_Parameters.fRainDurationTimer, 8.0f * 60.0f);
+        while (change.IsMoving())
+            frame();
+        EXPECT_EQ(change.GetBlend(), 0.0f);
+    }
+    transition.Start(TEffectSettings(), 0.0f);
+    g_pEffectsManager->Settings().SetCount(0);
+    g_pAtmosphereManager->Changes().SetCount(0);
 }
 
 TEST_F(Road, TheRunwayCarriesOneMovementAtATime)

@@ -102,6 +102,17 @@ TEST_F(TrafficTest, CarsOnABadCurveAreSkippedWithOneLineEach)
     ExpectRow(outside.World.Translation(), 0, 0, 0);
     EXPECT_EQ(LogCount("traffic car 1: curve 1 has 1 points, a car needs 2: skipped"), 1u) << Log();
     EXPECT_EQ(LogCount("traffic car 2: curve 2 lies outside the 2 curves: skipped"), 1u) << Log();
+
+    // The next level's cars are checked anew, though as many: the first's curve is now the bad one.
+    m_Scenery.OnClusterLoad(nullptr);
+    TCurvePool& next = AddCurvePool("TrafficCurve", {{TVector(1, 0, 1, 1)}, kSquare});
+    for (TTrafficVehicle& car : m_aCar)
+        car.World = TMatrix(1.0f);
+    Frame(next, 0.1f);
+    Frame(next, 0.1f);
+    ExpectRow(good.World.Translation(), 0, 0, 0);
+    ExpectRow(single.World.Translation(), 2, 0, 10);
+    EXPECT_EQ(LogCount("traffic car 0: curve 0 has 1 points, a car needs 2: skipped"), 1u) << Log();
 }
 
 TEST_F(TrafficTest, TheLineBufferDrawsWhenTheNextWireWouldNotFit)
@@ -144,4 +155,5 @@ TEST_F(TrafficTest, ALineNodeOfFewerThanTwoPointsIsSkippedWithOneLine)
     DrawLines();
     EXPECT_EQ(m_Buffer.aDraw, (std::vector<u32>{10, 10}));
     EXPECT_EQ(LogCount("power line 'lonely_pole' has 1 points, a wire needs 2: skipped"), 1u) << Log();
+    EXPECT_EQ(LogCount("a wire needs 2"), 1u) << "two points make a wire";
 }
