@@ -342,6 +342,45 @@ TEST_F(DirectInputTest, OnlyAnAcquiredDeviceIsReadAndAnUnpluggedOneIsLost)
     EXPECT_EQ(other->Poll(), DIERR_NOTACQUIRED);
 }
 
+std::vector<GUID> s_aListedGuid;
+
+BOOL ListGuid(const DIDEVICEINSTANCEA* instance, void*)
+{
+    s_aListedGuid.push_back(instance->guidInstance);
+    return DIENUM_CONTINUE;
+}
+
+// With a display the list is SDL's controllers: SDL started for them, each opened once, two
+// alike told apart, an unplugged one gone.
+TEST_F(DirectInputTest, WithADisplayTheControllersSdlSeesAreListed)
+{
+    struct TDisplayNamed
+    {
+        TDisplayNamed() { setenv("VESTAMOR_HEADLESS", "0", 1), setenv("DISPLAY", ":97", 1); }
+        ~TDisplayNamed() { setenv("VESTAMOR_HEADLESS", "1", 1); }
+    } display;
+    const auto listed = [this] {
+        s_aListedGuid.clear();
+        m_pInput->EnumDevices(DI8DEVCLASS_GAMECTRL, ListGuid, nullptr, DIEDFL_ATTACHEDONLY);
+        return s_aListedGuid;
+    };
+    EXPECT_TRUE(listed().empty());
+    ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    int pads[2];
+    for (int& pad : pads)
+        pad = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 3, 1);
+    const std::vector<GUID> both = listed();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_FALSE(SameGuid(both[0], both[1]));
+    EXPECT_EQ(listed().size(), 2u) << "a controller already listed is not opened again";
+    SDL_JoystickDetachVirtual(pads[1]);
+    const std::vector<GUID> left = listed();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(SameGuid(left[0], both[0]));
+    SDL_JoystickDetachVirtual(pads[0]);
+    EXPECT_TRUE(listed().empty());
+}
+
 TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
 {
     Attach("stick");
