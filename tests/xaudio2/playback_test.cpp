@@ -143,11 +143,13 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     auto* rain = static_cast<TXAudio2Sound*>(sound);
     ASSERT_NE(nullptr, rain);
     EXPECT_TRUE(rain->IsPlaying());
-    // Fading in from silence: full after 2 s of updates. A pitch rate is the seconds a full step
-    // takes: an eighth a second.
+    // Fading in from silence: full after 2 s of updates. A pitch or volume rate is the seconds a
+    // full step takes: an eighth a second.
     EXPECT_FLOAT_EQ(0.0f, rain->m_fFadeLevel);
     rain->SetParameter(SOUND_PARAMETER_PITCH_RATE, 8.0f);
     rain->SetParameter(SOUND_PARAMETER_PITCH, 2.0f);
+    rain->SetParameter(SOUND_PARAMETER_VOLUME_RATE, 8.0f);
+    rain->SetParameter(SOUND_PARAMETER_VOLUME, 0.0f);
     for (i32 frame = 0; frame < 39; ++frame)
         Frame(0.05f, false);
     EXPECT_LT(rain->m_fFadeLevel, 1.0f);
@@ -156,6 +158,7 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     EXPECT_FLOAT_EQ(1.0f, rain->m_fFadeLevel);
     EXPECT_EQ(0u, rain->m_nFlags & SOUND_FADE_BITS);
     EXPECT_NEAR(1.25625f, rain->m_fEffectivePitch, 1e-4f);
+    EXPECT_NEAR(0.74375f, rain->m_fEffectiveVolume, 1e-4f);
 
     // A fade-in time given after the start leaves the level at 1.0.
     TXAudio2Sound* late = Play(hum);
