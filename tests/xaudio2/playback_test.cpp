@@ -135,6 +135,21 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     EXPECT_EQ(1.0f, again->Pitch.fCurrent);
 }
 
+// A pitch reaches the mix: the 200 Hz hum at pitch 2 crosses zero 800 times a second.
+TEST_F(SoundTest, APitchReachesTheMix)
+{
+    TXAudio2Sound* hum = Play(Clip("hum"));
+    hum->SetParameter(SOUND_PARAMETER_PITCH_RATE, 0.001f);
+    hum->SetParameter(SOUND_PARAMETER_PITCH, 2.0f);
+    for (i32 frame = 0; frame < 3; ++frame)
+        Frame(0.1f);
+    const TWavContents wav = Finish();
+    i32 crossings = 0;
+    for (u32 frame = 10 * kQuantum + 1; frame < 30 * kQuantum; ++frame)
+        crossings += (wav.samples[(frame - 1) * wav.channels] < 0) != (wav.samples[frame * wav.channels] < 0);
+    EXPECT_NEAR(160, crossings, 4);
+}
+
 TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted)
 {
     TXAudio2SoundData* hum = Clip("hum");
