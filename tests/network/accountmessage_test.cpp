@@ -48,3 +48,24 @@ TEST(AccountMessage, AddressBlobsAreBounded)
     EXPECT_FALSE(ReadAddressBlob(host, damaged, 10));
     EXPECT_TRUE(ReadAddressBlob(host, damaged, 18));
 }
+
+// A deciphered body handed over whole (the reply readers' fuzz feeds them so) is read from its
+// start each time, to its last byte, and cut at 4,096.
+TEST(AccountMessage, AGivenReplyIsReadFromItsStartToItsLastByte)
+{
+    TAccountMessage reply;
+    const u8 word[4] = {1, 2, 3, 4};
+    reply.SetReply(word, 4);
+    u32 value = 0;
+    ASSERT_TRUE(reply.ReadU32(value));
+    EXPECT_EQ(value, 0x04030201u);
+    std::string body(ACCOUNT_BODY_SIZE + 1, 'b');
+    body[ACCOUNT_BODY_SIZE - 1] = 'e';
+    reply.SetReply(reinterpret_cast<const u8*>(body.data()), static_cast<u32>(body.size()));
+    EXPECT_EQ(reply.GetLength(), ACCOUNT_BODY_SIZE);
+    std::string read(ACCOUNT_BODY_SIZE, '\0');
+    ASSERT_TRUE(reply.ReadBytes(read.data(), ACCOUNT_BODY_SIZE));
+    EXPECT_EQ(read, body.substr(0, ACCOUNT_BODY_SIZE));
+    u8 past = 0;
+    EXPECT_FALSE(reply.ReadU8(past));
+}

@@ -82,8 +82,6 @@ TEST_F(PerformanceMonitorTest, TheFrameRateEveryTenMinutes)
     EXPECT_EQ(Word(message, 4), TELEMETRY_FRAME_RATE);
     // Identified when it began: no key, the installation identifier -2.
     EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
-    // No key: the installation identifier is -2.
-    EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
     EXPECT_EQ(Word(message, 24), text.size());
     EXPECT_EQ(message.substr(28), text + std::string(3, '\0'));
     // The next ten minutes at 0.04 s a frame: their own average, not the two periods'.

@@ -135,6 +135,21 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     EXPECT_EQ(1.0f, again->Pitch.fCurrent);
 }
 
+// A pitch reaches the mix: the 200 Hz hum at pitch 2 crosses zero 800 times a second.
+TEST_F(SoundTest, APitchReachesTheMix)
+{
+    TXAudio2Sound* hum = Play(Clip("hum"));
+    hum->SetParameter(SOUND_PARAMETER_PITCH_RATE, 0.001f);
+    hum->SetParameter(SOUND_PARAMETER_PITCH, 2.0f);
+    for (i32 frame = 0; frame < 3; ++frame)
+        Frame(0.1f);
+    const TWavContents wav = Finish();
+    i32 crossings = 0;
+    for (u32 frame = 10 * kQuantum + 1; frame < 30 * kQuantum; ++frame)
+        crossings += (wav.samples[(frame - 1) * wav.channels] < 0) != (wav.samples[frame * wav.channels] < 0);
+    EXPECT_NEAR(160, crossings, 4);
+}
+
 TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted)
 {
     TXAudio2SoundData* hum = Clip("hum");
@@ -143,11 +158,13 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     auto* rain = static_cast<TXAudio2Sound*>(sound);
     ASSERT_NE(nullptr, rain);
     EXPECT_TRUE(rain->IsPlaying());
-    // Fading in from silence: full after 2 s of updates. A pitch rate is the seconds a full step
-    // takes: an eighth a second.
+    // Fading in from silence: full after 2 s of updates. A pitch or volume rate is the seconds a
+    // full step takes: an eighth a second.
     EXPECT_FLOAT_EQ(0.0f, rain->m_fFadeLevel);
     rain->SetParameter(SOUND_PARAMETER_PITCH_RATE, 8.0f);
     rain->SetParameter(SOUND_PARAMETER_PITCH, 2.0f);
+    rain->SetParameter(SOUND_PARAMETER_VOLUME_RATE, 8.0f);
+    rain->SetParameter(SOUND_PARAMETER_VOLUME, 0.0f);
     for (i32 frame = 0; frame < 39; ++frame)
         Frame(0.05f, false);
     EXPECT_LT(rain->m_fFadeLevel, 1.0f);
@@ -156,6 +173,7 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     EXPECT_FLOAT_EQ(1.0f, rain->m_fFadeLevel);
     EXPECT_EQ(0u, rain->m_nFlags & SOUND_FADE_BITS);
     EXPECT_NEAR(1.25625f, rain->m_fEffectivePitch, 1e-4f);
+    EXPECT_NEAR(0.74375f, rain->m_fEffectiveVolume, 1e-4f);
 
     // A fade-in time given after the start leaves the level at 1.0.
     TXAudio2Sound* late = Play(hum);

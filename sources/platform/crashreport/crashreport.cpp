@@ -89,7 +89,8 @@ void FillInfo(int signal, siginfo_t* info, void* context)
         std::snprintf(s_Info.aOperation, sizeof s_Info.aOperation, "at 0x%08x (code %d)",
                       static_cast<unsigned>(address), info->si_code);
     // The module's file name only: its folder is the user's business, not the report's.
-    Dl_info module;
+    // dladdr leaves it untouched when no module holds the address.
+    Dl_info module = {};
     if (instruction && dladdr(reinterpret_cast<void*>(instruction), &module) && module.dli_fname)
     {
         const char* slash = std::strrchr(module.dli_fname, '/');

@@ -125,5 +125,7 @@ TEST(CrashLogDeathTest, CrashOutsideEveryModuleEndsTheReport)
     const std::string log = TGameCopy::ReadText(home + "/My Games/Brevicorn/system.log");
     EXPECT_NE(log.find("0x00000040 lies outside every module: no call stack"), std::string::npos) << log;
     EXPECT_NE(log.find("**** end call stack"), std::string::npos) << log;
+    const std::string line = TGameCopy::ReadText(home + "/My Games/Brevicorn/morvanesim.crash.log");
+    EXPECT_TRUE(line.ends_with("\n   in module: unknown\n")) << line;
     RemoveCrashHome(home);
 }

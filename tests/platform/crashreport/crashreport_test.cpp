@@ -53,7 +53,9 @@ TEST(CrashReportDeathTest, AFatalSignalCallsEveryCallbackThenEndsByTheSignal)
                   "address\\[0x00000010\\] at the instruction\\[0\\]\nsecond callback"},
                  // Not a data fault: the address is the instruction's.
                  {[] { std::abort(); }, SIGABRT,
-                  "first\\[SIGABRT\\] signal\\[6\\] second\\[at 0x.*at the instruction\\[1\\]\nsecond callback"}};
+                  "first\\[SIGABRT\\] signal\\[6\\] second\\[at 0x.*at the instruction\\[1\\]\nsecond callback"},
+                 // Sent, not a fault: nothing would raise it again once the handler returned.
+                 {[] { raise(SIGFPE); }, SIGFPE, "first\\[SIGFPE\\] signal\\[8\\].*\nsecond callback"}};
     for (const auto& c : cases)
         EXPECT_EXIT(Crash(c.fault), ::testing::KilledBySignal(c.signal), c.printed);
 }

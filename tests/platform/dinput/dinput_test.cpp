@@ -23,6 +23,15 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A controller whose unplugging shows only when it is read, as SDL's do: its update sees it.
+class TGoneAtRead : public TFakeJoystick
+{
+public:
+    using TFakeJoystick::TFakeJoystick;
+    bool Read(TJoystickReading& out) override { return !gone && TFakeJoystick::Read(out); }
+    bool gone = false;
+};
+
 class DirectInputTest : public ::testing::Test
 {
 protected:
@@ -48,9 +57,10 @@ protected:
         }
     }
 
-    TFakeJoystick& Attach(const char* name, int axes = 6, int hats = 1, int buttons = 12)
+    template <class TFake = TFakeJoystick>
+    TFake& Attach(const char* name, int axes = 6, int hats = 1, int buttons = 12)
     {
-        auto fake = std::make_shared<TFakeJoystick>(name, (std::string("fake/") + name).c_str(), axes, hats, buttons);
+        auto fake = std::make_shared<TFake>(name, (std::string("fake/") + name).c_str(), axes, hats, buttons);
         m_aFake.push_back(fake);
         TJoystickList::Get().Attach(fake);
         return *fake;
@@ -169,24 +179,12 @@ TEST_F(DirectInputTest, EnumerationListsAttachedControllersUntilTheCallbackStops
     EXPECT_EQ(device, nullptr);
 }
 
-TEST_F(DirectInputTest, InstanceGuidsFollowTheControllerAndProductGuidsItsIds)
+TEST_F(DirectInputTest, InstanceGuidsFollowTheController)
 {
     EXPECT_TRUE(SameGuid(TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ab"),
                          TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ab")));
     EXPECT_FALSE(SameGuid(TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ab"),
                           TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ac")));
-
-    TFakeJoystick& pad = Attach("pad");
-    pad.description.vendor = 0x045E;
-    pad.description.product = 0x028E;
-    DIDEVICEINSTANCEA info = {};
-    IDirectInputDevice8A* device = Create("pad");
-    EXPECT_EQ(device->GetDeviceInfo(&info), DIERR_INVALIDPARAM) << "the record's size is checked";
-    info.dwSize = sizeof info;
-    ASSERT_EQ(device->GetDeviceInfo(&info), DI_OK);
-    EXPECT_EQ(info.guidProduct.Data1, 0x028E045Eu);
-    EXPECT_EQ(std::memcmp(info.guidProduct.Data4 + 2, "PIDVID", 6), 0);
-    EXPECT_STREQ(info.tszProductName, "pad");
 }
 
 TEST_F(DirectInputTest, TheExtendedFormatCarriesAxesSlidersHatsAndButtons)
@@ -282,7 +280,8 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
 
 TEST_F(DirectInputTest, FormatsAreCheckedWhole)
 {
-    Attach("stick", 2, 0, 4);
+    TFakeJoystick& stick = Attach("stick", 2, 0, 4);
+    stick.reading.axes = {-10000, 10000};
     IDirectInputDevice8A* device = Create("stick");
     DIDATAFORMAT format = c_dfDIJoystick2;
     format.dwObjSize = 12;
@@ -294,6 +293,21 @@ TEST_F(DirectInputTest, FormatsAreCheckedWhole)
     format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 4, 1, required};
     EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM) << "a required axis the controller lacks";
     EXPECT_EQ(device->Acquire(), DIERR_INVALIDPARAM) << "no format, no acquisition";
+
+    // Each format maps every object anew: the axes land where the last one puts them.
+    const DIOBJECTDATAFORMAT swapped[] = {{&GUID_XAxis, 4, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0},
+                                          {&GUID_YAxis, 0, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
+    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 8, 2, swapped};
+    ASSERT_EQ(device->SetDataFormat(&format), DI_OK);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    LONG axes[2] = {};
+    ASSERT_EQ(device->GetDeviceState(sizeof axes, axes), DI_OK);
+    EXPECT_EQ(std::vector<LONG>(axes, axes + 2), std::vector<LONG>({65535, 0}));
+    device->Unacquire();
+    ASSERT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DI_OK);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    const DIJOYSTATE2 state = State(device);
+    EXPECT_EQ(std::vector<LONG>({state.lX, state.lY}), std::vector<LONG>({0, 65535}));
 }
 
 TEST_F(DirectInputTest, OnlyAnAcquiredDeviceIsReadAndAnUnpluggedOneIsLost)
@@ -317,6 +331,54 @@ TEST_F(DirectInputTest, OnlyAnAcquiredDeviceIsReadAndAnUnpluggedOneIsLost)
     EXPECT_EQ(device->Acquire(), DI_OK);
     EXPECT_EQ(device->Unacquire(), DI_OK);
     EXPECT_EQ(device->Unacquire(), DI_NOEFFECT);
+
+    // Unplugged, and only the read finds out: lost all the same, at a poll or an acquisition.
+    TGoneAtRead& late = Attach<TGoneAtRead>("late");
+    IDirectInputDevice8A* other = Acquired("late");
+    late.gone = true;
+    EXPECT_EQ(other->Poll(), DIERR_INPUTLOST);
+    EXPECT_EQ(other->Poll(), DIERR_NOTACQUIRED);
+    EXPECT_EQ(other->Acquire(), DIERR_INPUTLOST);
+    EXPECT_EQ(other->Poll(), DIERR_NOTACQUIRED);
+}
+
+std::vector<GUID> s_aListedGuid;
+
+BOOL ListGuid(const DIDEVICEINSTANCEA* instance, void*)
+{
+    s_aListedGuid.push_back(instance->guidInstance);
+    return DIENUM_CONTINUE;
+}
+
+// With a display the list is SDL's controllers: SDL started for them, each opened once, two
+// alike told apart, an unplugged one gone.
+TEST_F(DirectInputTest, WithADisplayTheControllersSdlSeesAreListed)
+{
+    struct TDisplayNamed
+    {
+        TDisplayNamed() { setenv("VESTAMOR_HEADLESS", "0", 1), setenv("DISPLAY", ":97", 1); }
+        ~TDisplayNamed() { setenv("VESTAMOR_HEADLESS", "1", 1); }
+    } display;
+    const auto listed = [this] {
+        s_aListedGuid.clear();
+        m_pInput->EnumDevices(DI8DEVCLASS_GAMECTRL, ListGuid, nullptr, DIEDFL_ATTACHEDONLY);
+        return s_aListedGuid;
+    };
+    EXPECT_TRUE(listed().empty());
+    ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    int pads[2];
+    for (int& pad : pads)
+        pad = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 3, 1);
+    const std::vector<GUID> both = listed();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_FALSE(SameGuid(both[0], both[1]));
+    EXPECT_EQ(listed().size(), 2u) << "a controller already listed is not opened again";
+    SDL_JoystickDetachVirtual(pads[1]);
+    const std::vector<GUID> left = listed();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(SameGuid(left[0], both[0]));
+    SDL_JoystickDetachVirtual(pads[0]);
+    EXPECT_TRUE(listed().empty());
 }
 
 TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
@@ -354,36 +416,64 @@ TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
     EXPECT_EQ(second->Acquire(), DI_OK);
 }
 
-// A controller SDL opens (a virtual one here): its description, its positions as DirectInput
-// reads them, then unplugged.
-TEST(SdlJoystick, IsReadAsSdlReportsItUntilUnplugged)
+// A controller SDL opens (a virtual one here), read as the game reads it, through a DirectInput
+// device: its description, its positions, then unplugged.
+TEST(SdlJoystick, IsReadThroughItsDeviceUntilUnplugged)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 3, 1);
+    SDL_VirtualJoystickDesc virtualPad = {};
+    virtualPad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    virtualPad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    virtualPad.naxes = 2;
+    virtualPad.nbuttons = 3;
+    virtualPad.nhats = 1;
+    virtualPad.vendor_id = 0x045E;
+    virtualPad.product_id = 0x028E;
+    virtualPad.name = "Virtual pad";
+    const int index = SDL_JoystickAttachVirtualEx(&virtualPad);
     ASSERT_GE(index, 0) << SDL_GetError();
-    std::unique_ptr<TSdlJoystick> joystick = TSdlJoystick::Open(index);
+    std::shared_ptr<TSdlJoystick> joystick = TSdlJoystick::Open(index);
     ASSERT_TRUE(joystick);
-    const TJoystickDescription& description = joystick->Describe();
-    EXPECT_TRUE(description.gamepad);
-    EXPECT_EQ(std::vector<int>({description.axisCount, description.hatCount, description.buttonCount}),
-              std::vector<int>({2, 1, 3}));
     SDL_Joystick* handle = SDL_JoystickFromInstanceID(joystick->GetInstanceId());
     ASSERT_NE(handle, nullptr);
-    TJoystickReading reading;
-    for (const auto& [axis, hat, angle] : {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED}})
+    TJoystickList::Get().Attach(joystick);
+
+    void* created = nullptr;
+    ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &created, nullptr), DI_OK);
+    auto* input = static_cast<IDirectInput8A*>(created);
+    IDirectInputDevice8A* device = nullptr;
+    ASSERT_EQ(input->CreateDevice(TJoystickList::MakeInstanceGuid(joystick->Describe().identity), &device, nullptr), DI_OK);
+    DIDEVICEINSTANCEA info = {};
+    EXPECT_EQ(device->GetDeviceInfo(&info), DIERR_INVALIDPARAM) << "the record's size is checked";
+    info.dwSize = sizeof info;
+    ASSERT_EQ(device->GetDeviceInfo(&info), DI_OK);
+    // The product GUID carries the ids.
+    EXPECT_EQ(info.guidProduct.Data1, 0x028E045Eu);
+    EXPECT_EQ(std::memcmp(info.guidProduct.Data4 + 2, "PIDVID", 6), 0);
+    EXPECT_EQ(info.dwDevType, static_cast<DWORD>(DI8DEVTYPE_GAMEPAD));
+    EXPECT_STREQ(info.tszProductName, "Virtual pad");
+    ASSERT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DI_OK);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    // SDL's -32768..32767 onto the default 0..65535.
+    for (const auto& [axis, hat, angle, scaled] :
+         {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u, 0}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED, 65535}})
     {
         SDL_JoystickSetVirtualAxis(handle, 1, static_cast<Sint16>(axis));
         SDL_JoystickSetVirtualHat(handle, 0, static_cast<Uint8>(hat));
         SDL_JoystickSetVirtualButton(handle, 2, hat == SDL_HAT_LEFTUP);
-        ASSERT_TRUE(joystick->Read(reading));
-        EXPECT_EQ(reading.axes, std::vector<LONG>({0, axis}));
-        EXPECT_EQ(reading.hats, std::vector<DWORD>({angle}));
-        EXPECT_EQ(reading.buttons, std::vector<bool>({false, false, hat == SDL_HAT_LEFTUP}));
-        EXPECT_TRUE(joystick->IsAttached());
+        DIJOYSTATE2 state;
+        ASSERT_EQ(device->Poll(), DI_OK);
+        ASSERT_EQ(device->GetDeviceState(sizeof state, &state), DI_OK);
+        EXPECT_EQ(std::vector<LONG>({state.lX, state.lY}), std::vector<LONG>({32768, scaled}));
+        EXPECT_EQ(state.rgdwPOV[0], angle);
+        EXPECT_EQ(std::vector<int>({state.rgbButtons[1], state.rgbButtons[2]}),
+                  std::vector<int>({0, hat == SDL_HAT_LEFTUP ? 0x80 : 0}));
     }
     SDL_JoystickDetachVirtual(index);
-    EXPECT_FALSE(joystick->Read(reading));
-    EXPECT_FALSE(joystick->IsAttached());
+    EXPECT_EQ(device->Poll(), DIERR_INPUTLOST);
+    device->Release();
+    input->Release();
+    TJoystickList::Get().Detach(joystick.get());
     joystick.reset();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
