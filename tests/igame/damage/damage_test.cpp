@@ -201,6 +201,9 @@ TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
     m_Actor.aThreshold[0] = 1.5f;
     EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 1.0f), 0);
     EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 0.99f), 1);
+    // Below every stored threshold, with fewer thresholds than states: the last state.
+    m_Actor.aThreshold.SetCount(2);
+    EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 0.39f), 2);
 }
 
 TEST_F(DamageTest, EventsPostedFromFourThreadsAreAllCountedUpToTheLimit)
