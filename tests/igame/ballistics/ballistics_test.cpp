@@ -267,6 +267,26 @@ TEST(TrailBatch, DrawsEachMaterialsVerticesWithItsTexture)
     EXPECT_EQ(mesh.resets, 1u);
 }
 
+// The batch makes its buffer in the trail layout: position, texture coordinates, then colour.
+TEST(TrailBatch, MakesItsBufferInTheTrailLayout)
+{
+    static TRecordingMesh s_Mesh;
+    static TMeshDescription s_Made = {};
+    auto* const create = g_pCreateDynamicMesh;
+    g_pCreateDynamicMesh = [](u32, const TMeshDescription& format) -> TDynamicMesh* {
+        s_Made = format;
+        return &s_Mesh;
+    };
+    TTrailBatch batch;
+    batch.Create();
+    g_pCreateDynamicMesh = create;
+    EXPECT_EQ(s_Made.nStride, sizeof(TTrailVertex));
+    ASSERT_EQ(s_Made.nElementCount, 3u);
+    const TMeshVertexElement& last = s_Made.aElement[2];
+    EXPECT_EQ(std::vector<u32>({last.nFirst, last.nUsage, last.nType}),
+              std::vector<u32>({20u, MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
+}
+
 // A straight trail is three quads from the head back along its length, one after a bounce two;
 // vertices taken without a shader are dropped, not drawn.
 TEST(TrailBatch, TrailsTakeTheirQuadsAndNothingDrawsWithoutAShader)
