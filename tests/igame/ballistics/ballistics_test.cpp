@@ -154,6 +154,18 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
         EXPECT_EQ(p.trailProgress, p.trailLength);
     }
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
+    // A bounce needs both a hit flatter than the material's steepest and the draw: either one
+    // missing, the same shot hits.
+    for (auto [steepest, probability] : {std::pair{c, 1.0f}, {1.0f, 0.0f}})
+    {
+        m_Material.ricochetMaxCos = steepest;
+        m_Material.ricochetProbability = probability;
+        TProjectile p = Launch(TVector(-5, 1, 0, 1), forward, 8.0f);
+        EXPECT_EQ(Ballistics().Step(p, 0.25f), 0u);
+        EXPECT_EQ(Ballistics().Step(p, 0.35f), 1u) << steepest;
+        EXPECT_FALSE(p.HasBouncePoint());
+    }
+    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 2u);
 }
 
 TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
