@@ -154,6 +154,18 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
         EXPECT_EQ(p.trailProgress, p.trailLength);
     }
     EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
+    // A bounce needs both a hit flatter than the material's steepest and the draw: either one
+    // missing, the same shot hits.
+    for (auto [steepest, probability] : {std::pair{c, 1.0f}, {1.0f, 0.0f}})
+    {
+        m_Material.ricochetMaxCos = steepest;
+        m_Material.ricochetProbability = probability;
+        TProjectile p = Launch(TVector(-5, 1, 0, 1), forward, 8.0f);
+        EXPECT_EQ(Ballistics().Step(p, 0.25f), 0u);
+        EXPECT_EQ(Ballistics().Step(p, 0.35f), 1u) << steepest;
+        EXPECT_FALSE(p.HasBouncePoint());
+    }
+    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 2u);
 }
 
 TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
@@ -265,6 +277,26 @@ TEST(TrailBatch, DrawsEachMaterialsVerticesWithItsTexture)
     batch.Flush();
     EXPECT_EQ(mesh.draws.size(), 3u);
     EXPECT_EQ(mesh.resets, 1u);
+}
+
+// The batch makes its buffer in the trail layout: position, texture coordinates, then colour.
+TEST(TrailBatch, MakesItsBufferInTheTrailLayout)
+{
+    static TRecordingMesh s_Mesh;
+    static TMeshDescription s_Made = {};
+    auto* const create = g_pCreateDynamicMesh;
+    g_pCreateDynamicMesh = [](u32, const TMeshDescription& format) -> TDynamicMesh* {
+        s_Made = format;
+        return &s_Mesh;
+    };
+    TTrailBatch batch;
+    batch.Create();
+    g_pCreateDynamicMesh = create;
+    EXPECT_EQ(s_Made.nStride, sizeof(TTrailVertex));
+    ASSERT_EQ(s_Made.nElementCount, 3u);
+    const TMeshVertexElement& last = s_Made.aElement[2];
+    EXPECT_EQ(std::vector<u32>({last.nFirst, last.nUsage, last.nType}),
+              std::vector<u32>({20u, MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
 }
 
 // A straight trail is three quads from the head back along its length, one after a bounce two;

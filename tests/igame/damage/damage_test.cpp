@@ -189,6 +189,11 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     g_pDamageManager->OnClusterUnload();
     g_pDamageManager->UpdateManager(1.0f / 60.0f);
     EXPECT_EQ(PropHealth(), -1.0f);
+    // A hit after the unload reaches the prop with the frame's update.
+    Post(10.0f, 0.0f, 0.0f);
+    Frame();
+    ASSERT_LT(m_Actor.health, 100.0f);
+    EXPECT_FLOAT_EQ(PropHealth(), m_Actor.health / 100.0f);
 }
 
 TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
@@ -201,6 +206,9 @@ TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
     m_Actor.aThreshold[0] = 1.5f;
     EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 1.0f), 0);
     EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 0.99f), 1);
+    // Below every stored threshold, with fewer thresholds than states: the last state.
+    m_Actor.aThreshold.SetCount(2);
+    EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 0.39f), 2);
 }
 
 TEST_F(DamageTest, EventsPostedFromFourThreadsAreAllCountedUpToTheLimit)

@@ -50,6 +50,8 @@ protected:
 
 TEST_F(AtmosphereChanges, ATimedBlendStepsOverTheDurationAndEndsExactlyOnItsTarget)
 {
+    // A sky no change has weighed yet is drawn whole (a weight of 0 is not drawn at all).
+    EXPECT_EQ(m_Night.m_fWeight, 1.0f);
     m_Change.SetBlend(0.3f, 1);
     m_Change.SetBlend(1.0f, 0);
     EXPECT_TRUE(m_Change.IsMoving());

@@ -1,8 +1,9 @@
 // The level's runway lights drawn as lens flares over its frame: the first frame takes every
 // flare as seen while its query is out; the next ones take what each query saw (the fades set to
-// 0 here: the visibility jumps to its target), so the light behind the terminal goes, and so
-// does a runway light moved behind it; with "effect_lensflares" 0 nothing is drawn and no query
-// is issued; the queries go back when the manager finalizes.
+// 0 here: the visibility jumps to its target; a light switched on again starts unseen), so the
+// light behind the terminal goes, and so does a runway light moved behind it; with
+// "effect_lensflares" 0 nothing is drawn and no query is issued; the queries go back when the
+// manager finalizes.
 #include "levelframefixture.h"
 
 #include "core/system/string.h"
@@ -52,6 +53,10 @@ TEST_F(LevelFlaresTest, RunwayLightsFlareAndLightsBehindTheTerminalFade)
     for (u32 i = 0; i < LEVEL_RUNWAY_LIGHTS; ++i)
         EXPECT_GT(Runway(i)->m_fVisibility, 0.9f) << i;
     EXPECT_LT(roof->m_fVisibility, 0.05f);
+    // A light switched off and on again starts unseen and fades in anew.
+    Runway(1)->GetNode()->Enable(0, 0);
+    Runway(1)->GetNode()->Enable(1, 0);
+    EXPECT_EQ(Runway(1)->m_fVisibility, 0.0f);
 
     // A runway light moved behind the terminal goes too.
     TMatrix behind = *Runway(0)->GetMatrix();

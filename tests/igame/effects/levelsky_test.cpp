@@ -1,7 +1,7 @@
 // The level's day sky drawn before its frame: by day the dome, the sun and the clouds; at night
 // the stars through a dark dome; with thick cloud and rain the rain clouds; the rain's change
-// fading the sun into an overcast light; a bad template skipped with one line and stored blends
-// out of range refused.
+// fading the sun into an overcast light; a plain sky faded in only over another; a bad template
+// skipped with one line and stored blends out of range refused.
 #include "levelframefixture.h"
 
 #include "engine/render/light.h"
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -171,6 +172,27 @@ TEST_F(LevelSkyTest, AnElementOfAMissingTemplateIsSkippedWithOneLine)
     EXPECT_EQ(FrameVertices(), QUAD * (LEVEL_SKY_AMBIENT_CLOUDS + LEVEL_SKY_ELEMENTS));
     EXPECT_EQ(FrameVertices(), QUAD * (LEVEL_SKY_AMBIENT_CLOUDS + LEVEL_SKY_ELEMENTS));
     EXPECT_EQ(log.Count("beyond the pool"), 1u);
+}
+
+// A plain sky drawn first covers the frame whole; drawn after another it fades in by its weight.
+TEST_F(LevelSkyTest, APlainSkyFadesInByItsWeightOnlyOverAnotherSky)
+{
+    DArray<TAtmosphere*>& skies = g_pAtmosphereManager->Atmospheres();
+    TAtmosphere* day = skies[0];
+    TAtmosphere* rain = skies[1];
+    rain->m_fWeight = 0.5f;
+    for (auto [first, second, shadow] : {std::tuple{day, rain, 0.5f}, {rain, day, 1.0f}})
+    {
+        skies[0] = first;
+        skies[1] = second;
+        At(0.4f);
+        DrawFrame();
+        EXPECT_EQ(g_SkyParameters.CloudShadow.w, shadow) << (first == rain);
+        day->m_fWeight = 0.0f;
+    }
+    skies[0] = day;
+    skies[1] = rain;
+    g_pAtmosphereManager->OnClusterLoad();
 }
 
 // A loaded change's stored blend and transition: the last values kept and the first refused on

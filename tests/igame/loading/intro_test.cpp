@@ -173,6 +173,15 @@ TEST_F(LoadingTest, BadImageFilesAreRefusedWithoutAnEnd)
     EXPECT_EQ(2u, intro.GetImageCount());
     EXPECT_EQ(0u, m_Log.Count("'exact.tga': unable to create GDI texture"));
     intro.Release();
+    // The record's image without a texture shows black, whatever the scratch frame held before.
+    ASSERT_EQ(0u, intro.Initialize(frames.image, record));
+    const RECT all = {0, 0, 8, 8};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(frames.dc[1], &all, white);
+    DeleteObject(white);
+    frames.Draw(intro, 0.0f);
+    EXPECT_EQ(std::vector<u32>({frames.At(0, 0), frames.At(7, 7)}), std::vector<u32>(2, 0u));
+    intro.Release();
 }
 
 TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)

@@ -155,7 +155,7 @@ TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
     // heard at 0.2.
     const i32 idle = m_Recorder.Find("3 play"), drive = m_Recorder.Find("5 play");
     for (auto [call, from, value] : {std::tuple{"3 37=", idle, 1.0f}, {"3 40=", idle, 1.0f}, {"5 48=", 0, 1.01f},
-                                     {"3 47=", 0, 5.01f}, {"3 1=", drive, 0.2f}, {"5 1=", drive, 0.2f}})
+                                     {"3 48=", drive, 1.01f}, {"3 47=", 0, 5.01f}, {"3 1=", drive, 0.2f}, {"5 1=", drive, 0.2f}})
         EXPECT_NEAR(value, m_Recorder.Value(call, from), 1e-5f) << call;
     m_Recorder.Clear();
     Step(10);

@@ -219,4 +219,7 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
             EXPECT_NEAR(6.0f * (drive + c.rightCatchUp), crawler.rightTorque, 1e-3f) << c.name;
         }
     }
+    // Coasting out of gear, both sides are held by the idle brake of 20.
+    ASSERT_EQ(crawler.Parameters.nGear, 0);
+    EXPECT_EQ(std::vector<f32>({crawler.leftBrakeTorque, crawler.rightBrakeTorque}), std::vector<f32>(2, 6.0f * 20.0f));
 }
