@@ -271,7 +271,11 @@ void TCluster::ForgetManager(TClusterManager* manager)
     for (u32 i = 0; i < m_ManagerIds.GetCount(); ++i)
         if (m_ManagerIds[i].value == manager)
             m_ManagerIds[i].value = nullptr;
+}
 
+void TCluster::RemoveManager(TClusterManager* manager)
+{
+    ForgetManager(manager);
     // Its arrays go with it, in order, so that the next manager of a type takes the type's slot.
     u32 kept = 0;
     for (u32 i = 0; i < m_aArray.GetCount(); ++i)

@@ -68,8 +68,10 @@ public:
     TClusterDynManager* RegisterDynManager(const TClusterTypeDecl* decl);
     i32 RegisterManagerId(i32 id, TClusterManager* manager);
     TClusterManager* FindManager(i32 id) const;
-    // A manager being destroyed gives up its ids.
+    // The manager gives up its ids; its arrays stay (a stand-in may hold its id while it saves).
     void ForgetManager(TClusterManager* manager);
+    // A manager being destroyed gives up its ids and its arrays.
+    void RemoveManager(TClusterManager* manager);
     void AddListener(TClusterMethods* listener);
     void ClearListeners() { m_aListener.SetCount(0); }
     // 1 when the address is registered already, else 0.

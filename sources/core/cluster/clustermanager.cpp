@@ -5,7 +5,7 @@
 TClusterManager::~TClusterManager()
 {
     if (g_pCluster)
-        g_pCluster->ForgetManager(this);
+        g_pCluster->RemoveManager(this);
 }
 
 const TName* TClusterManager::GetName()

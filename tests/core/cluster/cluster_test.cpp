@@ -241,6 +241,9 @@ TEST_F(ClusterTest, AManagerThatIsGoneLeavesItsTypeAndIdToTheNextOne)
     for (i32 i = 0; i < 3; ++i)
         first->aNote[i] = &notes[i];
     const std::vector<u8> image = Save({first});
+    // Giving up its id while it lives (a stand-in saves its blocks) keeps its arrays.
+    g_pCluster->ForgetManager(first);
+    EXPECT_EQ(Save({first}), image);
     first->~TNoteManager();
 
     for (const char* which : {"second", "third"})
