@@ -249,6 +249,15 @@ TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
     const RAWINPUTDEVICE unknownWindow = {1, 2, 0, reinterpret_cast<HWND>(0x1234)};
     EXPECT_FALSE(RegisterRawInputDevices(&unknownWindow, 1, sizeof(RAWINPUTDEVICE)));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "a refusal leaves its reason";
+
+    // A registration ends with its window: the next window gets no record until it registers.
+    RegisterRawInput(RIDEV_INPUTSINK);
+    DestroyWindow(window_);
+    window_ = CreateWindowExW(0, u"vestam0r", u"next", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+    Key(SDL_SCANCODE_A, true);
+    for (const MSG& message : Drain())
+        EXPECT_NE(message.message, WM_INPUT) << "no record for the window that is gone";
 }
 
 TEST_F(RawInputTest, RecordsAreReadWithChecks)

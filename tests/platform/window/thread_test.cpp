@@ -98,6 +98,28 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
     EXPECT_GT(WindowGetDisplayModeCount(0), 0);
     EXPECT_NE(WindowGetAdapterMonitor(0), nullptr);
 
+    EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE) << "a sizing frame";
+    // Events name their window by SDL's id: the layer's window takes its own only.
+    for (Uint32 id : {SDL_GetWindowID(native) + 1, SDL_GetWindowID(native)})
+    {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = id;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        EXPECT_EQ(Drain(window_, WM_CLOSE, WM_CLOSE).size(), id == SDL_GetWindowID(native) ? 1u : 0u) << id;
+    }
+    // No frame over the whole display is full screen on the desktop; a frame again, windowed.
+    SDL_Rect display = {};
+    SDL_GetDisplayBounds(0, &display);
+    SetWindowLongW(window_, GWL_STYLE, 0);
+    SetWindowPos(window_, HWND_TOPMOST, display.x, display.y, display.w, display.h, SWP_SHOWWINDOW);
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    SetWindowLongW(window_, GWL_STYLE, WS_OVERLAPPEDWINDOW);
+    SetWindowPos(window_, HWND_NOTOPMOST, 10, 10, rect.right - rect.left, rect.bottom - rect.top, 0);
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    Drain();
+
     for (const char* title : {"Vestamor \xC3\xA9", "second"})
     {
         SetWindowTextW(window_, Utf8ToUtf16(title).c_str());
