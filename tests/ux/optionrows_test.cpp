@@ -18,6 +18,7 @@
 #include "ux/controls/ux.control.textbox.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -117,6 +118,29 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     track->OnMouseEnter(nullptr);
     EXPECT_EQ(Ux().GetFocus(), track->pTrackbar);
     EXPECT_FALSE(Highlighted(text));
+}
+
+// The track-bar row's arrows step its value by one; each is disabled at its end of the range.
+TEST_F(OptionRowsTest, TrackBarArrowsStepAndStopAtTheEnds)
+{
+    auto* track = Row<UX::TExtendedTrackBar>("row_track");
+    const auto click = [](UX::TControl* arrow) { arrow->Event(UX::EVENT_CLICK).Invoke(arrow, nullptr); };
+    const auto enabled = [&] {
+        return std::vector<bool>{(track->pLeft->nFlags & UX::CONTROL_ENABLED) != 0,
+                                 (track->pRight->nFlags & UX::CONTROL_ENABLED) != 0};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true})) << "at the minimum";
+    click(track->pRight);
+    EXPECT_EQ(track->pTrackbar->Value, 1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
+    while (track->pTrackbar->Value < track->pTrackbar->Maximum - 1)
+        click(track->pRight);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true})) << "one below the maximum";
+    click(track->pRight);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false})) << "at the maximum";
+    click(track->pLeft);
+    EXPECT_EQ(track->pTrackbar->Value, track->pTrackbar->Maximum - 1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
 }
 
 // While a key button of the list is checked (waiting for a key), entering other key buttons does
