@@ -117,6 +117,7 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     auto* track = Row<UX::TExtendedTrackBar>("row_track");
     track->OnMouseEnter(nullptr);
     EXPECT_EQ(Ux().GetFocus(), track->pTrackbar);
+    EXPECT_TRUE(Highlighted(track));
     EXPECT_FALSE(Highlighted(text));
 }
 
@@ -205,6 +206,8 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
         auto* check = data.AddControl<UX::TExtendedCheckBox>("bare_check", layer);
         check->pLabel = data.AddControl<UX::TLabel>(nullptr, check);
         data.AddControl<UX::TDateControl>("bare_date", layer);
+        auto* keys = data.AddControl<UX::TExtendedKeyInput>("bare_keys", layer);
+        keys->pLabel = data.AddControl<UX::TLabel>(nullptr, keys);
     });
     EXPECT_TRUE(Logged("'bare_track': no track bar: its work is skipped"));
     EXPECT_TRUE(Logged("'bare_track': no caption: its work is skipped"));
@@ -213,4 +216,6 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
     // Their wiring is skipped: the mouse on them does nothing.
     UX::TExtendedCheckBox::Manager().Get(0)->OnMouseEnter(nullptr);
     EXPECT_TRUE(Logged("'bare_date': no year list: its work is skipped"));
+    EXPECT_TRUE(Logged("'bare_keys': no primary button: its work is skipped"));
+    EXPECT_TRUE(Logged("'bare_keys': no secondary button: its work is skipped"));
 }
