@@ -18,6 +18,7 @@
 #include "ux/controls/ux.control.textbox.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -116,7 +117,31 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     auto* track = Row<UX::TExtendedTrackBar>("row_track");
     track->OnMouseEnter(nullptr);
     EXPECT_EQ(Ux().GetFocus(), track->pTrackbar);
+    EXPECT_TRUE(Highlighted(track));
     EXPECT_FALSE(Highlighted(text));
+}
+
+// The track-bar row's arrows step its value by one; each is disabled at its end of the range.
+TEST_F(OptionRowsTest, TrackBarArrowsStepAndStopAtTheEnds)
+{
+    auto* track = Row<UX::TExtendedTrackBar>("row_track");
+    const auto click = [](UX::TControl* arrow) { arrow->Event(UX::EVENT_CLICK).Invoke(arrow, nullptr); };
+    const auto enabled = [&] {
+        return std::vector<bool>{(track->pLeft->nFlags & UX::CONTROL_ENABLED) != 0,
+                                 (track->pRight->nFlags & UX::CONTROL_ENABLED) != 0};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true})) << "at the minimum";
+    click(track->pRight);
+    EXPECT_EQ(track->pTrackbar->Value, 1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
+    while (track->pTrackbar->Value < track->pTrackbar->Maximum - 1)
+        click(track->pRight);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true})) << "one below the maximum";
+    click(track->pRight);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false})) << "at the maximum";
+    click(track->pLeft);
+    EXPECT_EQ(track->pTrackbar->Value, track->pTrackbar->Maximum - 1);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
 }
 
 // While a key button of the list is checked (waiting for a key), entering other key buttons does
@@ -178,15 +203,23 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
     LoadWritten([](TUxDataWriter& data) {
         UX::TLayer* layer = data.AddLayer("layer");
         data.AddControl<UX::TExtendedTrackBar>("bare_track", layer);
-        auto* check = data.AddControl<UX::TExtendedCheckBox>("bare_check", layer);
-        check->pLabel = data.AddControl<UX::TLabel>(nullptr, check);
         data.AddControl<UX::TDateControl>("bare_date", layer);
+        const auto captioned = [&](auto* row) { row->pLabel = data.AddControl<UX::TLabel>(nullptr, row); };
+        captioned(data.AddControl<UX::TExtendedCheckBox>("bare_check", layer));
+        captioned(data.AddControl<UX::TExtendedSelector>("bare_selector", layer));
+        captioned(data.AddControl<UX::TExtendedLabel>("bare_label", layer));
+        captioned(data.AddControl<UX::TExtendedTextBox>("bare_text", layer));
+        captioned(data.AddControl<UX::TExtendedKeyInput>("bare_keys", layer));
     });
-    EXPECT_TRUE(Logged("'bare_track': no track bar: its work is skipped"));
-    EXPECT_TRUE(Logged("'bare_track': no caption: its work is skipped"));
-    EXPECT_TRUE(Logged("'bare_check': no check box: its work is skipped"));
+    const std::pair<const char*, const char*> told[] = {
+        {"bare_track", "caption"},      {"bare_track", "left arrow"},    {"bare_track", "right arrow"},
+        {"bare_track", "track bar"},    {"bare_date", "year list"},      {"bare_date", "month list"},
+        {"bare_date", "day list"},      {"bare_check", "check box"},     {"bare_selector", "selector"},
+        {"bare_label", "value label"},  {"bare_text", "text box"},       {"bare_keys", "primary button"},
+        {"bare_keys", "secondary button"}};
+    for (const auto& [row, part] : told)
+        EXPECT_TRUE(Logged(std::string("'") + row + "': no " + part + ": its work is skipped")) << row << ", " << part;
     EXPECT_FALSE(Logged("'bare_check': no caption"));
     // Their wiring is skipped: the mouse on them does nothing.
     UX::TExtendedCheckBox::Manager().Get(0)->OnMouseEnter(nullptr);
-    EXPECT_TRUE(Logged("'bare_date': no year list: its work is skipped"));
 }

@@ -77,11 +77,14 @@ TEST_F(MessageBoxTest, TypedTextReachesTheCallbackOnceAndTheBoxIsEmptiedForTheNe
     EXPECT_FALSE(first->IsEnabledAll()) << "emptied again";
     Type(Box().GetTextBox(), u"Ada");
     MenuFrame();
+    Box().GetTextBox()->SelectionStart = 0, Box().GetTextBox()->SelectionEnd = 3;
     Press(first);
     EXPECT_EQ(answers.aButton, (std::vector<i32>{1}));
     EXPECT_EQ(answers.aText, (std::vector<std::u16string>{u"Ada"}));
     EXPECT_EQ(Box().GetTextBox()->Text.GetCount(), 0u);
     EXPECT_EQ(Box().GetTextBox()->Cursor, 0);
+    EXPECT_EQ(Box().GetTextBox()->SelectionStart, -1) << "nothing selected";
+    EXPECT_EQ(Box().GetTextBox()->SelectionEnd, -1);
     EXPECT_FALSE(Box().GetResultEvent().HasHandler());
 
     // The next message has no callback: the first one is not called again.

@@ -26,7 +26,9 @@ protected:
             setenv("VESTAMOR_HEADLESS_FRAMES", frames, 1);
         else
             unsetenv("VESTAMOR_HEADLESS_FRAMES");
-        ASSERT_TRUE(TWindowSystem::Get().SetBackend(std::make_unique<THeadlessBackend>()));
+        auto backend = std::make_unique<THeadlessBackend>();
+        closesItself_ = backend->ClosesItself();
+        ASSERT_TRUE(TWindowSystem::Get().SetBackend(std::move(backend)));
         unsetenv("VESTAMOR_HEADLESS_FRAMES");
         WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof windowClass;
@@ -60,6 +62,7 @@ protected:
     }
 
     HWND window_ = nullptr;
+    bool closesItself_ = false; // without, the layer warns that nothing ends the run
 };
 
 // The window closes once, after the given count of frames; a missing, zero or malformed count never
@@ -71,6 +74,7 @@ TEST_F(HeadlessFrames, ClosesTheWindowOnceAfterTheGivenFrameCount)
     for (const auto& [frames, closing] : cases)
     {
         Start(frames);
+        EXPECT_EQ(closesItself_, closing > 0) << (frames ? frames : "(unset)");
         for (int frame = 1; frame <= 8; ++frame)
             EXPECT_EQ(PresentAndCountCloses(), frame == closing ? 1 : 0)
                 << (frames ? frames : "(unset)") << " " << frame;

@@ -193,13 +193,16 @@ TEST_F(RawInputTest, MouseEventsBecomeRecordsThenMouseMessages)
          {"raw 0 40 0 0 0", "020B 10020 0014000A", "raw 0 80 0 0 0", "020C 10000 0014000A"}},
         {"second side button", [&] { button(SDL_BUTTON_X2); },
          {"raw 0 100 0 0 0", "020B 20040 0014000A", "raw 0 200 0 0 0", "020C 20000 0014000A"}},
-        {"wheel notches are wheel deltas, flipped ones turned round; no motion, no message",
+        {"wheel notches are wheel deltas at the pointer on screen, flipped ones turned round; no motion, "
+         "no message",
          [&] {
              wheel(1, SDL_MOUSEWHEEL_NORMAL);
+             Motion(100, 7, 0, 0);
              wheel(2, SDL_MOUSEWHEEL_FLIPPED);
              wheel(0, SDL_MOUSEWHEEL_NORMAL);
          },
-         {"raw 0 400 120 0 0", "020A 780000 00650044", "raw 0 400 -240 0 0", "020A FF100000 00650044"}},
+         {"raw 0 400 120 0 0", "020A 780000 00650044", "raw 0 0 0 0 0", "0200 00 00070064", "raw 0 400 -240 0 0",
+          "020A FF100000 0058009E"}},
     };
     RegisterRawInput(0);
     for (const auto& c : cases)
@@ -246,6 +249,15 @@ TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
     const RAWINPUTDEVICE unknownWindow = {1, 2, 0, reinterpret_cast<HWND>(0x1234)};
     EXPECT_FALSE(RegisterRawInputDevices(&unknownWindow, 1, sizeof(RAWINPUTDEVICE)));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "a refusal leaves its reason";
+
+    // A registration ends with its window: the next window gets no record until it registers.
+    RegisterRawInput(RIDEV_INPUTSINK);
+    DestroyWindow(window_);
+    window_ = CreateWindowExW(0, u"vestam0r", u"next", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+    Key(SDL_SCANCODE_A, true);
+    for (const MSG& message : Drain())
+        EXPECT_NE(message.message, WM_INPUT) << "no record for the window that is gone";
 }
 
 TEST_F(RawInputTest, RecordsAreReadWithChecks)

@@ -2,6 +2,7 @@
 // the layer, the queue read from any thread, and native windows that follow the layer's.
 #include "platform/window/headlessbackend.h"
 #include "platform/window/sdlbackend.h"
+#include "platform/window/textconversion.h"
 #include "platform/window/window.h"
 #include "platform/window/windowsystem.h"
 #include "windowfixture.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -95,5 +97,51 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
     EXPECT_EQ(ClientSize(window_).first, 640) << "SDL's own size events agree with the layer";
     EXPECT_GT(WindowGetDisplayModeCount(0), 0);
     EXPECT_NE(WindowGetAdapterMonitor(0), nullptr);
+
+    EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE) << "a sizing frame";
+    // Events name their window by SDL's id: the layer's window takes its own only.
+    for (Uint32 id : {SDL_GetWindowID(native) + 1, SDL_GetWindowID(native)})
+    {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = id;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        EXPECT_EQ(Drain(window_, WM_CLOSE, WM_CLOSE).size(), id == SDL_GetWindowID(native) ? 1u : 0u) << id;
+    }
+    // No frame over the whole display is full screen on the desktop; a frame again, windowed.
+    SDL_Rect display = {};
+    SDL_GetDisplayBounds(0, &display);
+    SetWindowLongW(window_, GWL_STYLE, 0);
+    SetWindowPos(window_, HWND_TOPMOST, display.x, display.y, display.w, display.h, SWP_SHOWWINDOW);
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    SetWindowLongW(window_, GWL_STYLE, WS_OVERLAPPEDWINDOW);
+    SetWindowPos(window_, HWND_NOTOPMOST, 10, 10, rect.right - rect.left, rect.bottom - rect.top, 0);
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    Drain();
+
+    for (const char* title : {"Vestamor \xC3\xA9", "second"})
+    {
+        SetWindowTextW(window_, Utf8ToUtf16(title).c_str());
+        EXPECT_STREQ(SDL_GetWindowTitle(native), title);
+    }
+    // The clip in screen co-ordinates confines the pointer to the part over the client area,
+    // which starts at (18, 41); none over it, no confinement.
+    const RECT clips[] = {{118, 61, 5000, 241}, {700, 0, 900, 100}};
+    const SDL_Rect* confined = nullptr;
+    ClipCursor(&clips[0]);
+    ASSERT_NE(confined = SDL_GetWindowMouseRect(native), nullptr);
+    EXPECT_EQ(std::vector<int>({confined->x, confined->y, confined->w, confined->h}),
+              std::vector<int>({100, 20, 540, 180}));
+    ClipCursor(&clips[1]);
+    EXPECT_EQ(SDL_GetWindowMouseRect(native), nullptr);
+    ClipCursor(&clips[0]);
+    ClipCursor(nullptr);
+    EXPECT_EQ(SDL_GetWindowMouseRect(native), nullptr);
+    for (BOOL show : {FALSE, TRUE})
+    {
+        ShowCursor(show);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), show ? SDL_ENABLE : SDL_DISABLE);
+    }
 }
 } // namespace

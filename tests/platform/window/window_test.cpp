@@ -69,6 +69,10 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
     ASSERT_TRUE(ClientToScreen(window_, &origin));
     EXPECT_EQ(origin.x, 50 - adjusted.left);
     EXPECT_EQ(origin.y, 50 - adjusted.top);
+
+    char16_t title[8] = u"#######";
+    EXPECT_EQ(GetWindowTextW(window_, title, 5), 4);
+    EXPECT_EQ(std::u16string(title), u"vest") << "cut to the room and ended";
 }
 
 TEST_F(WindowTest, AdjustWindowRectFollowsTheStyle)
