@@ -184,9 +184,13 @@ TEST_F(Cooking, AHullOfTheMostPointsHasOnePlanePerFaceThroughItsPoints)
         }
         EXPECT_EQ(onPlane, 3u);
     }
-    // One corner more is refused.
+    // One corner more is refused, with a line to the cooking library's output stream.
     round.push_back(NxVec3(0.6f, 0.0f, 0.8f));
+    NxCookingInterface* cooking = NxGetCookingLib(NX_PHYSICS_SDK_VERSION);
+    cooking->NxInitCooking(nullptr, &output);
     cookHull(round, false);
+    cooking->NxCloseCooking();
+    EXPECT_EQ(output.errors, std::vector<std::string>{"cooking: the points do not span a convex hull of at most 256 points"});
     output.errors.clear();
     round.pop_back();
     // A cube's corners with points on its faces and inside: six planes, exactly the faces.
