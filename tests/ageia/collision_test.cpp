@@ -3,7 +3,9 @@
 #include "core/system/memory.h"
 #include "platform/physics/nxheightfield.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -268,4 +270,46 @@ TEST_F(CollisionTest, MeshesUnderABodyBecomeItsShapesAndNeverStaticActors)
         << m_Folder.SystemLog();
     TNode* alone = g_pNodeManager->CreateNode("alone");
     EXPECT_EQ(0u, Collision().CreateCollisionMesh(alone, Cube("alone"), 1)->m_nBodyOwned);
+}
+
+// Decals take the triangles of the static meshes in a box: each mesh first (its node, kind and
+// object), then each triangle with the normals the mesh's data stores.
+TEST_F(CollisionTest, BoxTrianglesComeAfterTheirMeshWithItsStoredNormals)
+{
+    TNxCollisionMesh* apron = Place("apron", Ground("apron"), 0.0f, 1.0f, 0.0f);
+    struct TSeen
+    {
+        std::vector<u32> indices;
+        std::vector<const void*> owners;
+        std::vector<f32> normals;
+    } seen;
+    auto record = [](u32 index, TNode* node, u32 kind, void* object, const TVector* positions, const TVector* normals,
+                     u32, void* user) -> i32 {
+        auto& s = *static_cast<TSeen*>(user);
+        s.indices.push_back(index);
+        for (i32 k = 0; positions && k < 3; ++k)
+            s.normals.insert(s.normals.end(), {positions[k].x, positions[k].z, normals[k].x});
+        if (!positions)
+            s.owners.insert(s.owners.end(), {node, object, reinterpret_cast<const void*>(uintptr_t(kind))});
+        return 0;
+    };
+    // Only triangle 0 (vertices 0, 1 and 2) reaches into a small box near the corner (10, -10).
+    TBoundBox box{};
+    box.centre[0] = 8.0f;
+    box.centre[1] = 1.0f;
+    box.centre[2] = -5.0f;
+    box.size[0] = box.size[1] = box.size[2] = 0.5f;
+    TCollisionHit hit = Cleared();
+    EXPECT_EQ(1u, Collision().EnumerateBoxTriangles(TMatrix(1.0f), box, hit, record, &seen));
+    EXPECT_EQ(std::vector<u32>({1u, 0u}), seen.indices);
+    EXPECT_EQ(std::vector<const void*>({apron->pNode, apron, reinterpret_cast<const void*>(uintptr_t(COLLISION_USER_MESH))}),
+              seen.owners);
+    // Each corner with its own normal, whichever order the cooked triangle keeps.
+    using TCorner = std::tuple<f32, f32, f32>;
+    std::vector<TCorner> corners;
+    for (size_t i = 0; i + 2 < seen.normals.size(); i += 3)
+        corners.emplace_back(seen.normals[i], seen.normals[i + 1], seen.normals[i + 2]);
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(std::vector<TCorner>({{-10.0f, -10.0f, 0.0f}, {10.0f, -10.0f, 1.0f}, {10.0f, 10.0f, 2.0f}}),
+              corners);
 }

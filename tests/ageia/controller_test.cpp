@@ -33,6 +33,8 @@ TEST_F(ControllerTest, ControllersAreFoundByTheNamesOfEnabledNodes)
     TNxController* b = Manager().CreateController(second);
     Manager().CreateController(other);
     EXPECT_EQ(first, a->pNode);
+    // Listed on its node under its own class, where node lookups find it.
+    EXPECT_EQ(a, first->FindObject(g_NameTController.GetId()));
     EXPECT_EQ(3, Manager().GetControllerCount());
     EXPECT_EQ(a, Manager().FindController(TName("pilot")));
     first->Enable(0, 0);

@@ -1,3 +1,4 @@
+#include "ageia/nxmaterial.h"
 #include "core/stream/memorystream.h"
 #include "core/system/timer.h"
 #include "dynamicsfixture.h"
@@ -121,17 +122,29 @@ TEST_F(DynamicsTest, AStateSaveOrLoadRebuildsThePhysicsObjectsAtTheSamePoses)
 {
     TNxDynamicsBody* body = Box("saved", 3.0f, 4.0f, 5.0f);
     body->SetLinearDamping(0.25f);
-    TMemoryStream image;
-    for (u32 pass = 0; pass < 4; ++pass)
-        EXPECT_EQ(0, Manager().SaveState(pass, image));
-    EXPECT_EQ(nullptr, body->GetActor());
-    EXPECT_EQ(nullptr, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape());
-    EXPECT_EQ(nullptr, Manager().GetFirstAwake());
-    EXPECT_EQ(0, Manager().LoadState(4, image));
-    ASSERT_NE(nullptr, body->GetActor());
-    const NxVec3 at = body->GetActor()->getGlobalPosition();
-    EXPECT_EQ(std::vector<f32>({3.0f, 4.0f, 5.0f, 0.25f}), std::vector<f32>({at.x, at.y, at.z, body->GetActor()->getLinearDamping()}));
-    EXPECT_NE(nullptr, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape());
+    // Materials reach the scene only when the objects are built; a material changed while
+    // released reaches the scene's material of its index at the next build.
+    TDynamicsMaterial* rubber = Manager().CreateMaterial(TName("rubber", true));
+    body->GetGeometry(0)->SetMaterial(rubber->GetIndex());
+    for (f32 restitution : {0.75f, 0.5f})
+    {
+        TMemoryStream image;
+        for (u32 pass = 0; pass < 4; ++pass)
+            EXPECT_EQ(0, Manager().SaveState(pass, image));
+        EXPECT_EQ(nullptr, body->GetActor());
+        EXPECT_EQ(nullptr, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape());
+        EXPECT_EQ(nullptr, Manager().GetFirstAwake());
+        rubber->SetRestitution(restitution);
+        EXPECT_EQ(0, Manager().LoadState(4, image));
+        ASSERT_NE(nullptr, body->GetActor());
+        const NxVec3 at = body->GetActor()->getGlobalPosition();
+        EXPECT_EQ(std::vector<f32>({3.0f, 4.0f, 5.0f, 0.25f}),
+                  std::vector<f32>({at.x, at.y, at.z, body->GetActor()->getLinearDamping()}));
+        const NxShape* shape = static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape();
+        ASSERT_NE(nullptr, shape);
+        EXPECT_EQ(rubber->GetIndex(), shape->getMaterial());
+        EXPECT_EQ(restitution, body->GetActor()->getScene().getMaterialFromIndex(shape->getMaterial())->getRestitution());
+    }
 }
 
 TEST_F(DynamicsTest, PerFrameBodiesFollowTheirInterpolationClampedToItsRange)

@@ -46,8 +46,12 @@ TEST_F(Actor, CompoundKeepsShapeOrderAndFoldsTheMassFrame)
     ball.localPose.t = NxVec3(0, 2, 0);
     ball.density = 0;
     NxBodyDesc body;
+    body.sleepLinearVelocity = 0.2f;
+    body.sleepAngularVelocity = 0.3f;
     NxActor* actor = addActor(NxVec3(1, 10, 2), {&heavy, &light, &ball}, &body);
     ASSERT_EQ(actor->getNbShapes(), 3u);
+    EXPECT_EQ(actor->getSleepLinearVelocity(), 0.2f);
+    EXPECT_EQ(actor->getSleepAngularVelocity(), 0.3f);
     EXPECT_EQ(actor->getShapes()[0]->getType(), NX_SHAPE_BOX);
     EXPECT_EQ(actor->getShapes()[2]->getType(), NX_SHAPE_SPHERE);
     // Centre of mass three quarters of the way to the heavy box; the actor's frame stays put.

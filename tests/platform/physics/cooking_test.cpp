@@ -147,6 +147,9 @@ TEST_F(Cooking, AConvexMeshKeepsItsHullAndCollides)
     NxRaycastHit hit;
     ASSERT_NE(scene->raycastClosestShape({NxVec3(0.3f, 5, 0.2f), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), nullptr);
     EXPECT_NEAR(hit.worldImpact.y, 2.5f, 1e-5f);
+    // A ray down the plane of a side face touches the hull's edge; a hair outside, it misses.
+    EXPECT_NE(scene->raycastClosestShape({NxVec3(0.5f, 5, 0.2f), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_EQ(scene->raycastClosestShape({NxVec3(0.5001f, 5, 0.2f), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), nullptr);
     addStaticBox(NxVec3(0, -1, 0), NxVec3(10, 1, 10));
     run(2);
     EXPECT_NEAR(hull->getGlobalPosition().y, 0.5f, 0.03f);
@@ -181,9 +184,13 @@ TEST_F(Cooking, AHullOfTheMostPointsHasOnePlanePerFaceThroughItsPoints)
         }
         EXPECT_EQ(onPlane, 3u);
     }
-    // One corner more is refused.
+    // One corner more is refused, with a line to the cooking library's output stream.
     round.push_back(NxVec3(0.6f, 0.0f, 0.8f));
+    NxCookingInterface* cooking = NxGetCookingLib(NX_PHYSICS_SDK_VERSION);
+    cooking->NxInitCooking(nullptr, &output);
     cookHull(round, false);
+    cooking->NxCloseCooking();
+    EXPECT_EQ(output.errors, std::vector<std::string>{"cooking: the points do not span a convex hull of at most 256 points"});
     output.errors.clear();
     round.pop_back();
     // A cube's corners with points on its faces and inside: six planes, exactly the faces.

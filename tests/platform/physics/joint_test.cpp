@@ -192,17 +192,22 @@ TEST_F(Joints, SpringsAndLinearDrivesPullTowardsTheirTargets)
     hinge.spring.targetValue = 0.7f;
     hinge.flags = NX_RJF_SPRING_ENABLED;
     NxRevoluteJoint* sprung = toWorld(flap, hinge, NxVec3(0, 0, 1))->isRevoluteJoint();
-    // A D6 joint free along its three axes slides at its drives' velocity along each.
+    // A D6 joint free along its three axes slides at its drives' velocity along two and is
+    // pulled to its drive position along the third.
     NxActor* sled = addBox(NxVec3(5, 5, 0), NxVec3(0.2f, 0.2f, 0.2f));
     sled->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
     NxD6JointDesc rail;
     rail.xMotion = rail.yMotion = rail.zMotion = NX_D6JOINT_MOTION_FREE;
     rail.swing1Motion = rail.swing2Motion = rail.twistMotion = NX_D6JOINT_MOTION_LOCKED;
-    for (NxJointDriveDesc* drive : {&rail.xDrive, &rail.yDrive, &rail.zDrive}) {
+    for (NxJointDriveDesc* drive : {&rail.xDrive, &rail.zDrive}) {
         drive->driveType = NX_D6JOINT_DRIVE_VELOCITY;
         drive->forceLimit = 100;
     }
-    rail.driveLinearVelocity = NxVec3(0.5f, 0.3f, -0.4f);
+    rail.yDrive.driveType = NX_D6JOINT_DRIVE_POSITION;
+    rail.yDrive.spring = 20;
+    rail.yDrive.damping = 2;
+    rail.drivePosition = NxVec3(0, 0.6f, 0);
+    rail.driveLinearVelocity = NxVec3(0.5f, 0, -0.4f);
     toWorld(sled, rail, NxVec3(1, 0, 0));
     // A spherical joint's swing limit stops a swing.
     NxActor* bob = addBox(NxVec3(10, 4, 0), NxVec3(0.1f, 0.1f, 0.1f));
@@ -220,7 +225,8 @@ TEST_F(Joints, SpringsAndLinearDrivesPullTowardsTheirTargets)
     const NxVec3 slide = sled->getLinearVelocity();
     EXPECT_NEAR(slide.x, 0.5f, 0.01f);
     EXPECT_NEAR(slide.y, -0.4f, 0.01f);
-    EXPECT_NEAR(slide.z, -0.3f, 0.01f);
+    EXPECT_NEAR(slide.z, 0, 0.01f);
+    EXPECT_NEAR(sled->getGlobalPosition().z, -0.6f, 0.01f);
     const NxVec3 arm = bob->getGlobalPosition() - NxVec3(10, 5, 0);
     EXPECT_LT(std::atan2(std::fabs(arm.x), -arm.y), 0.35f); // free, it would swing up to 1 radian
 }

@@ -146,6 +146,13 @@ TEST_F(Query, MeshHitsReportFaceAndBarycentricCoordinates)
     // The other triangle of the quad.
     scene->raycastClosestShape(down(-0.5f, 1.5f), NX_ALL_SHAPES, hit);
     EXPECT_EQ(hit.faceID, quad * 2 + 1);
+    // A mesh without triangle materials answers its shape's.
+    NxTriangleMeshShapeDesc plain;
+    plain.meshData = cookGrid(4, 8);
+    plain.materialIndex = 3;
+    addActor(NxVec3(20, 0, 0), {&plain});
+    ASSERT_NE(scene->raycastClosestShape(down(19, 0.3f), NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_EQ(hit.materialIndex, 3);
 }
 
 TEST_F(Query, ShapesOutOfQueriesGroupsOrMasksAreNotHit)

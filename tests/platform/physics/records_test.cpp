@@ -35,6 +35,15 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
         EXPECT_EQ(back[i], rows[i]) << i;
     const NxQuat q = pose.M.toQuat();
     EXPECT_NEAR(q.rot(NxVec3(1, 0, 0)).z, -1, 1e-6f);
+    // Back to a quaternion that turns the same way, whichever of the diagonal or the trace is
+    // largest: turns past a half about axes nearest X, Y and Z, a small one.
+    const NxQuat turns[] = {NxQuat(170, NxVec3(1, 0.3f, -0.2f)), NxQuat(160, NxVec3(0.2f, -1, 0.4f)),
+                            NxQuat(175, NxVec3(-0.3f, 0.1f, 1)), NxQuat(60, NxVec3(0.3f, 0.5f, -1))};
+    for (const NxQuat& turn : turns) {
+        const NxMat33 m(turn);
+        const NxVec3 v(1, 2, 3);
+        EXPECT_NEAR((m.toQuat().rot(v) - m * v).magnitude(), 0, 1e-5f) << turn.w;
+    }
     EXPECT_NEAR((pose.inverseRT() * (pose * NxVec3(4, 5, 6)) - NxVec3(4, 5, 6)).magnitude(), 0, 1e-5f);
 }
 

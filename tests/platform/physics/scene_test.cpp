@@ -103,9 +103,19 @@ TEST_F(Scene, MisuseIsReportedAndTheLayerGoesOn)
     scene->releaseActor(*foreign); // the output stream answers "break"; nothing traps
     ASSERT_EQ(output.asserts.size(), 1u);
     EXPECT_EQ(other.scene->getNbActors(), 1u);
+    // Refused with a line each: an actor without a shape, a joint without an actor, a mesh a
+    // shape still uses (it stays).
     NxActorDesc empty;
     EXPECT_EQ(scene->createActor(empty), nullptr);
-    EXPECT_EQ(output.errors.size(), 1u);
+    NxFixedJointDesc unattached;
+    EXPECT_EQ(scene->createJoint(unattached), nullptr);
+    NxTriangleMesh* mesh = cookGrid(1, 2);
+    addGround(mesh);
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(sdk->getNbTriangleMeshes(), 1u);
+    EXPECT_EQ(output.errors, (std::vector<std::string>{"createActor: a static actor needs a shape",
+                                                       "createJoint: a joint needs at least one actor",
+                                                       "releaseTriangleMesh: shapes still use the mesh"}));
     scene->setDominanceGroupPair(1, 2, 0, 1);
     scene->setDominanceGroupPair(2, 3, 0, 1);
     EXPECT_EQ(output.prints.size(), 1u); // said once

@@ -55,12 +55,13 @@ TEST_F(Wheels, ACartAtRestSitsAtItsSuspensionsRestLength)
         EXPECT_NEAR(contact.contactNormal.y, 1, 1e-5f);
     }
     EXPECT_LT(speed(), 0.01f);
-    // Lifted off the ground, the wheels report no contact.
+    // Lifted off the ground, the wheels report no contact, and no load on it.
     cart->setGlobalPosition(NxVec3(0, 5, 0));
     cart->wakeUp();
     scene->simulate(1.0f / 120.0f);
     NxWheelContactData contact;
     EXPECT_EQ(wheels[0]->getContact(contact), nullptr);
+    EXPECT_EQ(contact.contactForce, 0);
 }
 
 TEST_F(Wheels, MotorTorqueAcceleratesAndBrakesStopTheCart)
