@@ -144,6 +144,12 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
     // The links survive enumeration.
     Refresh();
     EXPECT_EQ(Joy().GetJoystick(0).nSet, 1);
+    // Listed each once: six lines of its own, then the inputs of the set it drives now.
+    m_Console.lines.clear();
+    Run("joystick.list");
+    ASSERT_EQ(m_Console.lines.size(), 32u);
+    EXPECT_EQ(std::vector<std::string>({m_Console.lines[16], m_Console.lines[21], m_Console.lines[31]}),
+              std::vector<std::string>({"Joystick 2/2", "   input index|2000", "      Joy0Pov0Down|300"}));
 
     for (auto [line, said] : {std::pair{"joystick.swap 3 1", "invalid joystick 1 index 3 (only 2 joystick(s))"},
                               {"joystick.swap 1 0", "invalid joystick 2 index 0 (only 2 joystick(s))"},
