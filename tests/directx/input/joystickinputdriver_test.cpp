@@ -91,7 +91,7 @@ protected:
 };
 } // namespace
 
-TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurve)
+TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
 {
     TFakeJoystick& stick = Attach("stick");
     Refresh();
@@ -117,6 +117,20 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurve)
     EXPECT_FALSE(Input("Joy0PosRight").WasPressed());
     EXPECT_EQ(Value("Joy0PosUp"), 0.0f);
     EXPECT_TRUE(Input("Joy0PosUp").WasReleased());
+
+    // A hat is 1 on up or down by its half, nothing when centred or exactly sideways.
+    const struct
+    {
+        DWORD angle;
+        f32 up, down;
+    } hats[] = {{0xFFFFFFFFu, 0, 0}, {0, 1, 0},     {8999, 1, 0},  {9000, 0, 0},
+                {9001, 0, 1},        {18000, 0, 1}, {27000, 0, 0}, {27001, 1, 0}};
+    for (const auto& hat : hats)
+    {
+        stick.reading.hats[0] = hat.angle;
+        Frame();
+        EXPECT_EQ(std::pair(Value("Joy0Pov0Up"), Value("Joy0Pov0Down")), std::pair(hat.up, hat.down)) << hat.angle;
+    }
 }
 
 TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
