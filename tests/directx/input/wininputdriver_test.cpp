@@ -212,8 +212,10 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
     Message(WM_KEYDOWN, VK_DELETE, KeyParameter(0x53, true));
     Message(WM_KEYUP, VK_CONTROL, KeyParameter(0x1D));
     Message(WM_SYSKEYDOWN, 'X', KeyParameter(0x2D));
-    // A navigation key on a scan code below F1's, without Ctrl or Alt.
+    // A navigation key on a scan code below F1's, without Ctrl or Alt; a number pad digit, which
+    // is no navigation key, on a scan code above it.
     Message(WM_KEYDOWN, VK_HOME, KeyParameter(0x20));
+    Message(WM_KEYDOWN, VK_NUMPAD0, KeyParameter(0x52));
     // Button releases, each its own code.
     Message(WM_RBUTTONUP, 0, 0);
     Message(WM_MBUTTONUP, 0, 0);
