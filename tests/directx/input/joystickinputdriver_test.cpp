@@ -133,6 +133,30 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
     }
 }
 
+// The calibrate command takes where the stick rests as its centre; calibrated again at the
+// middle, the raw values come back.
+TEST_F(JoystickTest, TheCalibrateCommandTakesTheRestingPlaceAsTheCentre)
+{
+    TFakeJoystick& stick = Attach("stick");
+    Refresh();
+    const struct
+    {
+        LONG rest;
+        f32 full;
+    } cases[] = {{5000, 1.0f - std::pow(0.5f, 1.2f)}, {0, 1.0f}};
+    for (const auto& c : cases)
+    {
+        stick.reading.axes[AXIS_X] = c.rest;
+        Run("joystick.calibrate");
+        Frame();
+        Frame();
+        EXPECT_EQ(Value("Joy0PosRight"), 0.0f) << c.rest;
+        stick.reading.axes[AXIS_X] = 10000;
+        Frame();
+        EXPECT_FLOAT_EQ(Value("Joy0PosRight"), c.full) << c.rest;
+    }
+}
+
 TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
 {
     TFakeJoystick& first = Attach("first");
