@@ -85,6 +85,11 @@ TEST(TextTest, GdiMeasuresAdvancesWithoutKerningInEitherCharacterSet)
     SelectObject(dc, font);
     ASSERT_TRUE(GetTextExtentPoint32A(dc, "", 0, &narrow));
     EXPECT_EQ(0, narrow.cx);
+    // So does no text of no characters; no text of one is refused.
+    narrow.cx = -1;
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, nullptr, 0, &narrow));
+    EXPECT_EQ(0, narrow.cx);
+    EXPECT_FALSE(GetTextExtentPoint32W(dc, nullptr, 1, &narrow));
 
     // Stale handles fail instead of being followed.
     EXPECT_TRUE(DeleteObject(font));
