@@ -3,6 +3,8 @@
 // statistics with the camera's location and the resource table.
 #include "canvasfixture.h"
 
+#include "core/cluster/cluster.h"
+#include "core/cluster/clustertypedecl.h"
 #include "core/system/memory.h"
 #include "core/system/timer.h"
 #include "directx/debug/debuglists.h"
@@ -363,6 +365,38 @@ TEST_F(DebugOverlayTest, ThePipelineViewerShowsTheRecordedStepsAndSwitchingOffDr
     EXPECT_EQ(g_PipelineRecorder.GetTexture(), nullptr);
     g_PipelineRecorder.Reset();
     EXPECT_EQ("", result);
+}
+
+// The reflected arrays' list settles into descending size, one bubble pass a frame, kept
+// between frames.
+TEST_F(DebugOverlayTest, TheArrayListSettlesIntoDescendingSize)
+{
+    const u32 count = std::min(g_pCluster->GetArrayCount(), DEBUG_ARRAY_ORDER_SIZE);
+    const auto bytes = [](u32 index) {
+        const TClusterManagerItem& item = g_pCluster->GetArrayItem(index);
+        void* data = nullptr;
+        i32 items = 0;
+        item.GetArray(data, items);
+        return (item.pDecl ? item.pDecl->GetObjectSize() : 0) * static_cast<u32>(std::max(items, 0));
+    };
+    bool unsorted = false;
+    for (u32 k = 1; k < count; ++k)
+        unsorted |= bytes(k - 1) < bytes(k);
+    ASSERT_TRUE(unsorted) << "the registry's own order must need sorting";
+    Variable("info.objects")->SetInt(1);
+    IDirect3DDevice9* device = m_pManager->GetDevice();
+    for (u32 frame = 0; frame < count; ++frame)
+    {
+        device->BeginScene();
+        g_pRenderManager->m_nInRender = 1;
+        g_pDebugManager->RenderManager();
+        g_pRenderManager->m_nInRender = 0;
+        device->EndScene();
+    }
+    Variable("info.objects")->SetInt(0);
+    const u32* order = DebugArrayOrder();
+    for (u32 k = 1; k < count; ++k)
+        EXPECT_GE(bytes(order[k - 1]), bytes(order[k])) << k;
 }
 
 static bool SameColor(const TColor& a, const TColor& b)
