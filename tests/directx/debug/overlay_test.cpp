@@ -23,8 +23,10 @@
 #include "engine/system/skeletonpose.h"
 #include "directx/render/dxcameramanager.h"
 #include "directx/render/dxfontmanager.h"
+#include "directx/render/dxmeshmanager.h"
 #include "directx/render/dxviewportmanager.h"
 #include "engine/render/device.h"
+#include "engine/render/mesh.h"
 #include "engine/system/command/variable.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
@@ -397,6 +399,28 @@ TEST_F(DebugOverlayTest, TheArrayListSettlesIntoDescendingSize)
     const u32* order = DebugArrayOrder();
     for (u32 k = 1; k < count; ++k)
         EXPECT_GE(bytes(order[k - 1]), bytes(order[k])) << k;
+}
+
+// The mesh list shows the meshes of enabled nodes: a selection on a switched-off one moves on to
+// the next listed mesh.
+TEST_F(DebugOverlayTest, TheMeshListSkipsMeshesOfSwitchedOffNodes)
+{
+    TDxMeshData* data = MakeUnitRect();
+    const i32 first = g_pDxMeshManager->GetMeshCount();
+    for (const char* name : {"shown", "hidden", "next"})
+    {
+        TNode* node = g_pNodeManager->CreateNode(name);
+        g_pDxMeshManager->CreateMesh(node)->pMeshData = data;
+        if (std::string(name) == "hidden")
+            node->Enable(0, 0);
+    }
+    TDebugMeshPaging& paging = DebugMeshPaging();
+    paging = {first + 1, first, 1};
+    Variable("info.mesh")->SetInt(1);
+    const std::string result = Draw("debug_meshes");
+    Variable("info.mesh")->SetInt(0);
+    EXPECT_EQ(first + 2, paging.nSelected);
+    EXPECT_EQ("", result);
 }
 
 static bool SameColor(const TColor& a, const TColor& b)
