@@ -247,6 +247,17 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
     Capture();
     Mouse(300, 0);
     EXPECT_EQ(m_Recorder.captured.size(), expected.size()) << "30 units is no move";
+    // A move of exactly the capture distance is none; one unit more is one.
+    for (const auto& [dy, moved] : {std::pair<LONG, bool>{500, false}, {510, true}})
+    {
+        TInputManager::Instance().SetCapture(nullptr);
+        Mouse(0, 0);
+        Frame();
+        Capture();
+        const size_t before = m_Recorder.captured.size();
+        Mouse(0, dy);
+        EXPECT_EQ(m_Recorder.captured.size(), before + (moved ? 1 : 0)) << dy;
+    }
 }
 
 TEST_F(WinInputTest, AnInactiveDriverQueuesNothingResetClearsEveryInputAndBadRecordsAreIgnored)
