@@ -3,6 +3,8 @@
 // statistics with the camera's location and the resource table.
 #include "canvasfixture.h"
 
+#include "core/cluster/cluster.h"
+#include "core/cluster/clustertypedecl.h"
 #include "core/system/memory.h"
 #include "core/system/timer.h"
 #include "directx/debug/debuglists.h"
@@ -21,8 +23,10 @@
 #include "engine/system/skeletonpose.h"
 #include "directx/render/dxcameramanager.h"
 #include "directx/render/dxfontmanager.h"
+#include "directx/render/dxmeshmanager.h"
 #include "directx/render/dxviewportmanager.h"
 #include "engine/render/device.h"
+#include "engine/render/mesh.h"
 #include "engine/system/command/variable.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
@@ -230,8 +234,9 @@ TEST_F(DebugOverlayTest, TheLightsAreListedAndThoseOnAreDrawnByTheirType)
         TVector position;
     };
     // An off light is listed in blue with no shape; a type outside the names still has its line.
+    // The lamp stands where its whole star and range circle fall inside the image.
     const TPlacedLight placed[] = {{"sun", LIGHT_DIRECTIONAL, TVector(-8.0f, 2.0f, 0.0f, 1.0f)},
-                                   {"lamp", LIGHT_POINT, TVector(0.0f, 1.0f, 0.0f, 1.0f)},
+                                   {"lamp", LIGHT_POINT, TVector(11.0f, 1.0f, 0.0f, 1.0f)},
                                    {"torch", LIGHT_SPOT, TVector(8.0f, 3.0f, 0.0f, 1.0f)},
                                    {"off", LIGHT_POINT, TVector(4.0f, 1.0f, 4.0f, 1.0f)},
                                    {"odd", 9, TVector(-4.0f, 1.0f, 4.0f, 1.0f)}};
@@ -361,6 +366,60 @@ TEST_F(DebugOverlayTest, ThePipelineViewerShowsTheRecordedStepsAndSwitchingOffDr
     EXPECT_FALSE(g_PipelineRecorder.IsRecording());
     EXPECT_EQ(g_PipelineRecorder.GetTexture(), nullptr);
     g_PipelineRecorder.Reset();
+    EXPECT_EQ("", result);
+}
+
+// The reflected arrays' list settles into descending size, one bubble pass a frame, kept
+// between frames.
+TEST_F(DebugOverlayTest, TheArrayListSettlesIntoDescendingSize)
+{
+    const u32 count = std::min(g_pCluster->GetArrayCount(), DEBUG_ARRAY_ORDER_SIZE);
+    const auto bytes = [](u32 index) {
+        const TClusterManagerItem& item = g_pCluster->GetArrayItem(index);
+        void* data = nullptr;
+        i32 items = 0;
+        item.GetArray(data, items);
+        return (item.pDecl ? item.pDecl->GetObjectSize() : 0) * static_cast<u32>(std::max(items, 0));
+    };
+    bool unsorted = false;
+    for (u32 k = 1; k < count; ++k)
+        unsorted |= bytes(k - 1) < bytes(k);
+    ASSERT_TRUE(unsorted) << "the registry's own order must need sorting";
+    Variable("info.objects")->SetInt(1);
+    IDirect3DDevice9* device = m_pManager->GetDevice();
+    for (u32 frame = 0; frame < count; ++frame)
+    {
+        device->BeginScene();
+        g_pRenderManager->m_nInRender = 1;
+        g_pDebugManager->RenderManager();
+        g_pRenderManager->m_nInRender = 0;
+        device->EndScene();
+    }
+    Variable("info.objects")->SetInt(0);
+    const u32* order = DebugArrayOrder();
+    for (u32 k = 1; k < count; ++k)
+        EXPECT_GE(bytes(order[k - 1]), bytes(order[k])) << k;
+}
+
+// The mesh list shows the meshes of enabled nodes: a selection on a switched-off one moves on to
+// the next listed mesh.
+TEST_F(DebugOverlayTest, TheMeshListSkipsMeshesOfSwitchedOffNodes)
+{
+    TDxMeshData* data = MakeUnitRect();
+    const i32 first = g_pDxMeshManager->GetMeshCount();
+    for (const char* name : {"shown", "hidden", "next"})
+    {
+        TNode* node = g_pNodeManager->CreateNode(name);
+        g_pDxMeshManager->CreateMesh(node)->pMeshData = data;
+        if (std::string(name) == "hidden")
+            node->Enable(0, 0);
+    }
+    TDebugMeshPaging& paging = DebugMeshPaging();
+    paging = {first + 1, first, 1};
+    Variable("info.mesh")->SetInt(1);
+    const std::string result = Draw("debug_meshes");
+    Variable("info.mesh")->SetInt(0);
+    EXPECT_EQ(first + 2, paging.nSelected);
     EXPECT_EQ("", result);
 }
 

@@ -133,15 +133,18 @@ TEST(MeshPagingTest, TheKeysMoveTheSelectionAndTheFirstRowFollows)
     EXPECT_EQ(59, paging.nSelected);
     EXPECT_EQ(-1, paging.nDirection);
     EXPECT_EQ(59, paging.nFirst);
-    // PgUp below 0 clamps to 0; Up at 0 does nothing and keeps the direction.
+    // PgUp below 0 clamps to 0; Up or PgUp at 0 does nothing and keeps the direction.
     paging.nSelected = 10;
     paging.nDirection = 1;
     paging.Step(100, true, DEBUG_KEY_PAGE_UP, all);
     EXPECT_EQ(0, paging.nSelected);
-    paging.nDirection = 1;
-    paging.Step(100, true, DEBUG_KEY_UP, all);
-    EXPECT_EQ(0, paging.nSelected);
-    EXPECT_EQ(1, paging.nDirection);
+    for (const u32 key : {DEBUG_KEY_UP, DEBUG_KEY_PAGE_UP})
+    {
+        paging.nDirection = 1;
+        paging.Step(100, true, key, all);
+        EXPECT_EQ(0, paging.nSelected);
+        EXPECT_EQ(1, paging.nDirection);
+    }
     // Space toggles the selected item.
     EXPECT_EQ(0, paging.Step(100, true, DEBUG_KEY_SPACE, all));
 }

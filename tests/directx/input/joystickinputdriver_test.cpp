@@ -91,7 +91,7 @@ protected:
 };
 } // namespace
 
-TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurve)
+TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
 {
     TFakeJoystick& stick = Attach("stick");
     Refresh();
@@ -117,6 +117,44 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurve)
     EXPECT_FALSE(Input("Joy0PosRight").WasPressed());
     EXPECT_EQ(Value("Joy0PosUp"), 0.0f);
     EXPECT_TRUE(Input("Joy0PosUp").WasReleased());
+
+    // A hat is 1 on up or down by its half, nothing when centred or exactly sideways.
+    const struct
+    {
+        DWORD angle;
+        f32 up, down;
+    } hats[] = {{0xFFFFFFFFu, 0, 0}, {0, 1, 0},     {8999, 1, 0},  {9000, 0, 0},
+                {9001, 0, 1},        {18000, 0, 1}, {27000, 0, 0}, {27001, 1, 0}};
+    for (const auto& hat : hats)
+    {
+        stick.reading.hats[0] = hat.angle;
+        Frame();
+        EXPECT_EQ(std::pair(Value("Joy0Pov0Up"), Value("Joy0Pov0Down")), std::pair(hat.up, hat.down)) << hat.angle;
+    }
+}
+
+// The calibrate command takes where the stick rests as its centre; calibrated again at the
+// middle, the raw values come back.
+TEST_F(JoystickTest, TheCalibrateCommandTakesTheRestingPlaceAsTheCentre)
+{
+    TFakeJoystick& stick = Attach("stick");
+    Refresh();
+    const struct
+    {
+        LONG rest;
+        f32 full;
+    } cases[] = {{5000, 1.0f - std::pow(0.5f, 1.2f)}, {0, 1.0f}};
+    for (const auto& c : cases)
+    {
+        stick.reading.axes[AXIS_X] = c.rest;
+        Run("joystick.calibrate");
+        Frame();
+        Frame();
+        EXPECT_EQ(Value("Joy0PosRight"), 0.0f) << c.rest;
+        stick.reading.axes[AXIS_X] = 10000;
+        Frame();
+        EXPECT_FLOAT_EQ(Value("Joy0PosRight"), c.full) << c.rest;
+    }
 }
 
 TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
@@ -144,6 +182,12 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
     // The links survive enumeration.
     Refresh();
     EXPECT_EQ(Joy().GetJoystick(0).nSet, 1);
+    // Listed each once: six lines of its own, then the inputs of the set it drives now.
+    m_Console.lines.clear();
+    Run("joystick.list");
+    ASSERT_EQ(m_Console.lines.size(), 32u);
+    EXPECT_EQ(std::vector<std::string>({m_Console.lines[16], m_Console.lines[21], m_Console.lines[31]}),
+              std::vector<std::string>({"Joystick 2/2", "   input index|2000", "      Joy0Pov0Down|300"}));
 
     for (auto [line, said] : {std::pair{"joystick.swap 3 1", "invalid joystick 1 index 3 (only 2 joystick(s))"},
                               {"joystick.swap 1 0", "invalid joystick 2 index 0 (only 2 joystick(s))"},

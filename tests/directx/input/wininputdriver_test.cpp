@@ -212,13 +212,21 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
     Message(WM_KEYDOWN, VK_DELETE, KeyParameter(0x53, true));
     Message(WM_KEYUP, VK_CONTROL, KeyParameter(0x1D));
     Message(WM_SYSKEYDOWN, 'X', KeyParameter(0x2D));
-    // A navigation key on a scan code below F1's, without Ctrl or Alt.
+    // A navigation key on a scan code below F1's, without Ctrl or Alt; a number pad digit, which
+    // is no navigation key, on a scan code above it.
     Message(WM_KEYDOWN, VK_HOME, KeyParameter(0x20));
-    ASSERT_EQ(m_Recorder.events.size(), 4u);
+    Message(WM_KEYDOWN, VK_NUMPAD0, KeyParameter(0x52));
+    // Button releases, each its own code.
+    Message(WM_RBUTTONUP, 0, 0);
+    Message(WM_MBUTTONUP, 0, 0);
+    Message(WM_LBUTTONUP, 0, 0);
+    ASSERT_EQ(m_Recorder.events.size(), 7u);
     // The left arrow's code and key, F1's code, Delete with Ctrl, and X after Ctrl was let go.
     const auto& e = m_Recorder.events;
     EXPECT_EQ(std::vector<u32>({e[0].nModifiers, e[0].nCode, e[0].nValue, e[1].nCode, e[2].nModifiers, e[3].nModifiers, e[3].nValue}),
               std::vector<u32>({WIN_EVENT_KEY, 0x4Bu + 70, VK_LEFT, 0x3Bu, WIN_EVENT_KEY | WIN_MODIFIER_CTRL, WIN_EVENT_KEY, 'X'}));
+    EXPECT_EQ(std::vector<u32>({e[4].nModifiers, e[4].nCode, e[5].nCode, e[6].nCode}),
+              std::vector<u32>({WIN_EVENT_MOUSE, 1001, 1002, 1000}));
     Capture();
     BackgroundKey(0x10, true);
     Key(0x10, false);
@@ -226,9 +234,10 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
     Mouse(300, 0);
     Mouse(300, 0, RI_MOUSE_RIGHT_BUTTON_DOWN);
     Mouse(0, -1000);
+    Mouse(-2000, 2000);
     Mouse(0, 0, 0, -120);
-    const std::vector<std::string> expected = {"W", "MouseRight", "mbRightButton", "MouseRight", "MouseBackward",
-                                               "MouseRight", "MouseBackward", "mbWheelDown"};
+    const std::vector<std::string> expected = {"W",          "MouseRight",     "mbRightButton", "MouseRight",
+                                               "MouseBackward", "MouseLeft", "MouseForward", "mbWheelDown"};
     EXPECT_EQ(m_Recorder.captured, expected);
 
     // Without capture the totals start again.
@@ -238,6 +247,17 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
     Capture();
     Mouse(300, 0);
     EXPECT_EQ(m_Recorder.captured.size(), expected.size()) << "30 units is no move";
+    // A move of exactly the capture distance is none; one unit more is one.
+    for (const auto& [dy, moved] : {std::pair<LONG, bool>{500, false}, {510, true}})
+    {
+        TInputManager::Instance().SetCapture(nullptr);
+        Mouse(0, 0);
+        Frame();
+        Capture();
+        const size_t before = m_Recorder.captured.size();
+        Mouse(0, dy);
+        EXPECT_EQ(m_Recorder.captured.size(), before + (moved ? 1 : 0)) << dy;
+    }
 }
 
 TEST_F(WinInputTest, AnInactiveDriverQueuesNothingResetClearsEveryInputAndBadRecordsAreIgnored)

@@ -297,6 +297,12 @@ TEST_F(D3DXTest, PassStatesReachTheStateManagerInOrderAndDroppedTexturesNeverThe
     ASSERT_NE(nullptr, effect);
     IDirect3DTexture9* texture = Texture32(4, 4, 1, D3DFMT_A8R8G8B8, [](UINT, UINT, UINT) { return 0u; });
     ASSERT_EQ(D3D_OK, effect->SetTexture("Color0", texture));
+    // It reads back with a reference of its own; a matrix is no texture.
+    IDirect3DBaseTexture9* read = nullptr;
+    ASSERT_EQ(D3D_OK, effect->GetTexture("Color0", &read));
+    EXPECT_EQ(static_cast<IDirect3DBaseTexture9*>(texture), read);
+    read->Release();
+    EXPECT_EQ(D3DERR_INVALIDCALL, effect->GetTexture("Final", &read));
     D3DXMATRIX final = {};
     for (int i = 0; i < 16; ++i)
         final.m[i / 4][i % 4] = float(i);

@@ -165,6 +165,8 @@ TEST(EffectCompilerTest, ErrorsNameTheLineAndTheReason)
         {"effect 1\ntechnique t\npass p\nvertexshader", "line 4: 'vertexshader' takes 1 words, not 0"},
         {"effect 1\ntechnique t\npass p\nwobble 3", "line 4: unknown statement 'wobble'"},
         {"effect 1\ntechnique t\ntechnique t", "line 3: technique 't' is declared twice"},
+        {"effect 1\ntechnique t-1", "line 2: 't-1' is not a technique name"},
+        {"effect 1\ntechnique t\npass p.1", "line 3: 'p.1' is not a pass name"},
         {"effect 1\nparameter vector[4] m\ntechnique t\npass p\nmaterial m",
          "line 5: parameter 'm' is not a vector[5]"},
         {"effect 1\nparameter vector[8] l\ntechnique t\npass p\nlight 8 l",

@@ -11,28 +11,29 @@ namespace
 {
 constexpr int kTypes = 5;
 
-// The left (corner 0) and right (corner 1) texture coordinate across an imposter of the type.
-std::pair<float, float> Across(const float (*f)[4], int type)
+// The texture coordinates of an imposter's corner (0 bottom left, 1 bottom right, 5 top left).
+std::pair<float, float> Corner(const float (*f)[4], int type, int corner)
 {
     std::vector<signed char> registerOf(D3DDECLUSAGE_COUNT * 16, -1);
     registerOf[D3DDECLUSAGE_POSITION * 16] = 0;
     registerOf[D3DDECLUSAGE_TEXCOORD * 16] = 1;
     registerOf[D3DDECLUSAGE_COLOR * 16] = 2;
-    float u[2] = {};
-    for (int corner = 0; corner < 2; ++corner)
-    {
-        const float attributes[3][4] = {{0, 0, 0, float(corner)}, {0, 0, 50, float(type)}, {1, 1, 1, 1}};
-        TVertexInput input;
-        input.registers = attributes;
-        input.registerOf = registerOf.data();
-        const int i[16][4] = {};
-        const BOOL b[16] = {};
-        const TShaderConstants constants = {f, i, b};
-        TVertexOutput output = {};
-        FindVertexModel("forwardimposter")->function(input, constants, output);
-        u[corner] = output.varying[1][0];
-    }
-    return {u[0], u[1]};
+    const float attributes[3][4] = {{0, 0, 0, float(corner)}, {0, 0, 50, float(type)}, {1, 1, 1, 1}};
+    TVertexInput input;
+    input.registers = attributes;
+    input.registerOf = registerOf.data();
+    const int i[16][4] = {};
+    const BOOL b[16] = {};
+    const TShaderConstants constants = {f, i, b};
+    TVertexOutput output = {};
+    FindVertexModel("forwardimposter")->function(input, constants, output);
+    return {output.varying[1][0], output.varying[1][1]};
+}
+
+// The left and right texture coordinate across an imposter of the type.
+std::pair<float, float> Across(const float (*f)[4], int type)
+{
+    return {Corner(f, type, 0).first, Corner(f, type, 1).first};
 }
 
 TEST(ForwardImposterModel, EachTypeTakesItsColumnOfTheSharedTexture)
@@ -49,6 +50,9 @@ TEST(ForwardImposterModel, EachTypeTakesItsColumnOfTheSharedTexture)
     EXPECT_EQ(Across(f, 39), std::make_pair(0.25f, 0.5f));
     EXPECT_EQ(Across(f, 2), std::make_pair(0.0f, 1.0f));
     EXPECT_EQ(Across(f, 0), std::make_pair(0.0f, 1.0f));
+    // The texture stands upright: its top row at the imposter's top.
+    EXPECT_EQ(Corner(f, 1, 0).second, 1.0f);
+    EXPECT_EQ(Corner(f, 1, 5), std::make_pair(0.5f, 0.0f));
     // Beyond the table (its registers hold other values): the whole texture.
     f[kTypes + 3 * 40][1] = 0.5f;
     EXPECT_EQ(Across(f, 40), std::make_pair(0.0f, 1.0f));

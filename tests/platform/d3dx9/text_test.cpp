@@ -1,6 +1,7 @@
 #include "d3dxfixture.h"
 
 #include "platform/d3dx9/fontfacecache.h"
+#include "platform/d3dx9/glyphcache.h"
 #include "platform/d3dx9/textdecode.h"
 #include "platform/d3dx9/textlayout.h"
 #include "platform/d3dx9/wingdi.h"
@@ -84,6 +85,11 @@ TEST(TextTest, GdiMeasuresAdvancesWithoutKerningInEitherCharacterSet)
     SelectObject(dc, font);
     ASSERT_TRUE(GetTextExtentPoint32A(dc, "", 0, &narrow));
     EXPECT_EQ(0, narrow.cx);
+    // So does no text of no characters; no text of one is refused.
+    narrow.cx = -1;
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, nullptr, 0, &narrow));
+    EXPECT_EQ(0, narrow.cx);
+    EXPECT_FALSE(GetTextExtentPoint32W(dc, nullptr, 1, &narrow));
 
     // Stale handles fail instead of being followed.
     EXPECT_TRUE(DeleteObject(font));
@@ -197,6 +203,36 @@ TEST_F(FontTest, ClippingKeepsGlyphsInsideTheRectangle)
     EXPECT_GT(font->DrawTextW(nullptr, u"Clipped text", -1, &wideBox, DT_LEFT | DT_NOCLIP, 0xFFFFFFFFu), 0);
     device->EndScene();
     EXPECT_EQ(unclipped, ReadBackBuffer());
+}
+
+// Glyphs pack along a shelf one texel apart; a new shelf, lower in the same texture, starts only
+// for a glyph the last one left no room for; a glyph asked again is the one placed.
+TEST_F(FontTest, GlyphsPackAlongShelvesOfOneTexture)
+{
+    TGlyphCache cache(device, TFontFaceCache::Find("Arial", -16, FW_NORMAL));
+    const TCachedGlyph* previous = nullptr;
+    int shelves = 1;
+    for (char32_t c = U'A'; c <= U'z'; ++c)
+    {
+        const TCachedGlyph* glyph = cache.Glyph(c);
+        ASSERT_TRUE(glyph && glyph->texture);
+        if (previous)
+        {
+            EXPECT_EQ(previous->texture, glyph->texture);
+            if (glyph->source.top == previous->source.top)
+                EXPECT_EQ(previous->source.right + 1, glyph->source.left);
+            else
+            {
+                EXPECT_GT(glyph->source.top, previous->source.top);
+                EXPECT_EQ(0, glyph->source.left);
+                EXPECT_GT(previous->source.right + 1 + glyph->source.right + 1, 256) << char(c);
+                ++shelves;
+            }
+        }
+        previous = glyph;
+    }
+    EXPECT_GT(shelves, 1);
+    EXPECT_EQ(previous, cache.Glyph(U'z'));
 }
 
 TEST_F(FontTest, WordBrokenParagraphMatchesTheGoldenImage)
