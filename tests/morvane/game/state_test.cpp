@@ -188,6 +188,20 @@ protected:
                   1);
         ASSERT_EQ(inflated, saved.image.size());
     }
+    // Writes the saved game again around another image: its two sizes, then the image deflated.
+    void WriteImage(const TSavedFile& saved, const std::string& image)
+    {
+        TMemoryStream deflated;
+        TCompressedPipe pipe;
+        EXPECT_EQ(pipe.Open(&deflated, COMPRESSED_PIPE_WRITE), 1u);
+        pipe.Write(image.data(), static_cast<i32>(image.size()));
+        pipe.Close();
+        const std::string packed(reinterpret_cast<const char*>(deflated.GetData()), deflated.GetSize());
+        std::string save = saved.file.substr(0, saved.sizes + 8);
+        SetWord(save, saved.sizes, static_cast<u32>(image.size()));
+        SetWord(save, saved.sizes + 4, static_cast<u32>(packed.size()));
+        m_Folder.WriteFile(saved.path, save + packed);
+    }
     // A frame of the sound service: the rain's voice made again after a restore.
     static bool RainPlays()
     {
@@ -275,23 +289,11 @@ TEST_F(HostileSaves, DamagedSavedGamesAreRefusedAndTheGameGoesOnWithItsSound)
     // summary, then the image deflated (the file's own damage is the player data's test).
     TSavedFile written;
     ASSERT_NO_FATAL_FAILURE(SaveAndRead(written));
-    const std::string& path = written.path;
-    const std::string& file = written.file;
-    const size_t sizes = written.sizes;
     const std::string& saved = written.image;
     ASSERT_GE(Markers(saved).size(), 2u);
     for (const auto& [what, bytes] : HostileImages(saved))
     {
-        TMemoryStream deflated;
-        TCompressedPipe pipe;
-        EXPECT_EQ(pipe.Open(&deflated, COMPRESSED_PIPE_WRITE), 1u);
-        pipe.Write(bytes.data(), static_cast<i32>(bytes.size()));
-        pipe.Close();
-        const std::string packed(reinterpret_cast<const char*>(deflated.GetData()), deflated.GetSize());
-        std::string save = file.substr(0, sizes + 8);
-        SetWord(save, sizes, static_cast<u32>(bytes.size()));
-        SetWord(save, sizes + 4, static_cast<u32>(packed.size()));
-        m_Folder.WriteFile(path, save + packed);
+        WriteImage(written, bytes);
         // Continue marks the game started before it loads.
         m_Parameters.nStarted = 0;
         const std::vector<u8> before = Records(false);
@@ -368,9 +370,6 @@ TEST_F(HostileSaves, ContinueNeverFollowsTheOwnerWordOfAStoredSound)
     ASSERT_EQ(records[played]->pOwner, &engine);
     TSavedFile written;
     ASSERT_NO_FATAL_FAILURE(SaveAndRead(written));
-    const std::string& path = written.path;
-    const std::string& file = written.file;
-    const size_t sizes = written.sizes;
     const std::string& saved = written.image;
     // The words as the game writes them: the owner's and the curve's addresses.
     const u32 owner = static_cast<u32>(reinterpret_cast<uintptr_t>(&engine));
@@ -387,15 +386,7 @@ TEST_F(HostileSaves, ContinueNeverFollowsTheOwnerWordOfAStoredSound)
             SetWord(foreign, at, 0x10);
     for (const auto& [what, bytes] : {std::pair<const char*, std::string>{"as saved", saved}, {"another run's", foreign}})
     {
-        TMemoryStream deflated;
-        TCompressedPipe pipe;
-        EXPECT_EQ(pipe.Open(&deflated, COMPRESSED_PIPE_WRITE), 1u);
-        pipe.Write(bytes.data(), static_cast<i32>(bytes.size()));
-        pipe.Close();
-        const std::string packed(reinterpret_cast<const char*>(deflated.GetData()), deflated.GetSize());
-        std::string save = file.substr(0, sizes + 8);
-        SetWord(save, sizes + 4, static_cast<u32>(packed.size()));
-        m_Folder.WriteFile(path, save + packed);
+        WriteImage(written, bytes);
         for (const i32 load : {1, 2})
         {
             m_Parameters.nStarted = 0;
