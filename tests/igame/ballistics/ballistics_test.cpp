@@ -151,6 +151,11 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
         ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_NEAR(p.trailProgress, progress + TVector::Subtract(p.position, from).Length() / p.trailLength, 1e-5f);
         ASSERT_TRUE(p.HasBouncePoint());
+        // Whole to the last hair (a step that does not move), it forgets the bounce too.
+        TProjectile whole = p;
+        whole.trailProgress = 1.0f;
+        ASSERT_EQ(Ballistics().Step(whole, 0.0f), 0u);
+        EXPECT_FALSE(whole.HasBouncePoint());
         for (int step = 0; step < 100 && p.HasBouncePoint(); ++step)
             ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_FALSE(p.HasBouncePoint());
@@ -296,9 +301,12 @@ TEST(TrailBatch, MakesItsBufferInTheTrailLayout)
     g_pCreateDynamicMesh = create;
     EXPECT_EQ(s_Made.nStride, sizeof(TTrailVertex));
     ASSERT_EQ(s_Made.nElementCount, 3u);
-    const TMeshVertexElement& last = s_Made.aElement[2];
-    EXPECT_EQ(std::vector<u32>({last.nFirst, last.nUsage, last.nType}),
-              std::vector<u32>({20u, MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
+    std::vector<u32> elements;
+    for (const TMeshVertexElement& e : s_Made.aElement)
+        elements.insert(elements.end(), {e.nFirst, e.nUsage, e.nType});
+    EXPECT_EQ(std::vector<u32>(elements.begin(), elements.begin() + 9),
+              std::vector<u32>({0u, MESH_USAGE_POSITION, MESH_TYPE_FLOAT3, 12u, MESH_USAGE_TEXCOORD, MESH_TYPE_FLOAT2, 20u,
+                                MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
 }
 
 // A straight trail is three quads from the head back along its length, one after a bounce two;
