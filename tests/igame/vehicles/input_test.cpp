@@ -176,6 +176,19 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
     EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.rightBrakeTorque);
     Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
+    // Reversing into a left turn: the outer (right) side brakes, the inner one drives back at
+    // twice the drive.
+    Step(60);
+    Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(1.0f);
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
+    Step(3);
+    ASSERT_TRUE(crawler.shownDriveback && !crawler.shownBraking);
+    const f32 back = crawler.Parameters.fDriveTorque;
+    ASSERT_LT(back, 0.0f);
+    EXPECT_EQ(std::vector<f32>({6.0f * 2.0f * back, 0.0f, 6.0f * crawler.Parameters.fBrakeTorque}),
+              std::vector<f32>({crawler.leftTorque, crawler.rightTorque, crawler.rightBrakeTorque}));
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
+    Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.0f);
 }
 
 // Each side of the crawler runs at its slowest axle, coasting too; in a spot turn at speed the
