@@ -116,10 +116,14 @@ TEST_F(VehicleInputTest, JoystickBrakeIsDividedByTheSensitivityOnceAndNeverByZer
 {
     TVehicle& cart = *m_pCart;
     cart.Parameters.nGear = 1;
-    for (f32 sensitivity : {2.0f, 0.0f, std::numeric_limits<f32>::quiet_NaN()})
+    // A whole number is a sensitivity as much as a fraction.
+    for (f32 sensitivity : {2.0f, 0.0f, std::numeric_limits<f32>::quiet_NaN(), 4.0f})
     {
-        m_pSensitivity->SetFloat(sensitivity);
-        const f32 divisor = sensitivity == 2.0f ? 2.0f : 1.0f;
+        if (sensitivity == 4.0f)
+            m_pSensitivity->SetInt(4);
+        else
+            m_pSensitivity->SetFloat(sensitivity);
+        const f32 divisor = sensitivity > 1.0f ? sensitivity : 1.0f;
         Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.4f);
         cart.ReadInput();
         EXPECT_FLOAT_EQ(-0.4f / divisor, cart.accelInput) << sensitivity;
