@@ -4,6 +4,7 @@
 
 #include "core/system/timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -223,4 +224,31 @@ TEST_F(EmitterTest, WithoutACameraNothingIsEmitted)
     g_pDxCameraManager->SetCamera(&m_Camera);
     system->Update(0.5f);
     EXPECT_EQ(LiveCount(system), 50);
+}
+
+// A depth-sorted effect draws back to front: each update's pass carries the particle nearest
+// the camera to the end of the list, whatever slot it was born in.
+TEST_F(EmitterTest, ADepthSortedEffectEndsItsListWithTheNearestParticle)
+{
+    TIParticleEmitterData* data = MakeData("sorted");
+    data->m_nFlags |= PARTICLE_DEPTH_SORT;
+    data->Rate = {20.0f, 0.0f};
+    data->Lifetime = {100.0f, 0.0f};
+    data->Speed = {0.0f, 0.0f};
+    TIParticleSystem* system = MakeSystem(data);
+    system->Start();
+    // The emitter walks towards the camera: each particle is born nearer than the last.
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        TMatrix placed(1.0f);
+        placed.aRow[3] = TVector(0.0f, 0.0f, 40.0f - static_cast<f32>(frame), 1.0f);
+        m_Node.SetLocalMatrix(placed, TNode::OrdinaryCause());
+        system->Update(0.05f);
+    }
+    std::vector<f32> depths;
+    for (i32 i = 0; i < system->aParticle.GetCount(); ++i)
+        if (!system->aParticle[i].IsFree())
+            depths.push_back(system->aParticle[i].aPosition[2]);
+    ASSERT_GE(depths.size(), 10u);
+    EXPECT_EQ(depths.back(), *std::min_element(depths.begin(), depths.end()));
 }
