@@ -252,3 +252,30 @@ TEST_F(EmitterTest, ADepthSortedEffectEndsItsListWithTheNearestParticle)
     ASSERT_GE(depths.size(), 10u);
     EXPECT_EQ(depths.back(), *std::min_element(depths.begin(), depths.end()));
 }
+
+// Past its lifetime a particle dies, starts its life again, holds at its end or, ageless, never
+// grows old, by the data's life mode.
+TEST_F(EmitterTest, AParticlePastItsLifetimeFollowsTheLifeMode)
+{
+    for (u32 mode : {PARTICLE_LIFE_DIES, PARTICLE_LIFE_WRAPS, PARTICLE_LIFE_HOLDS, PARTICLE_LIFE_AGELESS})
+    {
+        SCOPED_TRACE(mode);
+        TIParticleEmitterData* data = MakeData("aged", 1);
+        data->m_nLifeMode = mode;
+        data->Rate = {10.0f, 0.0f};
+        TIParticleSystem* system = MakeSystem(data);
+        system->Start();
+        system->Update(0.1f);
+        ASSERT_EQ(LiveCount(system), 1);
+        data->Rate = {0.0f, 0.0f};
+        for (int i = 0; i < 2; ++i)
+            system->Update(0.6f);
+        const TParticle& p = system->aParticle[0];
+        const f32 age = p.IsFree() ? -1.0f : p.fAge;
+        const auto [low, high] = mode == PARTICLE_LIFE_DIES    ? std::pair(-1.0f, -1.0f)
+                                 : mode == PARTICLE_LIFE_WRAPS ? std::pair(0.15f, 0.35f)
+                                 : mode == PARTICLE_LIFE_HOLDS ? std::pair(1.0f, 1.0f)
+                                                               : std::pair(0.0f, 0.0f);
+        EXPECT_TRUE(age >= low && age <= high) << age;
+    }
+}
