@@ -279,3 +279,26 @@ TEST_F(EmitterTest, AParticlePastItsLifetimeFollowsTheLifeMode)
         EXPECT_TRUE(age >= low && age <= high) << age;
     }
 }
+
+// A pull area bends the flights towards its centre, but not along the axes it masks.
+TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
+{
+    for (u32 mask : {0u, PARTICLE_AREA_AXIS_Y})
+    {
+        SCOPED_TRACE(mask);
+        // Enough particles for the steps that bend four at once.
+        TIParticleEmitterData* data = MakeData("pulled", 32);
+        data->Rate = {400.0f, 0.0f};
+        const u32 id = 1;
+        const f32 above[4] = {0.0f, 3.0f, 0.0f, 1.0f};
+        data->AddArea(&id, PARTICLE_AREA_PULL, above, 5.0f, 4.0f)->nAxisMask = mask;
+        TIParticleSystem* system = MakeSystem(data);
+        system->Start();
+        for (int i = 0; i < 3; ++i)
+            system->Update(0.05f);
+        ASSERT_EQ(LiveCount(system), 32);
+        for (i32 i = 0; i < system->aParticle.GetCount(); ++i)
+            if (const TParticle& p = system->aParticle[i]; !p.IsFree())
+                EXPECT_EQ(mask == 0, p.fSpeed > 1.001f) << i << ": " << p.fSpeed;
+    }
+}
