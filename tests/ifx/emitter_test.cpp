@@ -302,3 +302,18 @@ TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
                 EXPECT_EQ(mask == 0, p.fSpeed > 1.001f) << i << ": " << p.fSpeed;
     }
 }
+
+// A pre-warm runs a minute at most, however long it was asked to be.
+TEST_F(EmitterTest, APreWarmRunsAMinuteAtMost)
+{
+    TIParticleEmitterData* data = MakeData("warm", 4);
+    data->Rate = {1.0f, 0.0f};
+    TIParticleSystem* system = MakeSystem(data);
+    system->Start();
+    for (const auto [asked, run] : {std::pair{30.0f, 30.0f}, {600.0f, PARTICLE_PRESIMULATION_LIMIT}})
+    {
+        EmitterOf(system)->m_fElapsed = 0.0f;
+        EmitterOf(system)->PreSimulate(asked, 1.0f);
+        EXPECT_NEAR(EmitterOf(system)->m_fElapsed, run, 1e-3f) << asked;
+    }
+}
