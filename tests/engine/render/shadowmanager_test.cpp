@@ -125,6 +125,26 @@ TEST_F(ShadowManagerTest, AnImposterEnteringOrLeavingTheViewRemakesTheCasterList
     }
 }
 
+// Each pass first clears both masks, also once no light is left: the last casting light's
+// shadows do not stay on the ground.
+TEST_F(ShadowManagerTest, EachPassFirstClearsBothMasksAlsoWithoutLights)
+{
+    Sun();
+    Object(0.0f, 0.0f, 5.0f, 1.0f);
+    for (const bool lit : {true, false})
+    {
+        if (!lit)
+            g_pLightManager->Lights().SetCount(0);
+        Take();
+        g_pShadowManager->RenderShadows();
+        Lines journal = Take();
+        journal.resize(std::min<size_t>(journal.size(), 8));
+        EXPECT_EQ(journal, (Lines{"bind Shadow Mask 0 -", "clear 1 00000000", "begin", "end", "bind Shadow Mask 1 -",
+                                  "clear 1 00000000", "begin", "end"}))
+            << lit;
+    }
+}
+
 TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicForOne)
 {
     f32 d[5];
