@@ -161,6 +161,14 @@ TEST_F(NodeTest, ReparentingRefusesCyclesAndPathsJoinNames)
     EXPECT_EQ(mid, g_pNodeManager->FindNode(TName("gate").GetId()));
     EXPECT_EQ(root, g_pNodeManager->GetRoot());
 
+    // A child that leaves gives its place to the last: the others stay, each once.
+    TNode* const leaves[3] = {Node("first"), Node("second"), Node("third")};
+    for (TNode* added : leaves)
+        leaf->AddChild(added);
+    mid->AddChild(leaves[0]);
+    EXPECT_EQ((std::vector<TNode*>{leaves[2], leaves[1]}), (std::vector<TNode*>{leaf->GetChild(0), leaf->GetChild(1)}));
+    EXPECT_EQ(2, leaf->GetChildCount());
+
     // The first child link replaced: the old child loses its parent.
     TNode* other = Node("other");
     root->ReplaceFirstChild(other);
