@@ -55,14 +55,13 @@ protected:
 
 TEST_F(ShadowManagerTest, ShadowsAreRefusedUnderTheForwardRendererAndTheVariableReadsZero)
 {
-    Run("set deferredrendering.disable 1");
-    Run("set shadow.enable 1");
-    EXPECT_EQ(g_pShadowManager->IsEnabled(), 0u);
-    EXPECT_EQ(Variable("shadow.enable"), 0);
-    Run("set deferredrendering.disable 0");
-    Run("set shadow.enable 1");
-    EXPECT_EQ(g_pShadowManager->IsEnabled(), 1u);
-    EXPECT_EQ(Variable("shadow.enable"), 1);
+    for (const u32 deferred : {0u, 1u})
+    {
+        Run(deferred ? "set deferredrendering.disable 0" : "set deferredrendering.disable 1");
+        Run("set shadow.enable 1");
+        EXPECT_EQ(g_pShadowManager->IsEnabled(), deferred);
+        EXPECT_EQ(Variable("shadow.enable"), static_cast<i32>(deferred));
+    }
 }
 
 TEST_F(ShadowManagerTest, TheMapSizeTakesItsWidthForAMissingHeightIgnoresOtherTypesAndIsCutToTheDevice)
