@@ -163,6 +163,7 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
         }
         // The gates' number plates: "Decal<g>" shows gate g's.
         const TNode* decals = unit.pProp->pPropData->FindNode(TName("Decals").GetId());
+        EXPECT_EQ(decals ? decals->GetChildCount() : PLAN_GATE_COUNT, PLAN_GATE_COUNT) << i;
         for (i32 g = 0; decals && g < decals->GetChildCount(); ++g)
             EXPECT_EQ(static_cast<const TMesh*>(decals->GetChild(g)->FindObject(g_NameTMesh.GetId()))
                           ->pMeshData->m_Name.GetId(),
