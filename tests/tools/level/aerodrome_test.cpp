@@ -19,6 +19,7 @@
 #include "igame/effects/decalmanager.h"
 #include "igame/effects/decalprojection.h"
 #include "igame/effects/lensflaremanager.h"
+#include "igame/gamematerial/gamematerial.h"
 #include "igame/gamematerial/gamematerialmanager.h"
 #include "leveldecals.h"
 #include "levelflares.h"
@@ -86,6 +87,12 @@ TEST_F(Aerodrome, LoadsWithoutAnErrorLineStartsFromTheTowerAndHasEverySound)
     for (u32 i = 0; i < SOUND_NAME_COUNT; ++i)
         EXPECT_NE(player.ResolveSound(player.Named(static_cast<ESoundName>(i))), nullptr) << g_aSoundName[i];
     EXPECT_EQ(player.MusicList().GetCount(), 1);
+    // The materials a hit asks for, each found by its own name with its impact sound.
+    for (const char* name : {"Default", "concrete", "metal", "grass"})
+    {
+        const TGameMaterial* material = g_pGameMaterialManager->GetMaterial(TName(name).GetId(), 0);
+        EXPECT_TRUE(material->nName == TName(name).GetId() && material->pImpactSoundData) << name;
+    }
     EXPECT_EQ(player.AnnouncementList().GetCount(), 7);
 }
 
