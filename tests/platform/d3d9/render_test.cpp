@@ -585,8 +585,8 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              IDirect3DVertexBuffer9* vertices = nullptr;
              ASSERT_EQ(D3D_OK, t.device->CreateVertexBuffer(8 * sizeof(TTestVertex), 0, 0, D3DPOOL_MANAGED, &vertices,
                                                             nullptr));
-             const TTestVertex quad[4] = {At(0, 0, 0, 0xFFFFFFFF), At(16, 0, 0, 0xFFFFFFFF), At(0, 16, 0, 0xFFFFFFFF),
-                                          At(16, 16, 0, 0xFFFFFFFF)};
+             const TTestVertex quad[4] = {At(0, 0, 0, 0xFF404040), At(16, 0, 0, 0xFF404040), At(0, 16, 0, 0xFF404040),
+                                          At(16, 16, 0, 0xFF404040)};
              IDirect3DIndexBuffer9* indices = nullptr;
              ASSERT_EQ(D3D_OK,
                        t.device->CreateIndexBuffer(6 * 4, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &indices, nullptr));
@@ -594,6 +594,8 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              t.device->SetStreamSource(0, t.Filled(vertices, quad, sizeof(quad), 4 * sizeof(TTestVertex)), 0,
                                        sizeof(TTestVertex));
              t.device->SetIndices(t.Filled(indices, values, sizeof(values), 0));
+             // Added: a quad drawn again from the last draw's vertices shows twice as bright.
+             t.Blend(D3DBLEND_ONE, D3DBLEND_ONE);
              ASSERT_EQ(D3D_OK, t.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2));
              // Past the end of the index buffer: refused.
              EXPECT_EQ(D3DERR_INVALIDCALL, t.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 3, 2));
@@ -602,7 +604,7 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              t.device->SetStreamSource(0, nullptr, 0, 0);
              t.device->SetIndices(nullptr);
          },
-         {{8, 8, 0xFFFFFF}, {20, 20, 0}}},
+         {{8, 8, 0x404040}, {20, 20, 0}}},
         {"PrimitivesPastTheVertexBufferReadNoFurther",
          [](SceneTest& t) {
              IDirect3DVertexBuffer9* vertices = nullptr;
