@@ -461,6 +461,15 @@ TEST_F(DeviceTest, LockRules)
         if (expected == D3D_OK)
             volume->UnlockBox(0);
     }
+    // A level answers its texture as its container.
+    IDirect3DVolume9* slices = nullptr;
+    ASSERT_EQ(D3D_OK, volume->GetVolumeLevel(0, &slices));
+    void* container = nullptr;
+    ASSERT_EQ(D3D_OK, slices->GetContainer(IID_IDirect3DVolumeTexture9, &container));
+    EXPECT_EQ(static_cast<void*>(volume), container);
+    EXPECT_EQ(D3DERR_INVALIDCALL, slices->GetContainer(IID_IDirect3DVolumeTexture9, nullptr));
+    static_cast<IUnknown*>(container)->Release();
+    slices->Release();
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(D3D_OK, device->CreateTexture(10, 6, 0, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr));
     EXPECT_EQ(4u, Own(texture)->GetLevelCount());
