@@ -159,6 +159,12 @@ TEST_F(Direct3D, DeviceCreationRules)
     ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x52, &parameters, &device));
     EXPECT_GE(device->GetAvailableTextureMem() >> 20, 128u);
     EXPECT_EQ(0u, device->Release());
+    // Adapters count from 0: one past the last is refused.
+    const UINT adapters = d3d->GetAdapterCount();
+    EXPECT_EQ(D3D_OK, d3d->CheckDeviceMultiSampleType(adapters - 1, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                                      D3DMULTISAMPLE_NONE, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, d3d->CheckDeviceMultiSampleType(adapters, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                                                  D3DMULTISAMPLE_NONE, nullptr));
     EXPECT_EQ(0u, d3d->Release());
 }
 

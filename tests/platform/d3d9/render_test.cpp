@@ -566,6 +566,26 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              t.FixedFunctionQuad(D3DFVF_XYZRHW | D3DFVF_DIFFUSE, quad);
          },
          {{10, 10, 0x00FF00}, {29, 29, 0x00FF00}, {30, 30, 0}, {10, 9, 0}}},
+        {"FixedFunctionCombinesTheTextureByTheColourOperation",
+         [](SceneTest& t) {
+             // A blue texel over green vertices: multiplied black, selected blue, added cyan.
+             t.device->SetTexture(0, t.Texture32(1, 1, 1, D3DFMT_A8R8G8B8, [](UINT, UINT, UINT) { return 0xFF0000FFu; }));
+             const DWORD operations[3] = {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_ADD};
+             for (int i = 0; i < 3; ++i)
+             {
+                 const float x = 4.0f + 20.0f * float(i);
+                 const struct
+                 {
+                     float x, y, z, rhw;
+                     D3DCOLOR colour;
+                     float u, v;
+                 } quad[4] = {{x, 4, 0, 1, 0xFF00FF00, 0, 0}, {x + 16, 4, 0, 1, 0xFF00FF00, 1, 0},
+                              {x, 20, 0, 1, 0xFF00FF00, 0, 1}, {x + 16, 20, 0, 1, 0xFF00FF00, 1, 1}};
+                 t.device->SetTextureStageState(0, D3DTSS_COLOROP, operations[i]);
+                 t.FixedFunctionQuad(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, quad);
+             }
+         },
+         {{10, 10, 0}, {30, 10, 0x0000FF}, {50, 10, 0x00FFFF}}},
         {"FixedFunctionTransformsPositions",
          [](SceneTest& t) {
              // Projection halves x and y: a quad over the whole clip square covers the middle half.
