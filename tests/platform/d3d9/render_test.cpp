@@ -588,9 +588,11 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
          {{10, 10, 0}, {30, 10, 0x0000FF}, {50, 10, 0x00FFFF}}},
         {"FixedFunctionTransformsPositions",
          [](SceneTest& t) {
-             // Projection halves x and y: a quad over the whole clip square covers the middle half.
-             const D3DMATRIX projection = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-             t.device->SetTransform(D3DTS_PROJECTION, &projection);
+             // World and projection each halve x and y: a quad over the whole clip square covers
+             // the middle quarter.
+             const D3DMATRIX half = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+             ASSERT_EQ(D3D_OK, t.device->SetTransform(D3DTS_WORLD, &half));
+             t.device->SetTransform(D3DTS_PROJECTION, &half);
              const struct
              {
                  float x, y, z;
@@ -599,7 +601,7 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
                           {1, -1, 0.5f, 0xFF0000FF}};
              t.FixedFunctionQuad(D3DFVF_XYZ | D3DFVF_DIFFUSE, quad);
          },
-         {{16, 16, 0x0000FF}, {47, 47, 0x0000FF}, {16, 15, 0}, {47, 48, 0}}},
+         {{24, 24, 0x0000FF}, {39, 39, 0x0000FF}, {24, 23, 0}, {39, 40, 0}}},
         {"IndexedDrawsReadTheirRange",
          [](SceneTest& t) {
              IDirect3DVertexBuffer9* vertices = nullptr;
