@@ -156,6 +156,13 @@ TEST_F(DebugOverlayTest, TheFrameRateTheRenderStatisticsAndTheResourceTableAreLi
     ASSERT_NE(other, nullptr);
     EXPECT_EQ("", Draw("debug_render_location", other));
     g_RenderStatsFrame.Clear();
+    // Without an active viewport the pass draws nothing.
+    TDxViewport* viewport = g_pDxViewportManager->GetCurrentViewport();
+    g_pDxViewportManager->SetCurrentViewport(nullptr);
+    Draw("debug_render_location");
+    g_pDxViewportManager->SetCurrentViewport(viewport);
+    const std::vector<u32> pixels = ReadBackBuffer(kWidth, kHeight);
+    EXPECT_EQ(pixels.size(), size_t(std::count(pixels.begin(), pixels.end(), pixels[0])));
 }
 
 TEST_F(DebugOverlayTest, ThePerformanceTableListsTheManagersAndTheMemory)

@@ -204,6 +204,7 @@ TEST_F(SpectatorTest, ASpectatorCameraIsNeededAndItsSpeedKeysRaiseWithoutBoundAn
     Variable("camera.enable")->SetInt(-1);
     EXPECT_EQ(1u, g_pDebugManager->IsCameraEnabled());
     EXPECT_EQ(spectator, g_pDxCameraManager->GetMainCamera());
+    EXPECT_EQ(spectator, m_pViewport->pCamera);
 
     // The speed keys raise it without bound and lower it to a tenth, even without time.
     Frame(0.0f);

@@ -41,6 +41,15 @@ TEST_F(EngineDynamicMeshTest, LocksAppendUntilADrawAndAReleasedBufferComesBackAt
     EXPECT_NE(nullptr, mesh->LockVertices(60));
     EXPECT_TRUE(data->IsCreated());
     mesh->Release();
+
+    // Indices append as vertices do: a draw of what was kept reads their count.
+    TDxDynamicMesh* indexed = static_cast<TDxDynamicMesh*>(g_pCreateIndexedMesh(12, 30, format));
+    ASSERT_NE(nullptr, indexed);
+    ASSERT_NE(nullptr, indexed->LockIndices(6));
+    ASSERT_NE(nullptr, indexed->LockIndices(9));
+    data = indexed->GetData();
+    EXPECT_EQ(std::vector<u32>({15, 15 * 2}), std::vector<u32>({data->m_nIndexCount, data->m_nIndexOffset}));
+    indexed->Release();
 }
 
 // A start-up script may begin the canvas without ever initialising the device.

@@ -159,6 +159,12 @@ TEST_F(Direct3D, DeviceCreationRules)
     ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x52, &parameters, &device));
     EXPECT_GE(device->GetAvailableTextureMem() >> 20, 128u);
     EXPECT_EQ(0u, device->Release());
+    // Adapters count from 0: one past the last is refused.
+    const UINT adapters = d3d->GetAdapterCount();
+    EXPECT_EQ(D3D_OK, d3d->CheckDeviceMultiSampleType(adapters - 1, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                                      D3DMULTISAMPLE_NONE, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, d3d->CheckDeviceMultiSampleType(adapters, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                                                  D3DMULTISAMPLE_NONE, nullptr));
     EXPECT_EQ(0u, d3d->Release());
 }
 
@@ -461,6 +467,15 @@ TEST_F(DeviceTest, LockRules)
         if (expected == D3D_OK)
             volume->UnlockBox(0);
     }
+    // A level answers its texture as its container.
+    IDirect3DVolume9* slices = nullptr;
+    ASSERT_EQ(D3D_OK, volume->GetVolumeLevel(0, &slices));
+    void* container = nullptr;
+    ASSERT_EQ(D3D_OK, slices->GetContainer(IID_IDirect3DVolumeTexture9, &container));
+    EXPECT_EQ(static_cast<void*>(volume), container);
+    EXPECT_EQ(D3DERR_INVALIDCALL, slices->GetContainer(IID_IDirect3DVolumeTexture9, nullptr));
+    static_cast<IUnknown*>(container)->Release();
+    slices->Release();
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(D3D_OK, device->CreateTexture(10, 6, 0, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr));
     EXPECT_EQ(4u, Own(texture)->GetLevelCount());

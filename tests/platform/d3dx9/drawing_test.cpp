@@ -126,6 +126,11 @@ TEST_F(D3DXTest, SpriteCopiesTexelForPixelAndPutsTheDeviceStateBack)
 
     // Drawing outside Begin and End is refused.
     EXPECT_EQ(D3DERR_INVALIDCALL, sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFFu));
+    // A device lost between Begin and End ends the batch: the sprite begins again after it.
+    ASSERT_EQ(D3D_OK, sprite->Begin(0));
+    EXPECT_EQ(D3D_OK, sprite->OnLostDevice());
+    EXPECT_EQ(D3D_OK, sprite->Begin(0));
+    sprite->End();
     sprite->Release();
 }
 
