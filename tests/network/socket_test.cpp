@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 using winsock::INVALID_SOCKET;
 using winsock::SOCKET;
@@ -142,4 +144,47 @@ TEST_F(SocketTest, SendCodesAndTheDrain)
     for (int i = 0; i < 20 && result == 0; ++i)
         result = TSocket::Send(&m_Socket, flood.data(), 65536, 200);
     EXPECT_EQ(result, 2u);
+}
+
+// The socket layer's own refusals answer as WinSock does, each with its code as the thread's last
+// error: another version's start and a cleanup too many, a socket of another family or kind, one
+// the system cannot give (no descriptor left, in a child), and a host that is not found.
+TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
+{
+    winsock::WSADATA data;
+    std::memset(&data, 0x55, sizeof data);
+    EXPECT_EQ(winsock::WSAStartup(0x0101, &data), winsock::WSAVERNOTSUPPORTED);
+    ASSERT_EQ(winsock::WSAStartup(0x0202, &data), 0);
+    EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion}), std::vector<int>({0x0202, 0x0202}));
+    EXPECT_STREQ(data.szDescription, "WinSock 2.0");
+    EXPECT_STREQ(data.szSystemStatus, "Running");
+    EXPECT_EQ(winsock::WSACleanup(), 0);
+    EXPECT_EQ(winsock::WSACleanup(), 0) << "the fixture's start";
+    EXPECT_EQ(winsock::WSACleanup(), winsock::SOCKET_ERROR);
+    EXPECT_EQ(winsock::WSAGetLastError(), 10093);
+    ASSERT_EQ(TSocket::InitSockets(), 0);
+
+    // The C library's macros take the names AF_INET and SOCK_STREAM here: their Windows values.
+    constexpr int kInet = 2, kStream = 1;
+    for (const auto& [family, type] : {std::pair{kInet, 2}, {23, kStream}})
+    {
+        EXPECT_EQ(winsock::socket(family, type, 0), INVALID_SOCKET) << family << " " << type;
+        EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEAFNOSUPPORT);
+    }
+    EXPECT_EXIT(
+        {
+            rlimit none;
+            none.rlim_cur = none.rlim_max = 0;
+            setrlimit(RLIMIT_NOFILE, &none);
+            const bool refused = winsock::socket(kInet, kStream, 6) == INVALID_SOCKET;
+            std::_Exit(refused && winsock::WSAGetLastError() == winsock::WSAEMFILE ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // A numeric host that is none is not found, and never looked up.
+    winsock::addrinfo hints = {};
+    hints.ai_flags = winsock::AI_NUMERICHOST;
+    winsock::addrinfo* found = &hints;
+    EXPECT_EQ(winsock::getaddrinfo("host.invalid", "80", &hints, &found), winsock::WSAHOST_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAHOST_NOT_FOUND);
 }
