@@ -188,3 +188,43 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAHOST_NOT_FOUND);
 }
+
+// Each set keeps its own ready sockets, a set zeroed and filled again included (its array still
+// holds the last fill's sockets past its count), and SO_ERROR is the only option asked.
+TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
+{
+    TLoopbackPeer talking([](TPeerConnection& connection) {
+        connection.Write("x");
+        connection.Sleep(1000);
+    });
+    TLoopbackPeer gone([](TPeerConnection& connection) { connection.Write("x"); });
+    SOCKET other = INVALID_SOCKET;
+    ASSERT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, talking.Port()), 0u);
+    ASSERT_EQ(TSocket::Connect(&other, "127.0.0.1", 300, gone.Port()), 0u);
+    char bytes[2];
+    EXPECT_EQ(TSocket::Receive(&other, 2000, bytes, 2), 2u) << "the end seen";
+    EXPECT_EQ(TSocket::WaitReadable(&m_Socket, 2000), 0u);
+    // Closed both ways: hung up, which every set's wait sees.
+    EXPECT_EQ(winsock::shutdown(other, winsock::SD_SEND), 0);
+    winsock::fd_set read, write;
+    const winsock::timeval wait = {2, 0};
+    winsock::FdZero(&read);
+    winsock::FdSet(m_Socket, &read);
+    winsock::FdSet(other, &read);
+    EXPECT_EQ(winsock::select(0, &read, nullptr, nullptr, &wait), 2);
+    winsock::FdZero(&read);
+    winsock::FdSet(m_Socket, &read);
+    winsock::FdZero(&write);
+    winsock::FdSet(other, &write);
+    EXPECT_EQ(winsock::select(0, &read, &write, nullptr, &wait), 2);
+    EXPECT_EQ(read.fd_count, 1u);
+    EXPECT_FALSE(winsock::FdIsSet(other, &read));
+    EXPECT_TRUE(winsock::FdIsSet(other, &write));
+
+    int error = -1, length = 4;
+    EXPECT_EQ(winsock::getsockopt(other, 0xFFFF, 0x1008, reinterpret_cast<char*>(&error), &length),
+              winsock::SOCKET_ERROR);
+    EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEINVAL);
+    EXPECT_EQ(error, -1);
+    TSocket::Close(&other);
+}
