@@ -180,11 +180,11 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
             std::_Exit(refused && winsock::WSAGetLastError() == winsock::WSAEMFILE ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    // A numeric host that is none is not found, and never looked up.
+    // Asked for a numeric host, a name is not found, never looked up (the hosts file knows it).
     winsock::addrinfo hints = {};
     hints.ai_flags = winsock::AI_NUMERICHOST;
     winsock::addrinfo* found = &hints;
-    EXPECT_EQ(winsock::getaddrinfo("host.invalid", "80", &hints, &found), winsock::WSAHOST_NOT_FOUND);
+    EXPECT_EQ(winsock::getaddrinfo("localhost", "80", &hints, &found), winsock::WSAHOST_NOT_FOUND);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAHOST_NOT_FOUND);
 }
@@ -226,5 +226,8 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
               winsock::SOCKET_ERROR);
     EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEINVAL);
     EXPECT_EQ(error, -1);
+    // Nothing to move is no failure.
+    EXPECT_EQ(winsock::send(m_Socket, "", 0, 0), 0);
+    EXPECT_EQ(winsock::recv(m_Socket, bytes, 0, 0), 0);
     TSocket::Close(&other);
 }
