@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using winsock::INVALID_SOCKET;
 using winsock::SOCKET;
@@ -226,6 +228,15 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
               winsock::SOCKET_ERROR);
     EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEINVAL);
     EXPECT_EQ(error, -1);
+    // A signal that cut an earlier call short left errno at EINTR: a wait that succeeds is not
+    // run again (in a child that an alarm ends).
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            errno = EINTR;
+            std::_Exit(winsock::select(0, nullptr, &write, nullptr, &wait) == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
     // Nothing to move is no failure.
     EXPECT_EQ(winsock::send(m_Socket, "", 0, 0), 0);
     EXPECT_EQ(winsock::recv(m_Socket, bytes, 0, 0), 0);
