@@ -245,14 +245,6 @@ void TIFXParticleManager::Suspend(i32 value, i32 absolute)
 // ---------------------------------------------------------------------------------------------
 // The spawn pool
 
-i32 TIFXParticleManager::FindRecord(const TParticleSystem* system) const
-{
-    for (u32 i = 0; i < m_nHighWater; ++i)
-        if (&m_apRecord[i]->System == system)
-            return static_cast<i32>(i);
-    return -1;
-}
-
 void TIFXParticleManager::ResetRecord(TParticlePoolRecord& record, bool freeParticles)
 {
     record.System.Reinitialise(!freeParticles);

@@ -134,8 +134,6 @@ public:
     u32 GetActiveCount() const { return m_aActive.GetCount(); }
     TParticleSystem* GetActiveSystem(u32 position) const { return &m_apRecord[m_aActive[position]]->System; }
     u32 GetFreeCount() const { return m_aFree.GetCount(); }
-    // The record of a pool system, or -1.
-    i32 FindRecord(const TParticleSystem* system) const;
 
 private:
     TParticleSystem* Spawn(TParticleEmitterData* data, TTexture* colour, TTexture* normal, TTexture* mask,

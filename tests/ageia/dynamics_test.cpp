@@ -272,6 +272,9 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         // About the centre of mass, 0.75 from the point.
         {"GetPointVelocity", [&] { body->SetAngularVelocity(TVector(0.0f, 0.0f, 2.0f, 0.0f)); },
          [&] { return body->GetPointVelocity(beside).y; }, 1.5f},
+        {"SetContactReport", [&] { body->SetContactReport(NX_NOTIFY_ON_START_TOUCH, 2.5f); },
+         [&] { return actor.getContactReportFlags() == NX_NOTIFY_ON_START_TOUCH ? actor.getContactReportThreshold() : 0.0f; },
+         2.5f},
         {"PutToSleep", [&] { body->PutToSleep(0); }, [&] { return static_cast<f32>(body->IsSleeping()); }, 1.0f},
         // Woken, it is awake and on the list of awake bodies the frame moves.
         {"WakeUp",

@@ -68,8 +68,10 @@ TEST_F(HeightFieldTest, ABuildIsCarriedOutAtTheFrameUpdateAsOneStaticActor)
     auto* shape = static_cast<NxHeightFieldShape*>(field.GetShape());
     EXPECT_TRUE(data->nKind == COLLISION_USER_HEIGHTFIELD && data->pObject == &field && shape->userData == data);
     EXPECT_EQ(HEIGHT_FIELD_GROUPS_MASK, shape->getGroupsMask().bits0);
-    EXPECT_EQ(std::vector<f32>({64.0f / 8.0f, 32.0f / 4.0f, 200.0f / 65535.0f}),
-              std::vector<f32>({shape->getRowScale(), shape->getColumnScale(), shape->getHeightScale()}));
+    EXPECT_EQ(std::vector<f32>({64.0f / 8.0f, 32.0f / 4.0f, 200.0f / 65535.0f, HEIGHT_FIELD_HOLE_MATERIAL,
+                                HEIGHT_FIELD_MESH_FLAGS}),
+              std::vector<f32>({shape->getRowScale(), shape->getColumnScale(), shape->getHeightScale(),
+                                static_cast<f32>(shape->getHoleMaterial()), static_cast<f32>(shape->getMeshFlags())}));
     EXPECT_EQ(8u, Rows(field));
 
     field.Release();
@@ -127,6 +129,17 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     EXPECT_EQ(1u, Manager().GetSDK()->getNbHeightFields());
     EXPECT_EQ(m_nActorsBefore + 1, Scene().getNbActors());
     EXPECT_EQ(m_nLiveBefore, Live());
+    // Of two fields waiting for their release, a new build takes back its own field's only.
+    {
+        TNxHeightField second;
+        Build(second, 4, 4);
+        Manager().UpdateManager(0.0f);
+        second.Release();
+        field.Release();
+        Build(field, 6, 6);
+        Manager().UpdateManager(0.0f);
+        EXPECT_EQ(std::vector<u32>({1u, 0u}), std::vector<u32>({field.IsBuilt(), second.IsBuilt()}));
+    }
     // A release a build cancelled stays cancelled when that build is dropped.
     field.Release();
     Build(field, 4, 4);

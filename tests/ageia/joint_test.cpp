@@ -4,6 +4,7 @@
 #include "dynamicsfixture.h"
 #include "platform/physics/nxjoint.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
     d6->SetSpring(4.0f, 0.0f, 6.0f, JOINT_SPRING_DRIVE_TWIST);
     d6->SetMotor(1.5f, -1.0f, -1);
     rope->SetLimits(0.5f, 1.5f);
+    // Without a body B a joint's stored frame B is the identity.
+    const TMatrix identity(1.0f);
+    EXPECT_EQ(0, std::memcmp(&identity, &rope->m_FrameB, sizeof identity));
 
     ReleaseAndRebuild();
     ASSERT_NE(nullptr, hinge->GetJoint());

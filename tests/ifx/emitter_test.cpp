@@ -4,6 +4,7 @@
 
 #include "core/system/timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -223,4 +224,96 @@ TEST_F(EmitterTest, WithoutACameraNothingIsEmitted)
     g_pDxCameraManager->SetCamera(&m_Camera);
     system->Update(0.5f);
     EXPECT_EQ(LiveCount(system), 50);
+}
+
+// A depth-sorted effect draws back to front: each update's pass carries the particle nearest
+// the camera to the end of the list, whatever slot it was born in.
+TEST_F(EmitterTest, ADepthSortedEffectEndsItsListWithTheNearestParticle)
+{
+    TIParticleEmitterData* data = MakeData("sorted");
+    data->m_nFlags |= PARTICLE_DEPTH_SORT;
+    data->Rate = {20.0f, 0.0f};
+    data->Lifetime = {100.0f, 0.0f};
+    data->Speed = {0.0f, 0.0f};
+    TIParticleSystem* system = MakeSystem(data);
+    system->Start();
+    // The emitter walks towards the camera: each particle is born nearer than the last.
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        TMatrix placed(1.0f);
+        placed.aRow[3] = TVector(0.0f, 0.0f, 40.0f - static_cast<f32>(frame), 1.0f);
+        m_Node.SetLocalMatrix(placed, TNode::OrdinaryCause());
+        system->Update(0.05f);
+    }
+    std::vector<f32> depths;
+    for (i32 i = 0; i < system->aParticle.GetCount(); ++i)
+        if (!system->aParticle[i].IsFree())
+            depths.push_back(system->aParticle[i].aPosition[2]);
+    ASSERT_GE(depths.size(), 10u);
+    EXPECT_EQ(depths.back(), *std::min_element(depths.begin(), depths.end()));
+}
+
+// Past its lifetime a particle dies, starts its life again, holds at its end or, ageless, never
+// grows old, by the data's life mode.
+TEST_F(EmitterTest, AParticlePastItsLifetimeFollowsTheLifeMode)
+{
+    for (u32 mode : {PARTICLE_LIFE_DIES, PARTICLE_LIFE_WRAPS, PARTICLE_LIFE_HOLDS, PARTICLE_LIFE_AGELESS})
+    {
+        SCOPED_TRACE(mode);
+        TIParticleEmitterData* data = MakeData("aged", 1);
+        data->m_nLifeMode = mode;
+        data->Rate = {10.0f, 0.0f};
+        TIParticleSystem* system = MakeSystem(data);
+        system->Start();
+        system->Update(0.1f);
+        ASSERT_EQ(LiveCount(system), 1);
+        data->Rate = {0.0f, 0.0f};
+        for (int i = 0; i < 2; ++i)
+            system->Update(0.6f);
+        const TParticle& p = system->aParticle[0];
+        const f32 age = p.IsFree() ? -1.0f : p.fAge;
+        const auto [low, high] = mode == PARTICLE_LIFE_DIES    ? std::pair(-1.0f, -1.0f)
+                                 : mode == PARTICLE_LIFE_WRAPS ? std::pair(0.15f, 0.35f)
+                                 : mode == PARTICLE_LIFE_HOLDS ? std::pair(1.0f, 1.0f)
+                                                               : std::pair(0.0f, 0.0f);
+        EXPECT_TRUE(age >= low && age <= high) << age;
+    }
+}
+
+// A pull area bends the flights towards its centre, but not along the axes it masks.
+TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
+{
+    for (u32 mask : {0u, PARTICLE_AREA_AXIS_Y})
+    {
+        SCOPED_TRACE(mask);
+        // Enough particles for the steps that bend four at once.
+        TIParticleEmitterData* data = MakeData("pulled", 32);
+        data->Rate = {400.0f, 0.0f};
+        const u32 id = 1;
+        const f32 above[4] = {0.0f, 3.0f, 0.0f, 1.0f};
+        data->AddArea(&id, PARTICLE_AREA_PULL, above, 5.0f, 4.0f)->nAxisMask = mask;
+        TIParticleSystem* system = MakeSystem(data);
+        system->Start();
+        for (int i = 0; i < 3; ++i)
+            system->Update(0.05f);
+        ASSERT_EQ(LiveCount(system), 32);
+        for (i32 i = 0; i < system->aParticle.GetCount(); ++i)
+            if (const TParticle& p = system->aParticle[i]; !p.IsFree())
+                EXPECT_EQ(mask == 0, p.fSpeed > 1.001f) << i << ": " << p.fSpeed;
+    }
+}
+
+// A pre-warm runs a minute at most, however long it was asked to be.
+TEST_F(EmitterTest, APreWarmRunsAMinuteAtMost)
+{
+    TIParticleEmitterData* data = MakeData("warm", 4);
+    data->Rate = {1.0f, 0.0f};
+    TIParticleSystem* system = MakeSystem(data);
+    system->Start();
+    for (const auto [asked, run] : {std::pair{30.0f, 30.0f}, {600.0f, PARTICLE_PRESIMULATION_LIMIT}})
+    {
+        EmitterOf(system)->m_fElapsed = 0.0f;
+        EmitterOf(system)->PreSimulate(asked, 1.0f);
+        EXPECT_NEAR(EmitterOf(system)->m_fElapsed, run, 1e-3f) << asked;
+    }
 }

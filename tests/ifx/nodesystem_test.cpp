@@ -82,6 +82,7 @@ TEST_F(NodeSystemTest, AClusterLoadResetsThePoolAndActivatesTheNodeSystems)
     TIParticleSystem* listed = MakeSystem(m_pData);
     listed->Start();
     Manager().Suspend(0, 1);
+    EXPECT_EQ(Manager().GetSuspendCount(), 0);
     Manager().OnClusterLoad();
     EXPECT_TRUE(Manager().IsClusterLoaded());
     EXPECT_EQ(Manager().GetSuspendCount(), 1);

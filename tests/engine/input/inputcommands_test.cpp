@@ -86,6 +86,11 @@ TEST_F(InputCommandsTest, SettingsReadBackToTheSameBinds)
     ASSERT_EQ(std::vector<i32>({candidates.GetCount(), descriptions.GetCount()}), std::vector<i32>({1, 1}));
     EXPECT_STREQ(candidates[0].aText, "action.unbind fire ");
     EXPECT_STREQ(descriptions[0].aText, "mbLeftButton|090Enter");
+    // Completing an action.record line waits for the next input, which types its name after it.
+    commands.Complete("action.record fire ", candidates, descriptions);
+    Input().OnDriverEvent(&TestInput("F1"));
+    EXPECT_EQ(m_Printed.input, "action.record fire F1 ");
+    EXPECT_EQ(Input().GetCapture(), nullptr);
     commands.SaveSettings();
     const std::string actions = ReadFile("user/system/actions.icom");
     EXPECT_EQ(actions,

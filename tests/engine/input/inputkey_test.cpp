@@ -16,7 +16,7 @@ using InputKeyTest = ScratchFolderTest;
 } // namespace
 
 // Letters in either case, the modifier words in lower case only; a trailing plus belongs to
-// the name. Modifiers print in one order.
+// the name. Modifiers print in one order; an unknown name is reported and leaves the code 0.
 TEST_F(InputKeyTest, TextsParseToModifiersAndCodesAndPrintInOneOrder)
 {
     constexpr u32 kAny = ~0u;
@@ -25,6 +25,7 @@ TEST_F(InputKeyTest, TextsParseToModifiersAndCodesAndPrintInOneOrder)
         const char* text;
         u32 modifiers, code;
         const char* printed;
+        bool known = true;
     } cases[] = {{"shift+ctrl+F1", INPUT_KEY_SHIFT | INPUT_KEY_CTRL, 59, "shift+ctrl+F1"},
                  {"ctrl+shift+F1", INPUT_KEY_SHIFT | INPUT_KEY_CTRL, 59, "shift+ctrl+F1"},
                  {"alt+ctrl+shift+Delete", INPUT_KEY_SHIFT | INPUT_KEY_CTRL | INPUT_KEY_ALT, kAny,
@@ -35,10 +36,16 @@ TEST_F(InputKeyTest, TextsParseToModifiersAndCodesAndPrintInOneOrder)
                  {"Num+", 0, 78, "Num+"},
                  {"shift+Num+", INPUT_KEY_SHIFT, 78, nullptr},
                  {"ctrl+Num+", INPUT_KEY_CTRL, 78, "ctrl+Num+"},
-                 {"Num-", 0, kAny, "Num-"}};
+                 {"Num-", 0, kAny, "Num-"},
+                 {"ctrl+Hyper", INPUT_KEY_CTRL, 0, nullptr, false},
+                 {"", 0, 0, nullptr}};
     for (const auto& c : cases)
     {
-        const TInputKey key = Parse(c.text);
+        m_Printed.lines.clear();
+        TInputKey key;
+        EXPECT_EQ(key.Parse(c.text), c.known) << c.text;
+        EXPECT_EQ(m_Printed.lines, c.known ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"^Ierror: 'Hyper': undeclared buffered input"});
         EXPECT_EQ(key.nModifiers, c.modifiers) << c.text;
         if (c.code != kAny)
             EXPECT_EQ(key.nCode, c.code) << c.text;
@@ -46,18 +53,4 @@ TEST_F(InputKeyTest, TextsParseToModifiersAndCodesAndPrintInOneOrder)
             EXPECT_STREQ(TInputKey::ToText(key), c.printed) << c.text;
     }
     EXPECT_TRUE(TInputKey::Equals(Parse("shift+ctrl+F1"), Parse("ctrl+shift+F1")));
-    EXPECT_TRUE(m_Printed.lines.empty());
-}
-
-TEST_F(InputKeyTest, UnknownNamesAreReported)
-{
-    TInputKey key;
-    EXPECT_FALSE(key.Parse("ctrl+Hyper"));
-    EXPECT_EQ(key.nCode, 0u);
-    EXPECT_EQ(key.nModifiers, INPUT_KEY_CTRL);
-    ASSERT_EQ(m_Printed.lines.size(), 1u);
-    EXPECT_EQ(m_Printed.lines[0], "^Ierror: 'Hyper': undeclared buffered input");
-    // An empty text is the empty key 0.
-    EXPECT_TRUE(key.Parse(""));
-    EXPECT_EQ(key.nCode, 0u);
 }

@@ -1,6 +1,7 @@
 #include "engine/input/inputmanager.h"
 
 #include "core/cluster/cluster.h"
+#include "core/stream/memorystream.h"
 #include "engine/input/inputbind.h"
 #include "engine/input/inputaction.h"
 #include "engine/input/inputactiongroup.h"
@@ -241,8 +242,16 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     TInputAction loaded[1] = {};
     loaded[0].Name = TName("menuselect", true);
     slot.SetArray(loaded, 1);
+    // The level's cursors arrive with it, and leave its actions as they are.
+    TInputCursor cursors[2] = {};
+    cursors[0].Name = TName("pointer", true);
+    cursors[1].Name = TName("hand", true);
+    g_pCluster->GetSlot(INPUT_CURSOR_TYPE_ID).SetArray(cursors, 2);
     Input().OnClusterLoad();
     EXPECT_EQ(loaded[0].pPrimary, &TestInput("Enter"));
+    EXPECT_EQ(Input().GetActionCount(), 1u);
+    EXPECT_EQ(Input().FindAction(TName("menuselect")), &loaded[0]);
+    EXPECT_EQ(Input().FindCursor(TName("hand")), &cursors[1]);
     g_pCluster->ClearArrays();
     // With no actions left, a further load keeps the table.
     Input().OnRepositoryLoad("level");
@@ -252,6 +261,24 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     Input().OnClusterLoad();
     EXPECT_EQ(again[0].pPrimary, &TestInput("Enter"));
     g_pCluster->ClearArrays();
+}
+
+// An image of the manager (a level as the tools write it) holds its actions and brings them back.
+TEST_F(InputManagerTest, AnImageOfTheManagerCarriesItsActions)
+{
+    Action("one");
+    Action("two");
+    const u32 count = Input().GetActionCount();
+    g_pCluster->LinkTypes();
+    TMemoryStream image;
+    TClusterManager* managers[] = {&Input()};
+    ASSERT_EQ(0, g_pCluster->SaveToStream(image, managers, 1));
+    image.Seek(0, STREAM_SEEK_SET);
+    ASSERT_EQ(0, g_pCluster->LoadFromStream(image));
+    EXPECT_EQ(Input().GetActionCount(), count);
+    ASSERT_NE(Input().FindAction(TName("two")), nullptr);
+    EXPECT_EQ(Input().FindAction(TName("two")), Input().GetAction(count - 1));
+    g_pCluster->Clear();
 }
 
 TEST_F(InputManagerTest, TheActionNameSetIsCheckedOnLoad)

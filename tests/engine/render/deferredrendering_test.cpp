@@ -65,19 +65,21 @@ TEST_F(DeferredRenderingTest, TheLightBlockCarriesTheWorldToLightMatrixAndTheFif
     EXPECT_EQ(v[LIGHT_SETTINGS_SHADOW], 0.0f);
 }
 
-// A point light's rectangle on a 1024 x 768 target through a plain projection: its sphere's
-// reach, 1 % wider, and two pixels more each way, held to the target's last row and column.
-TEST_F(DeferredRenderingTest, APointLightsRectangleIsItsReachOnTheScreenHeldToTheTarget)
+// A light's rectangle on a 1024 x 768 target through a plain projection: its sphere's reach, 1 %
+// wider, and two pixels more each way, held to the target's last row and column; a spot's is
+// narrowed on every side to its cone's pyramid.
+TEST_F(DeferredRenderingTest, ALightsRectangleIsItsReachOnTheScreenHeldToTheTarget)
 {
     const struct
     {
+        i32 type;
         f32 x, y;
         std::vector<i32> rect;
-    } cases[] = {{0.0f, 0.0f, {251, 188, 773, 580}}, {0.9f, -0.9f, {712, 533, 1024, 768}},
-                 {-0.9f, 0.9f, {0, 0, 312, 235}}};
+    } cases[] = {{LIGHT_POINT, 0.0f, 0.0f, {251, 188, 773, 580}}, {LIGHT_POINT, 0.9f, -0.9f, {712, 533, 1024, 768}},
+                 {LIGHT_POINT, -0.9f, 0.9f, {0, 0, 312, 235}}, {LIGHT_SPOT, 0.0f, 0.0f, {429, 321, 595, 447}}};
     for (const auto& c : cases)
     {
-        TLight& light = Light(LIGHT_POINT, 2.0f, Translation(c.x, c.y, 0.5f));
+        TLight& light = Light(c.type, 2.0f, Translation(c.x, c.y, 0.5f));
         light.m_fRange = 0.5f;
         std::vector<i32> rect(4, -1);
         ASSERT_TRUE(TDeferredRendering::LightScreenRect(light, TMatrix(1.0f), 1024, 768, rect.data()));

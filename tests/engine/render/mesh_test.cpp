@@ -108,6 +108,10 @@ TEST_F(MeshTest, QueueDrawCutsMeshesFarBeyondTheirSizeAndMakesTheChosenMaterialC
     EXPECT_EQ(&mesh, DrawnAt(50.0f));
     EXPECT_EQ(&lod[0], DrawnAt(150.0f));
     EXPECT_EQ(&lod[0].m_Material, g_pCurrentMeshMaterial);
+    // A mesh as the level tools make it draws white, vector 5's y at one half.
+    const TVector* v = g_pCurrentMeshMaterial->aVector;
+    EXPECT_EQ((std::vector<f32>{1, 1, 1, 1, 0, 0.5f, 0, 0}),
+              (std::vector<f32>{v[4].x, v[4].y, v[4].z, v[4].w, v[5].x, v[5].y, v[5].z, v[5].w}));
     EXPECT_FLOAT_EQ(0.25f, g_CurrentTextureMatrix.aRow[3].x);
     EXPECT_EQ(&lod[0], DrawnAt(200.0f)); // exactly 200 diagonals still draws
     EXPECT_EQ(nullptr, DrawnAt(201.0f));

@@ -55,14 +55,13 @@ protected:
 
 TEST_F(ShadowManagerTest, ShadowsAreRefusedUnderTheForwardRendererAndTheVariableReadsZero)
 {
-    Run("set deferredrendering.disable 1");
-    Run("set shadow.enable 1");
-    EXPECT_EQ(g_pShadowManager->IsEnabled(), 0u);
-    EXPECT_EQ(Variable("shadow.enable"), 0);
-    Run("set deferredrendering.disable 0");
-    Run("set shadow.enable 1");
-    EXPECT_EQ(g_pShadowManager->IsEnabled(), 1u);
-    EXPECT_EQ(Variable("shadow.enable"), 1);
+    for (const u32 deferred : {0u, 1u})
+    {
+        Run(deferred ? "set deferredrendering.disable 0" : "set deferredrendering.disable 1");
+        Run("set shadow.enable 1");
+        EXPECT_EQ(g_pShadowManager->IsEnabled(), deferred);
+        EXPECT_EQ(Variable("shadow.enable"), static_cast<i32>(deferred));
+    }
 }
 
 TEST_F(ShadowManagerTest, TheMapSizeTakesItsWidthForAMissingHeightIgnoresOtherTypesAndIsCutToTheDevice)
@@ -122,6 +121,26 @@ TEST_F(ShadowManagerTest, AnImposterEnteringOrLeavingTheViewRemakesTheCasterList
         g_pShadowManager->RenderShadows();
         imposter.SetFade(1.0f, fade.first);
         EXPECT_EQ(TShadowManager::HaveCasterListsChanged(), fade.second) << &fade - fades;
+    }
+}
+
+// Each pass first clears both masks, also once no light is left: the last casting light's
+// shadows do not stay on the ground.
+TEST_F(ShadowManagerTest, EachPassFirstClearsBothMasksAlsoWithoutLights)
+{
+    Sun();
+    Object(0.0f, 0.0f, 5.0f, 1.0f);
+    for (const bool lit : {true, false})
+    {
+        if (!lit)
+            g_pLightManager->Lights().SetCount(0);
+        Take();
+        g_pShadowManager->RenderShadows();
+        Lines journal = Take();
+        journal.resize(std::min<size_t>(journal.size(), 8));
+        EXPECT_EQ(journal, (Lines{"bind Shadow Mask 0 -", "clear 1 00000000", "begin", "end", "bind Shadow Mask 1 -",
+                                  "clear 1 00000000", "begin", "end"}))
+            << lit;
     }
 }
 

@@ -1,6 +1,6 @@
 // The vertex stream the decals write through: a full buffer is drawn and locked again whole, a
-// change of shader draws what the other left, and each batch holds the vertices in the order
-// they were written.
+// change of shader draws what the other left, each batch holds the vertices in the order they
+// were written, and a reset starts the buffer again.
 #include "engine/render/dynamicmesh.h"
 #include "engine/render/meshdata.h"
 #include "engine/render/vertexstream.h"
@@ -24,10 +24,12 @@ struct TWordMesh : TDynamicMesh
         aBatch.emplace_back(aWord, aWord + count);
         aShader.push_back(shader);
     }
+    void Reset() override { ++nResets; }
     void Release() override {}
 
     u32 aWord[4] = {};
     u32 nWritten = 0;
+    u32 nResets = 0;
     std::vector<u32> aLocked;
     std::vector<std::vector<u32>> aBatch;
     std::vector<TShader*> aShader;
@@ -61,6 +63,11 @@ TEST(VertexStream, WritesFillTheBufferDrawItWhenFullAndBreakAtAShaderChange)
     EXPECT_EQ((std::vector<u32>{4, 4, 4, 4}), mesh.aLocked);
     EXPECT_EQ(13u, stream.GetDrawnVertices());
     EXPECT_EQ(4u, stream.GetBatches());
+    // A reset (a level's load) starts the buffer again and drops what is pending, undrawn.
+    stream.Write(words, 1);
+    stream.Reset();
+    EXPECT_EQ((std::vector<u32>{1, 0}), (std::vector<u32>{mesh.nResets, stream.GetWritten()}));
+    EXPECT_EQ(4u, mesh.aBatch.size());
     g_pCreateDynamicMesh = saved;
 }
 } // namespace

@@ -2,6 +2,8 @@
 #include "engine/system/animationdata.h"
 #include "engine/system/animationmanager.h"
 #include "engine/system/managermanager.h"
+#include "engine/system/scenetypes.h"
+#include "engine/system/storedword.h"
 #include "recordingscript.h"
 #include "testanimation.h"
 
@@ -155,4 +157,23 @@ TEST_F(AnimationTest, BonesSampleTheirTrackWithItsWeight)
     // A bone map naming a track the data lacks is no sample.
     a.aBoneMap[6] = 7;
     EXPECT_FALSE(a.SampleBone(6, out));
+}
+
+// Loaded records carry the writer's run-time words: the data's key array and an animation's track
+// weights are never taken from the file.
+TEST_F(AnimationTest, LoadedRecordsForgetTheWritersRunTimeWords)
+{
+    TTestAnimation test(1, {Key(0, 0, 0)});
+    u8* keys = &StoredWord<u8>(&test.data, ANIMATION_DATA_KEYS_OFFSET);
+    std::memset(keys, 0x5A, sizeof(DArray<TAnimationKey>));
+    const f32 weights[1] = {1.0f};
+    test.animation.m_pTrackWeights = weights;
+    g_pAnimationManager->AnimationData().Add(&test.data);
+    g_pAnimationManager->Animations().Add(&test.animation);
+    EXPECT_EQ(0, g_pAnimationManager->SetArray(AnimationDataDecl().GetTypeId(), nullptr, 1));
+    EXPECT_EQ(0, g_pAnimationManager->SetArray(AnimationDecl().GetTypeId(), nullptr, 1));
+    EXPECT_EQ(std::vector<u8>(keys, keys + sizeof(DArray<TAnimationKey>)), std::vector<u8>(sizeof(DArray<TAnimationKey>)));
+    EXPECT_EQ(nullptr, test.animation.m_pTrackWeights);
+    g_pAnimationManager->AnimationData().SetCount(0);
+    g_pAnimationManager->Animations().SetCount(0);
 }

@@ -1,4 +1,5 @@
 #include "core/cluster/cluster.h"
+#include "core/stream/memorystream.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
 #include "engine/system/nodemanager.h"
@@ -105,6 +106,14 @@ TEST_F(NodeTest, DeferredNodesNotifyOncePerUpdateAndIgnoredCausesNotAtAll)
     node->m_nFlags &= ~NODE_DEFERRED;
     node->SetLocalMatrix(Translation(3, 0, 0), &g_NodeForceUpdate);
     EXPECT_EQ((std::vector<u32>{0, 0, g_NodeForceUpdate.GetId()}), probe.aCause);
+    // A save forgets the queue: the node moved after it is queued and heard again.
+    node->m_nFlags |= NODE_DEFERRED;
+    node->SetLocalMatrix(Translation(4, 0, 0), TNode::OrdinaryCause());
+    TMemoryStream stream;
+    g_pNodeManager->SaveState(0, stream);
+    node->SetLocalMatrix(Translation(5, 0, 0), TNode::OrdinaryCause());
+    g_pNodeManager->UpdateManager(0.016f);
+    EXPECT_EQ(4u, probe.aCause.size());
     node->DeleteObject(&probe);
 }
 
@@ -160,6 +169,14 @@ TEST_F(NodeTest, ReparentingRefusesCyclesAndPathsJoinNames)
     EXPECT_EQ(0u, root->HasAncestor(leaf));
     EXPECT_EQ(mid, g_pNodeManager->FindNode(TName("gate").GetId()));
     EXPECT_EQ(root, g_pNodeManager->GetRoot());
+
+    // A child that leaves gives its place to the last: the others stay, each once.
+    TNode* const leaves[3] = {Node("first"), Node("second"), Node("third")};
+    for (TNode* added : leaves)
+        leaf->AddChild(added);
+    mid->AddChild(leaves[0]);
+    EXPECT_EQ((std::vector<TNode*>{leaves[2], leaves[1]}), (std::vector<TNode*>{leaf->GetChild(0), leaf->GetChild(1)}));
+    EXPECT_EQ(2, leaf->GetChildCount());
 
     // The first child link replaced: the old child loses its parent.
     TNode* other = Node("other");

@@ -91,6 +91,10 @@ TEST_F(ResourceTest, RequireLoadsWhatIsUsedAndUnloadCascades)
     EXPECT_EQ(RESOURCE_LOADED, mesh.m_nState);
     EXPECT_EQ(RESOURCE_LOADED, material.m_nState);
     EXPECT_EQ(2, material.m_nReadyUses);
+    // The mesh goes: what it alone held goes with it, down the chain.
+    mesh.Unload();
+    for (TTestResource* r : {&mesh, &material, &texture, &shader})
+        EXPECT_EQ(RESOURCE_UNLOADED, r->m_nState);
 
     // A use cycle does not recurse for ever: each waits for the other, and asking returns.
     TTestResource a, b;

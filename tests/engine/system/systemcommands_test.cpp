@@ -159,10 +159,17 @@ TEST_F(SystemCommands, LinesPrintedWhileTheMainLoopRunsNameNoScript)
 }
 
 // A settings file that did not run whole (a damaged line) is kept aside, bytes as read, before
-// the save writes it over; the next save, of a file that ran whole, keeps nothing more.
+// the save writes it over; the next save, of a file that ran whole, keeps nothing more. Another
+// script's damage keeps nothing of the settings aside.
 TEST_F(SystemCommands, ASettingsFileThatDidNotRunWholeIsKeptAsideOnceBeforeItIsWrittenOver)
 {
     const std::string damaged = "set test.int 3\nset test\0.int 4\n"s;
+    WriteFile("system/other.icom", damaged);
+    WriteFile("user/system/settings.icom", "set test.int 3\n");
+    ASSERT_EQ(Manager().Execute("other"), SCRIPT_OK);
+    ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
+    Manager().SaveSettings();
+    EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.1"));
     WriteFile("user/system/settings.icom", damaged);
     ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
     for (int save = 0; save < 2; ++save)

@@ -5,6 +5,7 @@
 #include "core/stream/memorystream.h"
 #include "engine/render/dynamicmesh.h"
 #include "engine/render/shader.h"
+#include "engine/system/statemanager.h"
 #include "igame/ballistics/ballisticsmanager.h"
 #include "igame/ballistics/trailvertex.h"
 #include "igame/damage/damagemanager.h"
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         CollisionTest::SetUp();
+        // As the game begins it: listening to the cluster, registered with the state manager.
+        [[maybe_unused]] static const bool s_bBegun = (Ballistics().BeginManager(), true);
         Place("ground", Ground("ground_mesh"), 0.0f, 0.0f, 0.0f);
         m_Material.nName = g_NameDefault.GetId();
     }
@@ -148,6 +151,11 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
         ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_NEAR(p.trailProgress, progress + TVector::Subtract(p.position, from).Length() / p.trailLength, 1e-5f);
         ASSERT_TRUE(p.HasBouncePoint());
+        // Whole to the last hair (a step that does not move), it forgets the bounce too.
+        TProjectile whole = p;
+        whole.trailProgress = 1.0f;
+        ASSERT_EQ(Ballistics().Step(whole, 0.0f), 0u);
+        EXPECT_FALSE(whole.HasBouncePoint());
         for (int step = 0; step < 100 && p.HasBouncePoint(); ++step)
             ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_FALSE(p.HasBouncePoint());
@@ -191,7 +199,6 @@ TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
     EXPECT_EQ(Ballistics().GetImpactNodeIndex(), 2u);
     ExpectNear(Ballistics().GetImpactNode(1).GetWorldMatrix()->Translation(), 2, 0, 0, 1e-3f);
     // A level's unload takes the projectiles still flying and the sounds still waiting.
-    [[maybe_unused]] static const bool s_bBegun = (Ballistics().BeginManager(), true);
     p = Launch(TVector(2, 5, 0, 1), TVector(0, -1, 0, 0));
     ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
     Ballistics().Projectiles().Add(Launch(TVector(0, 5, 0, 1), TVector(1, 0, 0, 0)));
@@ -294,9 +301,12 @@ TEST(TrailBatch, MakesItsBufferInTheTrailLayout)
     g_pCreateDynamicMesh = create;
     EXPECT_EQ(s_Made.nStride, sizeof(TTrailVertex));
     ASSERT_EQ(s_Made.nElementCount, 3u);
-    const TMeshVertexElement& last = s_Made.aElement[2];
-    EXPECT_EQ(std::vector<u32>({last.nFirst, last.nUsage, last.nType}),
-              std::vector<u32>({20u, MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
+    std::vector<u32> elements;
+    for (const TMeshVertexElement& e : s_Made.aElement)
+        elements.insert(elements.end(), {e.nFirst, e.nUsage, e.nType});
+    EXPECT_EQ(std::vector<u32>(elements.begin(), elements.begin() + 9),
+              std::vector<u32>({0u, MESH_USAGE_POSITION, MESH_TYPE_FLOAT3, 12u, MESH_USAGE_TEXCOORD, MESH_TYPE_FLOAT2, 20u,
+                                MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
 }
 
 // A straight trail is three quads from the head back along its length, one after a bounce two;
@@ -349,15 +359,19 @@ TEST_F(BallisticsTest, ProjectilesGoThroughAStateImageAndBadImagesAreRefused)
     TBallisticsManager::TProjectiles& list = Ballistics().Projectiles();
     for (int i = 0; i < 3; ++i)
         list.Add(Launch(TVector(static_cast<f32>(i), 5, 0, 1), TVector(1, 0, 0, 0)));
+    // Saved and loaded by the state manager: the count, then the records as they lie.
+    const std::string records(reinterpret_cast<const char*>(list.GetData()), 3 * sizeof(TProjectile));
     TMemoryStream saved;
-    ASSERT_EQ(Ballistics().SaveState(3, saved), 0);
-    EXPECT_EQ(saved.GetSize(), 4u + 3u * 208u);
-    const std::vector<u8> bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+    ASSERT_EQ(g_pStateManager->_Save(saved), STATE_DONE);
+    const std::string written(reinterpret_cast<const char*>(saved.GetData()), saved.GetSize());
+    const size_t at = written.find(records);
+    ASSERT_TRUE(at != std::string::npos && at >= 4);
+    EXPECT_EQ(written.substr(at - 4, 4), std::string("\3\0\0\0", 4));
     list.SetCount(0);
     saved.Seek(0, 0);
-    ASSERT_EQ(Ballistics().LoadState(3, saved), 0);
+    ASSERT_EQ(g_pStateManager->_Load(saved), STATE_DONE);
     ASSERT_EQ(list.GetCount(), 3u);
-    EXPECT_EQ(std::memcmp(list.GetData(), bytes.data() + 4, 3 * 208), 0);
+    EXPECT_EQ(std::memcmp(list.GetData(), records.data(), records.size()), 0);
 
     // 512 records are the last count taken; 513 and a short image are refused, nothing changed.
     auto image = [](u32 count, u32 records) {

@@ -13,6 +13,7 @@
 #include "introrepository.h"
 #include "platform/d3d9/golden.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -307,5 +308,16 @@ TEST_F(LoadingTest, TheIntroOfTheDataComposesItsCrossfadeFrameAndAdvancesATenthO
     // Released, it draws no more.
     loading._Release();
     EXPECT_EQ(0u, loading.RenderFrame());
+    // That refused frame lets go of the intro: another thread takes it at once.
+    std::atomic<bool> taken = false;
+    std::thread other([&] {
+        loading.GetIntro().Lock();
+        taken = true;
+        loading.GetIntro().Unlock();
+    });
+    for (int i = 0; i < 300 && !taken; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(taken);
+    taken ? other.join() : other.detach();
     g_pCluster->Clear();
 }

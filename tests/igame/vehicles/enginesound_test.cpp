@@ -255,6 +255,12 @@ TEST_F(EngineSoundTest, TheAccelerationsDipFadesAndEnds)
         Step(frames);
         EXPECT_TRUE(cart.Sound.fBlip >= low && cart.Sound.fBlip <= high) << frames << ": " << cart.Sound.fBlip;
     }
+    // A second start of the drive pulses the revs again from its own start.
+    up.Set(0.0f);
+    Step(30);
+    up.Set(1.0f);
+    Step(2);
+    EXPECT_LT(cart.Sound.fPulse, 0.9f);
     up.Set(0.0f);
 }
 

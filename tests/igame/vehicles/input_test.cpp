@@ -116,10 +116,14 @@ TEST_F(VehicleInputTest, JoystickBrakeIsDividedByTheSensitivityOnceAndNeverByZer
 {
     TVehicle& cart = *m_pCart;
     cart.Parameters.nGear = 1;
-    for (f32 sensitivity : {2.0f, 0.0f, std::numeric_limits<f32>::quiet_NaN()})
+    // A whole number is a sensitivity as much as a fraction.
+    for (f32 sensitivity : {2.0f, 0.0f, std::numeric_limits<f32>::quiet_NaN(), 4.0f})
     {
-        m_pSensitivity->SetFloat(sensitivity);
-        const f32 divisor = sensitivity == 2.0f ? 2.0f : 1.0f;
+        if (sensitivity == 4.0f)
+            m_pSensitivity->SetInt(4);
+        else
+            m_pSensitivity->SetFloat(sensitivity);
+        const f32 divisor = sensitivity > 1.0f ? sensitivity : 1.0f;
         Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.4f);
         cart.ReadInput();
         EXPECT_FLOAT_EQ(-0.4f / divisor, cart.accelInput) << sensitivity;
@@ -176,6 +180,19 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
     EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.rightBrakeTorque);
     Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
+    // Reversing into a left turn: the outer (right) side brakes, the inner one drives back at
+    // twice the drive.
+    Step(60);
+    Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(1.0f);
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
+    Step(3);
+    ASSERT_TRUE(crawler.shownDriveback && !crawler.shownBraking);
+    const f32 back = crawler.Parameters.fDriveTorque;
+    ASSERT_LT(back, 0.0f);
+    EXPECT_EQ(std::vector<f32>({6.0f * 2.0f * back, 0.0f, 6.0f * crawler.Parameters.fBrakeTorque}),
+              std::vector<f32>({crawler.leftTorque, crawler.rightTorque, crawler.rightBrakeTorque}));
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
+    Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.0f);
 }
 
 // Each side of the crawler runs at its slowest axle, coasting too; in a spot turn at speed the

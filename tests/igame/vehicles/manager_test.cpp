@@ -17,4 +17,12 @@ TEST_F(VehicleTest, SettingTheSameVehicleActiveAgainStopsAndRestartsItsEngine)
     // The stopped loop's release does not end the loop that started since.
     Step();
     EXPECT_TRUE(idle->IsPlaying());
+    // A load that left fewer vehicles than the active index counted: none is active.
+    DArray<TVehicle*>& vehicles = g_pVehicleManager->Vehicles();
+    const i32 count = vehicles.GetCount();
+    TVehicle* last = vehicles[count - 1];
+    g_pVehicleManager->SetActiveVehicleIndex(count - 1);
+    vehicles.SetCount(count - 1);
+    EXPECT_EQ(nullptr, g_pVehicleManager->GetActiveVehicle());
+    vehicles.Add(last);
 }

@@ -131,8 +131,14 @@ TEST_F(Actor, ForcesActOnEverySubStepOfOneSimulateCall)
     NxActor* box = addBox(NxVec3(0, 5, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
     box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
     box->addForce(NxVec3(1, 0, 0), NX_FORCE);
+    // A spin past the body's most is cut back to it after a sub-step.
+    NxActor* spinner = addBox(NxVec3(5, 5, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
+    spinner->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    spinner->setMaxAngularVelocity(1);
+    spinner->addTorque(NxVec3(0, 5, 0), NX_VELOCITY_CHANGE);
     scene->simulate(4.0f / 120.0f);
     EXPECT_NEAR(box->getLinearVelocity().x, 4.0f / 120.0f, 1e-5f);
+    EXPECT_NEAR(spinner->getAngularVelocity().magnitude(), 1, 0.01f); // less its damping
 }
 
 TEST_F(Actor, KinematicMoveReachesItsTargetThroughTheSubSteps)

@@ -162,12 +162,14 @@ TEST_F(Events, ATriggerOnABodyFollowsIt)
 TEST_F(Events, AShapeReleasedInsideATriggerEndsItsPairsSilently)
 {
     NxActor* area = addTrigger();
-    NxActor* ball = addBox(NxVec3(0, 0, 0), NxVec3(0.2f, 0.2f, 0.2f));
-    ball->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    // Another trigger's pair, elsewhere, goes on as it was.
+    addTrigger(NxVec3(5, 0, 0));
+    for (NxReal x : {0.0f, 5.0f})
+        addBox(NxVec3(x, 0, 0), NxVec3(0.2f, 0.2f, 0.2f))->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
     run(0.1f);
     ASSERT_EQ(changes(log), (std::vector<std::string>{reported(NX_TRIGGER_ENTER), reported(NX_TRIGGER_STAY)}));
     log.clear();
     area->releaseShape(*area->getShapes()[0]);
     run(0.1f);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(changes(log), std::vector<std::string>{reported(NX_TRIGGER_STAY)});
 }

@@ -58,6 +58,12 @@ TEST_F(Scene, BoxesSettleOnACookedMeshAndFallAsleepOnTheSteppingThread)
     std::vector<NxActor*> boxes;
     for (int i = 0; i < 4; ++i)
         boxes.push_back(addBox(NxVec3(NxReal(i) * 2 - 3, 0.6f + NxReal(i) * 0.3f, 0), NxVec3(0.5f, 0.5f, 0.5f)));
+    // A body whose sleep speed is 0 never sleeps.
+    NxBoxShapeDesc cube;
+    cube.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    NxBodyDesc restless;
+    restless.sleepLinearVelocity = 0;
+    NxActor* awake = addActor(NxVec3(7, 0.6f, 0), {&cube}, &restless, 1);
     std::thread::id stepping;
     std::thread worker([&] {
         stepping = std::this_thread::get_id();
@@ -70,6 +76,7 @@ TEST_F(Scene, BoxesSettleOnACookedMeshAndFallAsleepOnTheSteppingThread)
         EXPECT_NEAR(box->getGlobalPosition().y, 0.5f, 0.03f);
     }
     EXPECT_EQ(log.slept.size(), 4u);
+    EXPECT_FALSE(awake->isSleeping());
     for (const std::thread::id& id : log.threads)
         EXPECT_EQ(id, stepping);
     // Woken, they report it and sleep again.
@@ -122,6 +129,9 @@ TEST_F(Scene, MisuseIsReportedAndTheLayerGoesOn)
     NxReal d0, d1;
     EXPECT_TRUE(scene->getDominanceGroupPair(1, 2, d0, d1));
     EXPECT_EQ(d0, 0);
+    // A pair never set answers the default, whatever the caller's variables held.
+    EXPECT_FALSE(scene->getDominanceGroupPair(2, 1, d0, d1));
+    EXPECT_EQ(std::vector<NxReal>({d0, d1}), std::vector<NxReal>({1, 1}));
 }
 
 TEST_F(Scene, RestitutionCombinesPerContactByTheStrongerMode)

@@ -19,10 +19,13 @@
 #include "igame/effects/decalmanager.h"
 #include "igame/effects/decalprojection.h"
 #include "igame/effects/lensflaremanager.h"
+#include "igame/gamematerial/gamematerial.h"
 #include "igame/gamematerial/gamematerialmanager.h"
 #include "leveldecals.h"
 #include "levelflares.h"
 #include "levelparticles.h"
+#include "morvane/game/gameenums.h"
+#include "morvane/game/taskarea.h"
 
 #include <cstdio>
 #include <sstream>
@@ -84,6 +87,12 @@ TEST_F(Aerodrome, LoadsWithoutAnErrorLineStartsFromTheTowerAndHasEverySound)
     for (u32 i = 0; i < SOUND_NAME_COUNT; ++i)
         EXPECT_NE(player.ResolveSound(player.Named(static_cast<ESoundName>(i))), nullptr) << g_aSoundName[i];
     EXPECT_EQ(player.MusicList().GetCount(), 1);
+    // The materials a hit asks for, each found by its own name with its impact sound.
+    for (const char* name : {"Default", "concrete", "metal", "grass"})
+    {
+        const TGameMaterial* material = g_pGameMaterialManager->GetMaterial(TName(name).GetId(), 0);
+        EXPECT_TRUE(material->nName == TName(name).GetId() && material->pImpactSoundData) << name;
+    }
     EXPECT_EQ(player.AnnouncementList().GetCount(), 7);
 }
 
@@ -146,6 +155,12 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
             const TVector drive = unit.pVDriveNode->GetWorldMatrix()->aRow[3];
             const TVector body = unit.pBody->GetNode()->GetWorldMatrix()->aRow[3];
             EXPECT_LT(std::fabs(drive.y + 1.0f - body.y), 3.0f) << i;
+            // Every engine sound slot filled, so each kind is heard.
+            const auto& sounds = unit.pVehicle->Sound.aSound;
+            EXPECT_TRUE(sounds.GetCount() == static_cast<i32>(VEHICLE_SOUND_SLOTS) &&
+                        std::find(&sounds[0], &sounds[0] + sounds.GetCount(), nullptr) == &sounds[0] + sounds.GetCount() &&
+                        unit.pVehicle->Sound.nEnabled)
+                << i;
             // The airliner turns its nose wheels by its own limit, the services by the default.
             EXPECT_EQ(unit.pVehicle->Parameters.fMaxSteerAngle, unit.IsAircraft() ? 60.0f : 35.0f) << i;
             // A track turns by its sides: its left wheels stand at +x.
@@ -155,6 +170,7 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
         }
         // The gates' number plates: "Decal<g>" shows gate g's.
         const TNode* decals = unit.pProp->pPropData->FindNode(TName("Decals").GetId());
+        EXPECT_EQ(decals ? decals->GetChildCount() : PLAN_GATE_COUNT, PLAN_GATE_COUNT) << i;
         for (i32 g = 0; decals && g < decals->GetChildCount(); ++g)
             EXPECT_EQ(static_cast<const TMesh*>(decals->GetChild(g)->FindObject(g_NameTMesh.GetId()))
                           ->pMeshData->m_Name.GetId(),
@@ -197,6 +213,17 @@ TEST_F(Aerodrome, EveryGateHasItsTasksAndPaths)
     EXPECT_EQ(parameters.aTakeOffZone.GetCount(), 5);
     EXPECT_TRUE(parameters.pTaskAreaGroundLocator && parameters.pTaskAreaAirLocator &&
                 parameters.pTaskAreaCargoLifterLocator);
+    // The places the game's road holds aircraft at, loaded as the plan lays them out.
+    const auto at = [](const auto& point) { return std::vector<f32>{point.x, point.y, point.z}; };
+    for (u32 zone = 0; zone < PLAN_ZONE_COUNT; ++zone)
+    {
+        const auto& landing = parameters.aLandingZone[static_cast<i32>(zone)];
+        const auto& takeOff = parameters.aTakeOffZone[static_cast<i32>(zone)];
+        EXPECT_EQ((std::vector<f32>{landing.fX, landing.fY, landing.fZ}), at(LandingZone(zone))) << zone;
+        EXPECT_EQ((std::vector<f32>{takeOff.fX, takeOff.fY, takeOff.fZ}), at(TakeOffZone(zone))) << zone;
+    }
+    EXPECT_EQ(at(parameters.TakeOffQueueEntry), at(AerodromePlan::TAKE_OFF_QUEUE_ENTRY));
+    EXPECT_EQ(at(parameters.TaxiEnd), at(AerodromePlan::TAXI_END));
 
     TCurvePool& pool = *Game().FindCurvePool(TName(GAME_UNIT_CURVE_POOL).GetId());
     // Its block: 16 bytes a point, then 16 a curve.
@@ -221,8 +248,25 @@ TEST_F(Aerodrome, EveryGateHasItsTasksAndPaths)
             // Its unit is its service's at this gate: the path it drives is the plan's.
             const TPlanTask& plan = g_aPlanTask[t];
             const TAICommonUnit* unit = task.pPlayerVehicle;
-            EXPECT_TRUE(unit && holds(plan.nPath ? unit->m_nSecondPath : unit->m_nFirstPath,
-                                      UnitPath(static_cast<u32>(plan.nService), id, static_cast<u32>(plan.nPath))))
+            const TPlanPath path = UnitPath(static_cast<u32>(plan.nService), id, static_cast<u32>(plan.nPath));
+            EXPECT_TRUE(unit && holds(plan.nPath ? unit->m_nSecondPath : unit->m_nFirstPath, path))
+                << "gate " << id << " task " << t;
+            // The plan's times and flags; the AI drives all but the player's; the area, where
+            // there is one, lies where the unit works.
+            EXPECT_EQ((std::vector<f32>{task.m_fDeadline, task.m_fBaseWorkTime, task.m_fExtraWorkTime,
+                                        static_cast<f32>(task.m_nPathSelector), static_cast<f32>(task.m_nHideOnArrival),
+                                        static_cast<f32>(task.pAIUnit == unit)}),
+                      (std::vector<f32>{plan.fDeadline, plan.fBaseWork, plan.fExtraWork, static_cast<f32>(plan.nPath),
+                                        static_cast<f32>(plan.bHideOnArrival), static_cast<f32>(!plan.bPlayer)}))
+                << "gate " << id << " task " << t;
+            ASSERT_EQ(task.pTaskArea != nullptr, plan.bArea) << "gate " << id << " task " << t;
+            if (!task.pTaskArea)
+                continue;
+            const bool cargo = t == gtCargoStorageToPlane || t == gtCargoPlaneToStorage;
+            const TPlanPoint place = t == gtTaxi ? AerodromePlan::TAXI_END : cargo ? AerodromePlan::CARGO_STORAGE : path.back();
+            const TVector& area = task.pTaskArea->Position;
+            EXPECT_EQ((std::vector<f32>{area.x, area.y, area.z, task.pTaskArea->fRadius}),
+                      (std::vector<f32>{place.x, place.y, place.z, t == gtTaxi ? 25.0f : cargo ? 6.0f : 3.0f}))
                 << "gate " << id << " task " << t;
         }
         // The cargo legs are the player's: only a player docks.
@@ -233,6 +277,7 @@ TEST_F(Aerodrome, EveryGateHasItsTasksAndPaths)
     }
     // The follow-me task comes last.
     EXPECT_EQ(Game().GetFollowMeTask()->pPlayerVehicle, Game().Units()[Game().Units().GetCount() - 1]);
+    EXPECT_EQ(Game().GetFollowMeTask()->m_nType, gtTaxi);
     EXPECT_GE(Game().Crossroads().GetCount(), 2);
 }
 

@@ -34,6 +34,14 @@ constexpr f32 kAircraftLength = 36.0f;
 
 TEST(AerodromePlan, PathsRunOnBeyondWhereTheRoadHoldsAUnit)
 {
+    // A unit leaves its home on its first path and comes back to it on its second.
+    for (u32 service = 0; service < SERVICE_COUNT; ++service)
+        for (u32 gate = 1; gate <= PLAN_GATE_COUNT; ++gate)
+        {
+            const TPlanPoint home = UnitHome(service, gate, nullptr);
+            EXPECT_LT(PlanDistance(UnitPath(service, gate, 0).front(), home), kOnPath) << service << " " << gate;
+            EXPECT_LT(PlanDistance(UnitPath(service, gate, 1).back(), home), kOnPath) << service << " " << gate;
+        }
     const TPlanPath first = FirstPath();
     EXPECT_LT(DistanceToPath(LandingZone(0), first), kOnPath);
     EXPECT_GE(LengthBeyond(first, LandingZone(0)), kRunOn);

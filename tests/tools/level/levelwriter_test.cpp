@@ -78,8 +78,8 @@ TEST(LevelWriter, ACallWithoutItsOneFolderGetsTheUsageLine)
 
 // A crossroad's queue holds 32 units: a plan whose paths bring 32 units to it (one passing at its
 // radius) is taken, a 33rd is refused with a line naming the crossroad; aircraft and a path
-// just outside do not count.
-TEST(LevelWriter, ACrossroadThatMoreUnitsReachThanItsQueueHoldsIsRefused)
+// just outside do not count. A unit's path past the pool is refused too.
+TEST(LevelWriter, APlanPastTheGamesLimitsIsRefusedWithALineNamingWhat)
 {
     TCurvePoolBuilder curves, traffic;
     for (f32 z : {120.0f, 128.0f, 128.5f})
@@ -110,4 +110,9 @@ TEST(LevelWriter, ACrossroadThatMoreUnitsReachThanItsQueueHoldsIsRefused)
     EXPECT_EQ(std::vector<std::string>{"crossroad 1: 33 units reach it, its queue holds 32"}, CheckLimits(curves, traffic));
     g_pGameLogicManager->Units().SetCount(0);
     g_pGameLogicManager->Crossroads().SetCount(0);
+
+    // A unit's path one past the pool's last.
+    add(3, -1, false);
+    EXPECT_EQ(std::vector<std::string>{"unit 0: a path outside the 3 curves"}, CheckLimits(curves, traffic));
+    g_pGameLogicManager->Units().SetCount(0);
 }

@@ -49,7 +49,8 @@ TEST_F(BindTest, BindsOutsideTheRecordAreRefusedWithAnError)
 
 // Presses as the input manager gives them, a frame of the manager after each: a press runs its
 // key's bind once, its commands in turn; a frame without a press runs nothing; a key with other
-// modifiers than the bound one is another key. The last bind of the list is pressed too.
+// modifiers than the bound one is another key. The last bind of the list is pressed too. Unbinding
+// a key takes every bind of it, the last of the list too, and leaves the others.
 TEST_F(BindTest, EachPressRunsTheNextCommandOfItsKeysBindOnce)
 {
     ASSERT_EQ(Bind("F1", {"test.record a", "test.record b"}), 0u);
@@ -75,14 +76,7 @@ TEST_F(BindTest, EachPressRunsTheNextCommandOfItsKeysBindOnce)
         EXPECT_EQ(ran, frame.runs ? std::vector<std::string>{frame.runs} : std::vector<std::string>{})
             << "key " << frame.key.nCode << " modifiers " << frame.key.nModifiers;
     }
-}
-
-// Unbinding a key takes every bind of it, the last of the list too, and leaves the others.
-TEST_F(BindTest, UnbindingAKeyTakesEveryBindOfItAndNoOther)
-{
-    ASSERT_EQ(Bind("F1", {"test.record a"}), 0u);
-    ASSERT_EQ(Bind("F2", {"test.record c"}), 0u);
-    ASSERT_EQ(Bind("F1", {"test.record b"}), 0u);
+    ASSERT_EQ(Bind("F1", {"test.record d"}), 0u);
     Manager().ExecuteText("command.unbind F1");
     ASSERT_EQ(Manager().GetBindCount(), 1u);
     EXPECT_EQ(Frame({{0, 59, 0}, {0, 60, 0}}), std::vector<std::string>{"c"});
