@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using winsock::INVALID_SOCKET;
 using winsock::SOCKET;
@@ -127,10 +131,11 @@ TEST_F(SocketTest, SendCodesAndTheDrain)
 
     // A peer that never reads: the send runs out of time (3); one that waited on would fail
     // (2) when the peer closes. The peer stays far longer than the send's limit: a loaded or
-    // emulated machine may take most of a second to fill the socket's buffers.
+    // emulated machine may take most of a second to fill the socket's buffers, and seconds to
+    // fill the flood itself: it is made before the peer starts its wait.
+    const std::string flood(64 << 20, 'f');
     TLoopbackPeer stalled([](TPeerConnection& connection) { connection.Sleep(3000); });
     ASSERT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, stalled.Port()), 0u);
-    const std::string flood(64 << 20, 'f');
     EXPECT_EQ(TSocket::Send(&m_Socket, flood.data(), static_cast<u32>(flood.size()), 150), 3u);
     TSocket::Close(&m_Socket);
     // A peer that closed: the send fails, and no signal ends the program.
@@ -142,4 +147,99 @@ TEST_F(SocketTest, SendCodesAndTheDrain)
     for (int i = 0; i < 20 && result == 0; ++i)
         result = TSocket::Send(&m_Socket, flood.data(), 65536, 200);
     EXPECT_EQ(result, 2u);
+}
+
+// The socket layer's own refusals answer as WinSock does, each with its code as the thread's last
+// error: another version's start and a cleanup too many, a socket of another family or kind, one
+// the system cannot give (no descriptor left, in a child), and a host that is not found.
+TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
+{
+    winsock::WSADATA data;
+    std::memset(&data, 0x55, sizeof data);
+    EXPECT_EQ(winsock::WSAStartup(0x0101, &data), winsock::WSAVERNOTSUPPORTED);
+    ASSERT_EQ(winsock::WSAStartup(0x0202, &data), 0);
+    EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion}), std::vector<int>({0x0202, 0x0202}));
+    EXPECT_STREQ(data.szDescription, "WinSock 2.0");
+    EXPECT_STREQ(data.szSystemStatus, "Running");
+    EXPECT_EQ(winsock::WSACleanup(), 0);
+    EXPECT_EQ(winsock::WSACleanup(), 0) << "the fixture's start";
+    EXPECT_EQ(winsock::WSACleanup(), winsock::SOCKET_ERROR);
+    EXPECT_EQ(winsock::WSAGetLastError(), 10093);
+    ASSERT_EQ(TSocket::InitSockets(), 0);
+
+    // The C library's macros take the names AF_INET and SOCK_STREAM here: their Windows values.
+    constexpr int kInet = 2, kStream = 1;
+    for (const auto& [family, type] : {std::pair{kInet, 2}, {23, kStream}})
+    {
+        EXPECT_EQ(winsock::socket(family, type, 0), INVALID_SOCKET) << family << " " << type;
+        EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEAFNOSUPPORT);
+    }
+    EXPECT_EXIT(
+        {
+            rlimit none;
+            none.rlim_cur = none.rlim_max = 0;
+            setrlimit(RLIMIT_NOFILE, &none);
+            const bool refused = winsock::socket(kInet, kStream, 6) == INVALID_SOCKET;
+            std::_Exit(refused && winsock::WSAGetLastError() == winsock::WSAEMFILE ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // Asked for a numeric host, a name is not found, never looked up (the hosts file knows it).
+    winsock::addrinfo hints = {};
+    hints.ai_flags = winsock::AI_NUMERICHOST;
+    winsock::addrinfo* found = &hints;
+    EXPECT_EQ(winsock::getaddrinfo("localhost", "80", &hints, &found), winsock::WSAHOST_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAHOST_NOT_FOUND);
+}
+
+// Each set keeps its own ready sockets, a set zeroed and filled again included (its array still
+// holds the last fill's sockets past its count), and SO_ERROR is the only option asked.
+TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
+{
+    TLoopbackPeer talking([](TPeerConnection& connection) {
+        connection.Write("x");
+        connection.Sleep(1000);
+    });
+    TLoopbackPeer gone([](TPeerConnection& connection) { connection.Write("x"); });
+    SOCKET other = INVALID_SOCKET;
+    ASSERT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, talking.Port()), 0u);
+    ASSERT_EQ(TSocket::Connect(&other, "127.0.0.1", 300, gone.Port()), 0u);
+    char bytes[2];
+    EXPECT_EQ(TSocket::Receive(&other, 2000, bytes, 2), 2u) << "the end seen";
+    EXPECT_EQ(TSocket::WaitReadable(&m_Socket, 2000), 0u);
+    // Closed both ways: hung up, which every set's wait sees.
+    EXPECT_EQ(winsock::shutdown(other, winsock::SD_SEND), 0);
+    winsock::fd_set read, write;
+    const winsock::timeval wait = {2, 0};
+    winsock::FdZero(&read);
+    winsock::FdSet(m_Socket, &read);
+    winsock::FdSet(other, &read);
+    EXPECT_EQ(winsock::select(0, &read, nullptr, nullptr, &wait), 2);
+    winsock::FdZero(&read);
+    winsock::FdSet(m_Socket, &read);
+    winsock::FdZero(&write);
+    winsock::FdSet(other, &write);
+    EXPECT_EQ(winsock::select(0, &read, &write, nullptr, &wait), 2);
+    EXPECT_EQ(read.fd_count, 1u);
+    EXPECT_FALSE(winsock::FdIsSet(other, &read));
+    EXPECT_TRUE(winsock::FdIsSet(other, &write));
+
+    int error = -1, length = 4;
+    EXPECT_EQ(winsock::getsockopt(other, 0xFFFF, 0x1008, reinterpret_cast<char*>(&error), &length),
+              winsock::SOCKET_ERROR);
+    EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEINVAL);
+    EXPECT_EQ(error, -1);
+    // A signal that cut an earlier call short left errno at EINTR: a wait that succeeds is not
+    // run again (in a child that an alarm ends).
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            errno = EINTR;
+            std::_Exit(winsock::select(0, nullptr, &write, nullptr, &wait) == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // Nothing to move is no failure.
+    EXPECT_EQ(winsock::send(m_Socket, "", 0, 0), 0);
+    EXPECT_EQ(winsock::recv(m_Socket, bytes, 0, 0), 0);
+    TSocket::Close(&other);
 }

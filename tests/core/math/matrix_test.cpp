@@ -110,6 +110,11 @@ TEST(Matrix, SetFromDirectionBuildsAnOrthonormalFrameAroundTheDirection)
             const TVector unit = d.Normalized();
             ExpectVectorNear(TVector(unit.x, unit.y, unit.z, 0.0f), m.aRow[variant < 2 ? variant : 2]);
         }
+        // The instance frame worked out in place: its Z is the direction, straight up included.
+        const TMatrix built = TMatrix::BuildFromDirection(d);
+        ExpectOrthonormal(built);
+        const TVector unit = d.Normalized();
+        ExpectVectorNear(TVector(unit.x, unit.y, unit.z, 0.0f), built.aRow[2]);
     }
     // A direction whose swap leaves one component the opposite of its own is no parallel: the
     // frame turns about it all the same, across (1, -2, 3) x (-1, -3, 2).

@@ -59,4 +59,12 @@ TEST_F(FileStreamShareTest, BackslashPathsAndWideNames)
     stream.WriteText("wide");
     stream.Close();
     EXPECT_EQ(Read("new/\xc3\xa9t\xc3\xa9.txt"), "wide");
+    // The wide form's limit counts characters: a path of 255 opens, one of 256 is refused.
+    for (const size_t length : {255u, 256u})
+    {
+        const std::u16string longest =
+            wide.substr(0, m_Path.size() + 1) + u"\u00e9" + std::u16string(length - m_Path.size() - 2, u'w');
+        EXPECT_EQ(stream.OpenWide(longest.c_str(), STREAM_WRITE), length < 256 ? 1u : 0u) << length;
+        stream.Close();
+    }
 }

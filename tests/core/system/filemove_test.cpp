@@ -119,6 +119,9 @@ TEST(FindFile, ANamesOnlySearchAfterAFullOneTellsNoSizeOrAttributes)
         ASSERT_EQ(find.First(Wide(directory.Path() + pattern).c_str(), true), 0u) << pattern;
         EXPECT_EQ(std::u16string(find.GetName()), u"az.save");
     }
+    // A "*" that matched too little starts its pattern again: "acb" does not end in "ab".
+    directory.WriteFile("zone/acb.save", "");
+    EXPECT_EQ(find.First(Wide(directory.Path() + "/zone/*ab.save").c_str(), true), 1u);
 }
 
 // A list scanned again holds the second pattern's files alone.

@@ -122,6 +122,24 @@ TEST(MyGamesFolderDeathTest, LiesInTheDocumentsFolderTheUserNamed)
     }
 }
 
+// The temp folder ends in "/": a $TMPDIR that fills the folder's room of 260 is cut there, and
+// nothing is written past it. Found once per process: each case asks in a child.
+TEST(TempFolderDeathTest, EndsInASlashWithinItsRoom)
+{
+    const std::string longest(258, 't');
+    for (const auto& [temp, expected] : {std::pair{std::string("/var/tmp"), std::string("/var/tmp/")},
+                                         {longest, longest + "/"},
+                                         {longest + "tt", longest + "t"}})
+        EXPECT_EXIT(
+            {
+                setenv("TMPDIR", temp.c_str(), 1);
+                std::fprintf(stderr, "folder '%s'", GetTempFolder());
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "folder '" + expected + "'")
+            << temp.size();
+}
+
 TEST(DateTime, ConvertsBothWays)
 {
     TDateTime epoch;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -24,6 +25,10 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     // %C takes the other width: a UTF-16 unit here, written as UTF-8.
     FormatStringN(small, sizeof small, "%C%C", u'\u00e9', u'x');
     EXPECT_STREQ(small, "\xc3\xa9x");
+    // A field's width stops growing at 8,192: the digits past it are read and left unused.
+    std::string room(90000, 'q');
+    FormatStringN(room.data(), 90000, "%81920d|", 7);
+    EXPECT_EQ(std::strlen(room.c_str()), 8193u);
     // %n writes nothing through its argument.
     int target = 5;
     FormatString32(out, "ab%ncd", &target);

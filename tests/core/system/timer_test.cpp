@@ -80,10 +80,12 @@ TEST_F(Timer, NamedFactorsMultiply)
     EXPECT_FLOAT_EQ(timer.GetScale(), 2.0f);
     timer.SetScale(1.0f, TName("UI.Modal.Box", true));
     EXPECT_FLOAT_EQ(timer.GetScale(), 0.5f);
+    timer.SetScale(0.25f, TName("UI.Main.Menu", true));
+    EXPECT_FLOAT_EQ(timer.GetScale(), 0.25f);
 
     Frames(10, 0.02);
     EXPECT_NEAR(timer.GetRealTimeStep(), 0.02, 1e-6);
-    EXPECT_NEAR(timer.GetGameTimeStep(), 0.01, 1e-6);
+    EXPECT_NEAR(timer.GetGameTimeStep(), 0.005, 1e-6);
 }
 
 TEST_F(Timer, PauseStopsGameTimeAndRestartsTheFrame)
