@@ -4,6 +4,8 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/system/script.h"
+#include "engine/system/scriptargument.h"
 #include "xaudio2/sounddatablock.h"
 #include "xaudio2/soundvariables.h"
 #include "xaudio2/xaudio2state.h"
@@ -315,6 +317,31 @@ TEST(SoundDataBlock, DamagedBlocksAreRefusedWithTheirReason)
           {2, 6, "the audio is not whole blocks"}, {2, 8, nullptr}, {2, 0, "no audio"}})
         EXPECT_STREQ(reason, read(Block(WAVE_FORMAT_PCM, count, audio))) << count << " " << audio;
     EXPECT_STREQ("no room for the format", block.Read(nullptr, 100));
+}
+
+// A sound's scripts are handed the sound as it starts: the start script runs then, the sync-point
+// script at each point with its value, the end script when the clip has played out.
+TEST_F(SoundTest, ASoundsScriptsAreHandedTheSoundAndRunAtItsStartSyncPointsAndEnd)
+{
+    struct TCounted : TScript
+    {
+        i32 Run(TVariableValue*) override { return static_cast<i32>(++runs); }
+        u32 runs = 0;
+    } start, sync, end;
+    TXAudio2Sound* click = Play(Clip("click"), 0);
+    ASSERT_NE(nullptr, click);
+    click->pScriptStart = &start;
+    click->pScriptSyncPoint = &sync;
+    click->pScriptEnd = &end;
+    click->Play(-1, nullptr);
+    click->SignalSyncPoint(7);
+    const i32 self = ScriptObjectArgument(click).nInt;
+    EXPECT_EQ((std::vector<i32>{self, self, self, 7}),
+              (std::vector<i32>{start.aArgument[0].nInt, sync.aArgument[0].nInt, end.aArgument[0].nInt, sync.aArgument[1].nInt}));
+    EXPECT_EQ((std::vector<u32>{1, 1, 0}), (std::vector<u32>{start.runs, sync.runs, end.runs}));
+    for (i32 i = 0; i < 4 && click->IsPlaying(); ++i)
+        Frame();
+    EXPECT_EQ((std::vector<u32>{1, 1, 1}), (std::vector<u32>{start.runs, sync.runs, end.runs}));
 }
 
 TEST_F(SoundTest, AClipWithoutAVoiceDoesNotPlay)
