@@ -100,13 +100,10 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
     stick.reading.axes[AXIS_Z] = 40;
     stick.reading.axes[AXIS_RX] = 5000;
     Frame();
-    EXPECT_FLOAT_EQ(Value("Joy0PosRight"), 1.0f);
-    EXPECT_EQ(Value("Joy0PosLeft"), 0.0f);
-    EXPECT_FLOAT_EQ(Value("Joy0PosUp"), std::pow(0.5f, 1.2f));
-    EXPECT_EQ(Value("Joy0PosDown"), 0.0f);
-    EXPECT_EQ(Value("Joy0PosForward"), 0.0f) << "inside the dead zone";
-    EXPECT_FLOAT_EQ(Value("Joy0RotateRight"), std::pow(0.5f, 1.2f));
-    EXPECT_EQ(Value("Joy0RotateUp"), 0.0f) << "an axis the controller lacks";
+    // Forward inside the dead zone; up a rotation the controller lacks.
+    EXPECT_EQ(std::vector<f32>({Value("Joy0PosRight"), Value("Joy0PosLeft"), Value("Joy0PosUp"), Value("Joy0PosDown"),
+                                Value("Joy0PosForward"), Value("Joy0RotateRight"), Value("Joy0RotateUp")}),
+              std::vector<f32>({1.0f, 0.0f, std::pow(0.5f, 1.2f), 0.0f, 0.0f, std::pow(0.5f, 1.2f), 0.0f}));
     EXPECT_TRUE(Input("Joy0PosRight").WasPressed());
 
     g_joystick_sensitivity.SetFloat(2.0f);

@@ -226,21 +226,19 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     // Display modes of the one adapter only, up to its count.
     const int count = WindowGetDisplayModeCount(0);
     int width = 0, height = 0, refresh = 0;
-    EXPECT_TRUE(WindowGetDisplayMode(0, count - 1, &width, &height, &refresh));
-    EXPECT_GT(refresh, 0);
-    EXPECT_FALSE(WindowGetDisplayMode(0, count, &width, nullptr, nullptr));
-    EXPECT_FALSE(WindowGetDisplayMode(1, 0, &width, nullptr, nullptr));
-    EXPECT_EQ(WindowGetDisplayModeCount(1), 0);
+    EXPECT_EQ(std::vector<bool>({WindowGetDisplayMode(0, count - 1, &width, &height, &refresh), refresh > 0,
+                                 WindowGetDisplayMode(0, count, &width, nullptr, nullptr),
+                                 WindowGetDisplayMode(1, 0, &width, nullptr, nullptr), WindowGetDisplayModeCount(1) == 0}),
+              std::vector<bool>({true, true, false, false, true}));
 }
 
 TEST_F(WindowTest, PresentPixelsChecksItsArguments)
 {
     const DWORD pixels[4 * 2] = {};
-    EXPECT_TRUE(WindowPresentPixels(window_, pixels, 4, 2, 16));
-    EXPECT_FALSE(WindowPresentPixels(window_, pixels, 4, 2, 12)) << "rows shorter than the width";
-    EXPECT_FALSE(WindowPresentPixels(window_, pixels, 4, 2, -16));
-    EXPECT_FALSE(WindowPresentPixels(window_, nullptr, 4, 2, 16));
-    EXPECT_FALSE(WindowPresentPixels(window_, pixels, 0, 2, 16));
-    EXPECT_FALSE(WindowPresentPixels(nullptr, pixels, 4, 2, 16));
+    // Rows shorter than the width or turned round, no pixels, no width, no window: refused.
+    EXPECT_EQ(std::vector<bool>({WindowPresentPixels(window_, pixels, 4, 2, 16), WindowPresentPixels(window_, pixels, 4, 2, 12),
+                                 WindowPresentPixels(window_, pixels, 4, 2, -16), WindowPresentPixels(window_, nullptr, 4, 2, 16),
+                                 WindowPresentPixels(window_, pixels, 0, 2, 16), WindowPresentPixels(nullptr, pixels, 4, 2, 16)}),
+              std::vector<bool>({true, false, false, false, false, false}));
 }
 } // namespace
