@@ -10,8 +10,10 @@
 #include "xaudio2/soundvariables.h"
 #include "xaudio2/xaudio2state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -276,11 +278,9 @@ TEST_F(SoundTest, APausedSoundStaysSilentUntilItIsResumed)
     Manager().OnDeviceActivate();
     Frame(0.1f);
     const TWavContents wav = Finish();
-    EXPECT_GT(Peak(wav, 0, 2 * kQuantum, 8 * kQuantum), 5000);
-    EXPECT_EQ(0, Peak(wav, 0, 13 * kQuantum, 60 * kQuantum));
-    EXPECT_GT(Peak(wav, 0, 62 * kQuantum, 70 * kQuantum), 5000);
-    EXPECT_EQ(0, Peak(wav, 0, 82 * kQuantum, 90 * kQuantum));
-    EXPECT_GT(Peak(wav, 0, 92 * kQuantum, 100 * kQuantum), 5000);
+    // Heard, paused, resumed, silent while the focus is away, heard again.
+    for (const auto& [from, to, heard] : {std::tuple{2u, 8u, true}, {13u, 60u, false}, {62u, 70u, true}, {82u, 90u, false}, {92u, 100u, true}})
+        EXPECT_EQ(heard ? 5001 : 0, std::min(5001, Peak(wav, 0, from * kQuantum, to * kQuantum))) << from;
     // Each stop fades over a quantum and each start rises over one: the hum moves at most 302 a
     // sample by itself; a cut would step by thousands.
     EXPECT_LT(LargestStep(wav, 0, 0, 100 * kQuantum), 400);
@@ -292,9 +292,7 @@ TEST(SoundDataBlock, DamagedBlocksAreRefusedWithTheirReason)
     auto read = [&](const std::vector<u8>& bytes) { return block.Read(bytes.data(), static_cast<u32>(bytes.size())); };
     std::vector<u8> bytes = Block(WAVE_FORMAT_PCM, 1, 8);
     EXPECT_EQ(nullptr, read(bytes));
-    EXPECT_EQ(8u, block.nAudioSize);
-    EXPECT_EQ(1u, block.GetChannelCount());
-    EXPECT_EQ(bytes.data() + 22, block.pAudio);
+    EXPECT_EQ(std::tuple(8u, 1u, bytes.data() + 22), std::tuple(block.nAudioSize, block.GetChannelCount(), block.pAudio));
     // The format cut short; its extra bytes, the table's count and the table past the end.
     EXPECT_STREQ("no room for the format", block.Read(bytes.data(), 17));
     EXPECT_STREQ("the format's extra bytes run past the block", block.Read(bytes.data(), 21));
