@@ -101,8 +101,7 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
     stick.reading.axes[AXIS_RX] = 5000;
     Frame();
     // Forward inside the dead zone; up a rotation the controller lacks.
-    EXPECT_EQ(std::vector<f32>({Value("Joy0PosRight"), Value("Joy0PosLeft"), Value("Joy0PosUp"), Value("Joy0PosDown"),
-                                Value("Joy0PosForward"), Value("Joy0RotateRight"), Value("Joy0RotateUp")}),
+    EXPECT_EQ(Values({"Joy0PosRight", "Joy0PosLeft", "Joy0PosUp", "Joy0PosDown", "Joy0PosForward", "Joy0RotateRight", "Joy0RotateUp"}),
               std::vector<f32>({1.0f, 0.0f, std::pow(0.5f, 1.2f), 0.0f, 0.0f, std::pow(0.5f, 1.2f), 0.0f}));
     EXPECT_TRUE(Input("Joy0PosRight").WasPressed());
 
@@ -170,8 +169,7 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
     Run("joystick.swap 1 2");
     Frame();
     Frame();
-    EXPECT_EQ(Value("Joy1PosRight"), 1.0f);
-    EXPECT_EQ(Value("Joy0PosLeft"), 1.0f);
+    EXPECT_EQ(Values({"Joy1PosRight", "Joy0PosLeft"}), (std::vector<f32>{1, 1}));
     EXPECT_EQ(Joy().GetLink(0), DeviceId("second"));
     EXPECT_EQ(Joy().GetLink(1), DeviceId("first"));
     EXPECT_EQ(g_joystick_device1.GetValue().nInt, static_cast<i32>(DeviceId("first")));

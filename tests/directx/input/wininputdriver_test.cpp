@@ -150,10 +150,8 @@ TEST_F(WinInputTest, ExtendedCodesNameTheirOwnInputsStayInsideTheTableAndAFrameT
     Key(0xC5, true, RI_KEY_E0);
     Key(0x33, true);
     Frame();
-    EXPECT_EQ(Value("RCtrl"), 1.0f);
-    EXPECT_EQ(Value("LCtrl"), 0.0f);
-    EXPECT_EQ(Value("Pause"), 1.0f);
-    EXPECT_EQ(Value("NumPadComma"), 1.0f) << "one input under two names";
+    // One input under two names.
+    EXPECT_EQ(Values({"RCtrl", "LCtrl", "Pause", "NumPadComma"}), (std::vector<f32>{1, 0, 1, 1}));
     EXPECT_EQ(&Input("Comma"), &Input("NumPadComma"));
     EXPECT_STREQ(Input("Comma").GetName()->GetText(), "NumPadComma");
 
@@ -162,15 +160,13 @@ TEST_F(WinInputTest, ExtendedCodesNameTheirOwnInputsStayInsideTheTableAndAFrameT
     for (USHORT code = 0xF0; code <= 0xFF; ++code)
         Key(code, true, RI_KEY_E0);
     Frame();
-    EXPECT_EQ(Value("LShift"), 0.0f);
-    EXPECT_EQ(Value("Esc"), 0.0f);
+    EXPECT_EQ(Values({"LShift", "Esc"}), (std::vector<f32>{0, 0}));
 
     // A frame takes at most sixty-four keys: those past the queue's capacity are dropped.
     for (USHORT code = 1; code <= 0x58; ++code)
         Key(code, true);
     Frame();
-    EXPECT_EQ(Value("Esc"), 1.0f);
-    EXPECT_EQ(Value("F12"), 0.0f);
+    EXPECT_EQ(Values({"Esc", "F12"}), (std::vector<f32>{1, 0}));
     Key(0x58, true);
     Frame();
     EXPECT_EQ(Value("F12"), 1.0f);
@@ -180,8 +176,7 @@ TEST_F(WinInputTest, WheelNotchesAreOneEachAndCappedAtTen)
 {
     Mouse(0, 0, 0, 120);
     Frame();
-    EXPECT_FLOAT_EQ(Value("mbWheelUp"), 1.0f);
-    EXPECT_FLOAT_EQ(Value("mbWheelUp_0"), 1.0f);
+    EXPECT_EQ(Values({"mbWheelUp", "mbWheelUp_0"}), (std::vector<f32>{1, 1}));
     EXPECT_TRUE(Edges("mbWheelUp", true, false));
     Frame();
     EXPECT_EQ(Value("mbWheelUp"), 0.0f) << "the counts start again each frame";
@@ -190,10 +185,7 @@ TEST_F(WinInputTest, WheelNotchesAreOneEachAndCappedAtTen)
     for (int i = 0; i < 11; ++i)
         Mouse(0, 0, 0, -120);
     Frame();
-    EXPECT_FLOAT_EQ(Value("mbWheelDown"), 10.0f);
-    EXPECT_EQ(Value("mbWheelUp"), 0.0f);
-    EXPECT_EQ(Value("mbWheelLeft"), 0.0f);
-    EXPECT_EQ(Value("mbWheelRight_0"), 0.0f);
+    EXPECT_EQ(Values({"mbWheelDown", "mbWheelUp", "mbWheelLeft", "mbWheelRight_0"}), (std::vector<f32>{10, 0, 0, 0}));
 
     ASSERT_EQ(m_Recorder.events.size(), 12u);
     EXPECT_EQ(m_Recorder.events[0].nCode, 1003u);
