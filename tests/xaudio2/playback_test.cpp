@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -405,10 +406,12 @@ TEST_F(SoundTest, ACustomVolumeCurveShapesAPositionedSoundUnlessItIsUnusable)
     TSoundCurvePoint broken[SOUND_CURVE_POINTS] = {};
     TNode* near = PlacedNode("near", 0.0f, 0.0f, 20.0f);
     g_sound_distancescale.SetFloat(10.0f);
-    for (const TSoundCurvePoint* curve : {fifth, static_cast<const TSoundCurvePoint*>(broken)})
+    // The curve of no points, then the good curve with a scaler that is no finite number.
+    for (const auto& [curve, scaler] : {std::pair<const TSoundCurvePoint*, f32>{fifth, 10.0f}, {broken, 10.0f},
+                                        {fifth, std::numeric_limits<f32>::infinity()}})
     {
         TXAudio2Sound* sound = Play(Clip("hum"), 0, near);
-        sound->m_fCurveDistanceScaler = 10.0f;
+        sound->m_fCurveDistanceScaler = scaler;
         sound->Play(-1, curve);
         Frame(0.1f);
         sound->Stop(1);
@@ -420,6 +423,7 @@ TEST_F(SoundTest, ACustomVolumeCurveShapesAPositionedSoundUnlessItIsUnusable)
     const i32 shaped = Peak(wav, 0, 2 * kQuantum, 10 * kQuantum);
     const i32 fallback = Peak(wav, 0, 22 * kQuantum, 30 * kQuantum);
     EXPECT_NEAR(shaped * 5.0f / 2.0f, static_cast<f32>(fallback), fallback * 0.05f);
+    EXPECT_NEAR(static_cast<f32>(Peak(wav, 0, 42 * kQuantum, 50 * kQuantum)), static_cast<f32>(fallback), fallback * 0.05f);
 }
 
 TEST_F(SoundTest, TheDefaultListenerFollowsTheMainCameraWithItsSpeedCapped)
