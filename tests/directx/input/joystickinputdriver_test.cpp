@@ -177,8 +177,12 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
     // The links survive enumeration.
     Refresh();
     EXPECT_EQ(Joy().GetJoystick(0).nSet, 1);
-    // Listed each once: six lines of its own, then the inputs of the set it drives now.
+    // Listed each once: six lines of its own, then the inputs of the set it drives now; only a
+    // run lists, a link of the line says nothing.
     m_Console.lines.clear();
+    TCommandInstruction link = {};
+    TCommandManager::Instance().FindCommand(TName("joystick.list"))->Execute(link, COMMAND_LINK);
+    EXPECT_TRUE(m_Console.lines.empty());
     Run("joystick.list");
     ASSERT_EQ(m_Console.lines.size(), 32u);
     EXPECT_EQ(std::vector<std::string>({m_Console.lines[16], m_Console.lines[21], m_Console.lines[31]}),
