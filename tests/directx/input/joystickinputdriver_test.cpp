@@ -109,10 +109,10 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
     g_joystick_acceleration.SetFloat(1.0f);
     g_joystick_threshold.SetFloat(0.6f);
     Frame();
-    EXPECT_FLOAT_EQ(Value("Joy0PosRight"), 2.0f);
-    EXPECT_FALSE(Input("Joy0PosRight").WasPressed());
-    EXPECT_EQ(Value("Joy0PosUp"), 0.0f);
-    EXPECT_TRUE(Input("Joy0PosUp").WasReleased());
+    // Up let go is released; down, at rest both frames, is not.
+    EXPECT_EQ(Values({"Joy0PosRight", "Joy0PosUp"}), (std::vector<f32>{2, 0}));
+    EXPECT_EQ(std::vector<bool>({Input("Joy0PosRight").WasPressed(), Input("Joy0PosUp").WasReleased(), Input("Joy0PosDown").WasReleased()}),
+              std::vector<bool>({false, true, false}));
 
     // A hat is 1 on up or down by its half, nothing when centred or exactly sideways.
     const struct
