@@ -243,8 +243,9 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     // Passes other than 3 carry nothing.
     EXPECT_EQ(std::vector<i64>({g_pDamageManager->SaveState(2, saved), saved.GetSize(), g_pDamageManager->SaveState(3, saved), saved.GetSize()}),
               std::vector<i64>({0, 0, 0, 4}));
+    // A reset makes the barrier whole, in its first state.
     g_pDamageManager->ResetActor(&m_Actor);
-    EXPECT_EQ(m_Actor.health, 100.0f);
+    EXPECT_EQ(std::vector<f32>({m_Actor.health, static_cast<f32>(m_Actor.state)}), std::vector<f32>({100.0f, 0.0f}));
     saved.Seek(0, 0);
     EXPECT_EQ(std::vector<i64>({g_pDamageManager->LoadState(2, saved), saved.GetPosition()}), std::vector<i64>({0, 0}));
     EXPECT_EQ(m_Actor.health, 100.0f);
