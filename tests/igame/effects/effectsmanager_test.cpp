@@ -170,7 +170,7 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
     Manager().UpdateManager(3.0f);
     EXPECT_EQ(Current().nFlags, m_Rain.nFlags);
 
-    // A short block and a running flag of 2 are refused; what runs stays.
+    // A short block, a running flag of 2 and an endless duration are refused; what runs stays.
     const auto load = [](const std::vector<u8>& bytes, i32 size) {
         TMemoryStream stream;
         stream.Write(bytes.data(), size);
@@ -178,8 +178,12 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
         return Manager().LoadState(EFFECTS_STATE_PASS, stream);
     };
     EXPECT_EQ(load(block, 743), 1);
-    block[4] = 2;
-    EXPECT_EQ(load(block, 744), 1);
+    for (const auto& [at, word] : {std::pair<u32, u32>{4, 2}, {8, 0x7F800000}})
+    {
+        std::vector<u8> damaged = block;
+        std::memcpy(damaged.data() + at, &word, 4);
+        EXPECT_EQ(load(damaged, 744), 1) << at;
+    }
     EXPECT_EQ(t.IsRunning(), 0u);
     EXPECT_EQ(Current().nFlags, m_Rain.nFlags);
     EXPECT_NE(m_Folder.SystemLog().find("damaged effect transition block refused"), std::string::npos);
