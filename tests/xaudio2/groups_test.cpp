@@ -225,13 +225,9 @@ TEST_F(SoundTest, TheConsoleListsPlaysAndSetsVolumes)
 
     std::vector<std::string> list = lines.Run("sound.list");
     ASSERT_EQ(4u + 5u + 256u + 14u, list.size());
-    EXPECT_EQ("   tone", list[2]);
-    EXPECT_EQ("Sounds", list[7]);
     // The first records come bound to the clips; the others are free.
-    EXPECT_EQ("   tone", list[8]);
-    EXPECT_EQ("   <free>", list[8 + 255]);
-    EXPECT_EQ("Groups", list[8 + 256]);
-    EXPECT_EQ("   /master", list[9 + 256]);
+    EXPECT_EQ((std::vector<std::string>{"   tone", "Sounds", "   tone", "   <free>", "Groups", "   /master"}),
+              (std::vector<std::string>{list[2], list[7], list[8], list[8 + 255], list[8 + 256], list[9 + 256]}));
 
     // A record that served and was released lists as free.
     TXAudio2Sound* first = Manager().Sounds()[0];

@@ -4,12 +4,17 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/system/script.h"
+#include "engine/system/scriptargument.h"
 #include "xaudio2/sounddatablock.h"
 #include "xaudio2/soundvariables.h"
 #include "xaudio2/xaudio2state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -274,11 +279,9 @@ TEST_F(SoundTest, APausedSoundStaysSilentUntilItIsResumed)
     Manager().OnDeviceActivate();
     Frame(0.1f);
     const TWavContents wav = Finish();
-    EXPECT_GT(Peak(wav, 0, 2 * kQuantum, 8 * kQuantum), 5000);
-    EXPECT_EQ(0, Peak(wav, 0, 13 * kQuantum, 60 * kQuantum));
-    EXPECT_GT(Peak(wav, 0, 62 * kQuantum, 70 * kQuantum), 5000);
-    EXPECT_EQ(0, Peak(wav, 0, 82 * kQuantum, 90 * kQuantum));
-    EXPECT_GT(Peak(wav, 0, 92 * kQuantum, 100 * kQuantum), 5000);
+    // Heard, paused, resumed, silent while the focus is away, heard again.
+    for (const auto& [from, to, heard] : {std::tuple{2u, 8u, true}, {13u, 60u, false}, {62u, 70u, true}, {82u, 90u, false}, {92u, 100u, true}})
+        EXPECT_EQ(heard ? 5001 : 0, std::min(5001, Peak(wav, 0, from * kQuantum, to * kQuantum))) << from;
     // Each stop fades over a quantum and each start rises over one: the hum moves at most 302 a
     // sample by itself; a cut would step by thousands.
     EXPECT_LT(LargestStep(wav, 0, 0, 100 * kQuantum), 400);
@@ -290,9 +293,7 @@ TEST(SoundDataBlock, DamagedBlocksAreRefusedWithTheirReason)
     auto read = [&](const std::vector<u8>& bytes) { return block.Read(bytes.data(), static_cast<u32>(bytes.size())); };
     std::vector<u8> bytes = Block(WAVE_FORMAT_PCM, 1, 8);
     EXPECT_EQ(nullptr, read(bytes));
-    EXPECT_EQ(8u, block.nAudioSize);
-    EXPECT_EQ(1u, block.GetChannelCount());
-    EXPECT_EQ(bytes.data() + 22, block.pAudio);
+    EXPECT_EQ(std::tuple(8u, 1u, bytes.data() + 22), std::tuple(block.nAudioSize, block.GetChannelCount(), block.pAudio));
     // The format cut short; its extra bytes, the table's count and the table past the end.
     EXPECT_STREQ("no room for the format", block.Read(bytes.data(), 17));
     EXPECT_STREQ("the format's extra bytes run past the block", block.Read(bytes.data(), 21));
@@ -315,6 +316,31 @@ TEST(SoundDataBlock, DamagedBlocksAreRefusedWithTheirReason)
           {2, 6, "the audio is not whole blocks"}, {2, 8, nullptr}, {2, 0, "no audio"}})
         EXPECT_STREQ(reason, read(Block(WAVE_FORMAT_PCM, count, audio))) << count << " " << audio;
     EXPECT_STREQ("no room for the format", block.Read(nullptr, 100));
+}
+
+// A sound's scripts are handed the sound as it starts: the start script runs then, the sync-point
+// script at each point with its value, the end script when the clip has played out.
+TEST_F(SoundTest, ASoundsScriptsAreHandedTheSoundAndRunAtItsStartSyncPointsAndEnd)
+{
+    struct TCounted : TScript
+    {
+        i32 Run(TVariableValue*) override { return static_cast<i32>(++runs); }
+        u32 runs = 0;
+    } start, sync, end;
+    TXAudio2Sound* click = Play(Clip("click"), 0);
+    ASSERT_NE(nullptr, click);
+    click->pScriptStart = &start;
+    click->pScriptSyncPoint = &sync;
+    click->pScriptEnd = &end;
+    click->Play(-1, nullptr);
+    click->SignalSyncPoint(7);
+    const i32 self = ScriptObjectArgument(click).nInt;
+    EXPECT_EQ((std::vector<i32>{self, self, self, 7}),
+              (std::vector<i32>{start.aArgument[0].nInt, sync.aArgument[0].nInt, end.aArgument[0].nInt, sync.aArgument[1].nInt}));
+    EXPECT_EQ((std::vector<u32>{1, 1, 0}), (std::vector<u32>{start.runs, sync.runs, end.runs}));
+    for (i32 i = 0; i < 4 && click->IsPlaying(); ++i)
+        Frame();
+    EXPECT_EQ((std::vector<u32>{1, 1, 1}), (std::vector<u32>{start.runs, sync.runs, end.runs}));
 }
 
 TEST_F(SoundTest, AClipWithoutAVoiceDoesNotPlay)
@@ -380,10 +406,12 @@ TEST_F(SoundTest, ACustomVolumeCurveShapesAPositionedSoundUnlessItIsUnusable)
     TSoundCurvePoint broken[SOUND_CURVE_POINTS] = {};
     TNode* near = PlacedNode("near", 0.0f, 0.0f, 20.0f);
     g_sound_distancescale.SetFloat(10.0f);
-    for (const TSoundCurvePoint* curve : {fifth, static_cast<const TSoundCurvePoint*>(broken)})
+    // The curve of no points, then the good curve with a scaler that is no finite number.
+    for (const auto& [curve, scaler] : {std::pair<const TSoundCurvePoint*, f32>{fifth, 10.0f}, {broken, 10.0f},
+                                        {fifth, std::numeric_limits<f32>::infinity()}})
     {
         TXAudio2Sound* sound = Play(Clip("hum"), 0, near);
-        sound->m_fCurveDistanceScaler = 10.0f;
+        sound->m_fCurveDistanceScaler = scaler;
         sound->Play(-1, curve);
         Frame(0.1f);
         sound->Stop(1);
@@ -395,6 +423,7 @@ TEST_F(SoundTest, ACustomVolumeCurveShapesAPositionedSoundUnlessItIsUnusable)
     const i32 shaped = Peak(wav, 0, 2 * kQuantum, 10 * kQuantum);
     const i32 fallback = Peak(wav, 0, 22 * kQuantum, 30 * kQuantum);
     EXPECT_NEAR(shaped * 5.0f / 2.0f, static_cast<f32>(fallback), fallback * 0.05f);
+    EXPECT_NEAR(static_cast<f32>(Peak(wav, 0, 42 * kQuantum, 50 * kQuantum)), static_cast<f32>(fallback), fallback * 0.05f);
 }
 
 TEST_F(SoundTest, TheDefaultListenerFollowsTheMainCameraWithItsSpeedCapped)

@@ -6,6 +6,7 @@
 #include "core/stream/memorystream.h"
 #include "engine/sound/soundlistenermethods.h"
 #include "engine/sound/soundmanager.h"
+#include "engine/system/nodekindnames.h"
 #include "engine/system/resource.h"
 #include "xaudio2/gamesound.h"
 #include "xaudio2/gamesoundnode.h"
@@ -90,6 +91,8 @@ TEST_F(SoundTest, StoredTypesCarryTheirIdsSizesReferencesAndPrototypes)
     // Resources declare their two link arrays; the parameter declares nothing.
     EXPECT_EQ(36u, Member(SoundGroupDecl(), "TResource::TResourceLink")->nOffset);
     EXPECT_EQ(0u, SoundParameterDecl().GetMemberCount());
+    // A loaded sound record keeps the class name a node finds it by.
+    EXPECT_EQ(g_NameTSound.GetId(), Manager().Sounds()[0]->GetType());
 }
 
 TEST_F(SoundStartTest, TheChosenDeviceIsClampedToSixChannels44100HzAnd16Bits)

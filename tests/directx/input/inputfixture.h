@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ protected:
     template <class T> static T& Driver(const char* name) { return *static_cast<T*>(FindDriver(name)); }
     static TInput& Input(const char* name);
     static f32 Value(const char* name) { return Input(name).GetValue(); }
+    static std::vector<f32> Values(std::initializer_list<const char*> names)
+    {
+        std::vector<f32> values;
+        for (const char* name : names)
+            values.push_back(Value(name));
+        return values;
+    }
     // Takes and dispatches every queued message, as the main loop's pump does.
     static void Pump();
     // The object that takes every input the drivers report until the test ends.

@@ -100,23 +100,19 @@ TEST_F(JoystickTest, AxesPassTheDeadZoneAndTheCurveAndHatsPointUpOrDown)
     stick.reading.axes[AXIS_Z] = 40;
     stick.reading.axes[AXIS_RX] = 5000;
     Frame();
-    EXPECT_FLOAT_EQ(Value("Joy0PosRight"), 1.0f);
-    EXPECT_EQ(Value("Joy0PosLeft"), 0.0f);
-    EXPECT_FLOAT_EQ(Value("Joy0PosUp"), std::pow(0.5f, 1.2f));
-    EXPECT_EQ(Value("Joy0PosDown"), 0.0f);
-    EXPECT_EQ(Value("Joy0PosForward"), 0.0f) << "inside the dead zone";
-    EXPECT_FLOAT_EQ(Value("Joy0RotateRight"), std::pow(0.5f, 1.2f));
-    EXPECT_EQ(Value("Joy0RotateUp"), 0.0f) << "an axis the controller lacks";
+    // Forward inside the dead zone; up a rotation the controller lacks.
+    EXPECT_EQ(Values({"Joy0PosRight", "Joy0PosLeft", "Joy0PosUp", "Joy0PosDown", "Joy0PosForward", "Joy0RotateRight", "Joy0RotateUp"}),
+              std::vector<f32>({1.0f, 0.0f, std::pow(0.5f, 1.2f), 0.0f, 0.0f, std::pow(0.5f, 1.2f), 0.0f}));
     EXPECT_TRUE(Input("Joy0PosRight").WasPressed());
 
     g_joystick_sensitivity.SetFloat(2.0f);
     g_joystick_acceleration.SetFloat(1.0f);
     g_joystick_threshold.SetFloat(0.6f);
     Frame();
-    EXPECT_FLOAT_EQ(Value("Joy0PosRight"), 2.0f);
-    EXPECT_FALSE(Input("Joy0PosRight").WasPressed());
-    EXPECT_EQ(Value("Joy0PosUp"), 0.0f);
-    EXPECT_TRUE(Input("Joy0PosUp").WasReleased());
+    // Up let go is released; down, at rest both frames, is not.
+    EXPECT_EQ(Values({"Joy0PosRight", "Joy0PosUp"}), (std::vector<f32>{2, 0}));
+    EXPECT_EQ(std::vector<bool>({Input("Joy0PosRight").WasPressed(), Input("Joy0PosUp").WasReleased(), Input("Joy0PosDown").WasReleased()}),
+              std::vector<bool>({false, true, false}));
 
     // A hat is 1 on up or down by its half, nothing when centred or exactly sideways.
     const struct
@@ -173,8 +169,7 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
     Run("joystick.swap 1 2");
     Frame();
     Frame();
-    EXPECT_EQ(Value("Joy1PosRight"), 1.0f);
-    EXPECT_EQ(Value("Joy0PosLeft"), 1.0f);
+    EXPECT_EQ(Values({"Joy1PosRight", "Joy0PosLeft"}), (std::vector<f32>{1, 1}));
     EXPECT_EQ(Joy().GetLink(0), DeviceId("second"));
     EXPECT_EQ(Joy().GetLink(1), DeviceId("first"));
     EXPECT_EQ(g_joystick_device1.GetValue().nInt, static_cast<i32>(DeviceId("first")));
@@ -182,8 +177,12 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
     // The links survive enumeration.
     Refresh();
     EXPECT_EQ(Joy().GetJoystick(0).nSet, 1);
-    // Listed each once: six lines of its own, then the inputs of the set it drives now.
+    // Listed each once: six lines of its own, then the inputs of the set it drives now; only a
+    // run lists, a link of the line says nothing.
     m_Console.lines.clear();
+    TCommandInstruction link = {};
+    TCommandManager::Instance().FindCommand(TName("joystick.list"))->Execute(link, COMMAND_LINK);
+    EXPECT_TRUE(m_Console.lines.empty());
     Run("joystick.list");
     ASSERT_EQ(m_Console.lines.size(), 32u);
     EXPECT_EQ(std::vector<std::string>({m_Console.lines[16], m_Console.lines[21], m_Console.lines[31]}),

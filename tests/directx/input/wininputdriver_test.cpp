@@ -150,10 +150,8 @@ TEST_F(WinInputTest, ExtendedCodesNameTheirOwnInputsStayInsideTheTableAndAFrameT
     Key(0xC5, true, RI_KEY_E0);
     Key(0x33, true);
     Frame();
-    EXPECT_EQ(Value("RCtrl"), 1.0f);
-    EXPECT_EQ(Value("LCtrl"), 0.0f);
-    EXPECT_EQ(Value("Pause"), 1.0f);
-    EXPECT_EQ(Value("NumPadComma"), 1.0f) << "one input under two names";
+    // One input under two names.
+    EXPECT_EQ(Values({"RCtrl", "LCtrl", "Pause", "NumPadComma"}), (std::vector<f32>{1, 0, 1, 1}));
     EXPECT_EQ(&Input("Comma"), &Input("NumPadComma"));
     EXPECT_STREQ(Input("Comma").GetName()->GetText(), "NumPadComma");
 
@@ -162,15 +160,13 @@ TEST_F(WinInputTest, ExtendedCodesNameTheirOwnInputsStayInsideTheTableAndAFrameT
     for (USHORT code = 0xF0; code <= 0xFF; ++code)
         Key(code, true, RI_KEY_E0);
     Frame();
-    EXPECT_EQ(Value("LShift"), 0.0f);
-    EXPECT_EQ(Value("Esc"), 0.0f);
+    EXPECT_EQ(Values({"LShift", "Esc"}), (std::vector<f32>{0, 0}));
 
     // A frame takes at most sixty-four keys: those past the queue's capacity are dropped.
     for (USHORT code = 1; code <= 0x58; ++code)
         Key(code, true);
     Frame();
-    EXPECT_EQ(Value("Esc"), 1.0f);
-    EXPECT_EQ(Value("F12"), 0.0f);
+    EXPECT_EQ(Values({"Esc", "F12"}), (std::vector<f32>{1, 0}));
     Key(0x58, true);
     Frame();
     EXPECT_EQ(Value("F12"), 1.0f);
@@ -180,8 +176,7 @@ TEST_F(WinInputTest, WheelNotchesAreOneEachAndCappedAtTen)
 {
     Mouse(0, 0, 0, 120);
     Frame();
-    EXPECT_FLOAT_EQ(Value("mbWheelUp"), 1.0f);
-    EXPECT_FLOAT_EQ(Value("mbWheelUp_0"), 1.0f);
+    EXPECT_EQ(Values({"mbWheelUp", "mbWheelUp_0"}), (std::vector<f32>{1, 1}));
     EXPECT_TRUE(Edges("mbWheelUp", true, false));
     Frame();
     EXPECT_EQ(Value("mbWheelUp"), 0.0f) << "the counts start again each frame";
@@ -190,10 +185,7 @@ TEST_F(WinInputTest, WheelNotchesAreOneEachAndCappedAtTen)
     for (int i = 0; i < 11; ++i)
         Mouse(0, 0, 0, -120);
     Frame();
-    EXPECT_FLOAT_EQ(Value("mbWheelDown"), 10.0f);
-    EXPECT_EQ(Value("mbWheelUp"), 0.0f);
-    EXPECT_EQ(Value("mbWheelLeft"), 0.0f);
-    EXPECT_EQ(Value("mbWheelRight_0"), 0.0f);
+    EXPECT_EQ(Values({"mbWheelDown", "mbWheelUp", "mbWheelLeft", "mbWheelRight_0"}), (std::vector<f32>{10, 0, 0, 0}));
 
     ASSERT_EQ(m_Recorder.events.size(), 12u);
     EXPECT_EQ(m_Recorder.events[0].nCode, 1003u);
@@ -216,17 +208,18 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
     // is no navigation key, on a scan code above it.
     Message(WM_KEYDOWN, VK_HOME, KeyParameter(0x20));
     Message(WM_KEYDOWN, VK_NUMPAD0, KeyParameter(0x52));
+    Message(WM_KEYDOWN, VK_F12, KeyParameter(0x58));
     // Button releases, each its own code.
     Message(WM_RBUTTONUP, 0, 0);
     Message(WM_MBUTTONUP, 0, 0);
     Message(WM_LBUTTONUP, 0, 0);
-    ASSERT_EQ(m_Recorder.events.size(), 7u);
-    // The left arrow's code and key, F1's code, Delete with Ctrl, and X after Ctrl was let go.
+    ASSERT_EQ(m_Recorder.events.size(), 8u);
+    // The left arrow's code and key, F1's code, Delete with Ctrl, X after Ctrl was let go, F12.
     const auto& e = m_Recorder.events;
     EXPECT_EQ(std::vector<u32>({e[0].nModifiers, e[0].nCode, e[0].nValue, e[1].nCode, e[2].nModifiers, e[3].nModifiers, e[3].nValue}),
               std::vector<u32>({WIN_EVENT_KEY, 0x4Bu + 70, VK_LEFT, 0x3Bu, WIN_EVENT_KEY | WIN_MODIFIER_CTRL, WIN_EVENT_KEY, 'X'}));
-    EXPECT_EQ(std::vector<u32>({e[4].nModifiers, e[4].nCode, e[5].nCode, e[6].nCode}),
-              std::vector<u32>({WIN_EVENT_MOUSE, 1001, 1002, 1000}));
+    EXPECT_EQ(std::vector<u32>({e[4].nCode, e[5].nModifiers, e[5].nCode, e[6].nCode, e[7].nCode}),
+              std::vector<u32>({0x58, WIN_EVENT_MOUSE, 1001, 1002, 1000}));
     Capture();
     BackgroundKey(0x10, true);
     Key(0x10, false);
@@ -258,6 +251,11 @@ TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsA
         Mouse(0, dy);
         EXPECT_EQ(m_Recorder.captured.size(), before + (moved ? 1 : 0)) << dy;
     }
+    // A frame's move to the right shows in its own input, not the left one.
+    TInputManager::Instance().SetCapture(nullptr);
+    Mouse(5000, 0);
+    Frame();
+    EXPECT_EQ(std::vector<bool>({Value("MouseLeft") == 0.0f, Value("MouseRight") > 0.0f}), std::vector<bool>({true, true}));
 }
 
 TEST_F(WinInputTest, AnInactiveDriverQueuesNothingResetClearsEveryInputAndBadRecordsAreIgnored)

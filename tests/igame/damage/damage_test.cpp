@@ -241,21 +241,18 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     g_pDamageManager->SetHealth(&m_Actor, 1, 0, 30.0f);
     TMemoryStream saved;
     // Passes other than 3 carry nothing.
-    EXPECT_EQ(g_pDamageManager->SaveState(2, saved), 0);
-    EXPECT_EQ(saved.GetSize(), 0u);
-    ASSERT_EQ(g_pDamageManager->SaveState(3, saved), 0);
-    EXPECT_EQ(saved.GetSize(), 4u);
+    EXPECT_EQ(std::vector<i64>({g_pDamageManager->SaveState(2, saved), saved.GetSize(), g_pDamageManager->SaveState(3, saved), saved.GetSize()}),
+              std::vector<i64>({0, 0, 0, 4}));
+    // A reset makes the barrier whole, in its first state.
     g_pDamageManager->ResetActor(&m_Actor);
-    EXPECT_EQ(m_Actor.health, 100.0f);
+    EXPECT_EQ(std::vector<f32>({m_Actor.health, static_cast<f32>(m_Actor.state)}), std::vector<f32>({100.0f, 0.0f}));
     saved.Seek(0, 0);
-    EXPECT_EQ(g_pDamageManager->LoadState(2, saved), 0);
-    EXPECT_EQ(saved.GetPosition(), 0);
+    EXPECT_EQ(std::vector<i64>({g_pDamageManager->LoadState(2, saved), saved.GetPosition()}), std::vector<i64>({0, 0}));
     EXPECT_EQ(m_Actor.health, 100.0f);
     ASSERT_EQ(g_pDamageManager->LoadState(3, saved), 0);
     EXPECT_FLOAT_EQ(m_Actor.health, 30.0f);
-    EXPECT_EQ(m_Actor.state, 2);
-    EXPECT_EQ(Shown(), 4u);
     EXPECT_FLOAT_EQ(PropHealth(), 0.3f);
+    EXPECT_EQ(std::vector<i64>({m_Actor.state, Shown()}), std::vector<i64>({2, 4}));
     // An image of the whole barrier loaded over the wrecked one shows it intact again.
     TMemoryStream whole;
     g_pDamageManager->ResetActor(&m_Actor);
@@ -288,9 +285,9 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
               std::vector<u32>({m_Actor.aImpactNode.GetCount(), m_Actor.aThreshold.GetCount(), m_Actor.aNode1.GetCount()}));
     EXPECT_EQ(m_Actor.maxHealth, 100.0f);
     const std::string log = m_Folder.SystemLog();
-    EXPECT_NE(log.find("damage actor 'barrier_damage': 5 impact nodes cut to 4"), std::string::npos) << log;
-    EXPECT_NE(log.find("damage actor 'barrier_damage': 5 thresholds cut to 4"), std::string::npos) << log;
-    EXPECT_NE(log.find("maximum health 0 taken as 100"), std::string::npos) << log;
+    for (const char* line : {"damage actor 'barrier_damage': 5 impact nodes cut to 4",
+                             "damage actor 'barrier_damage': 5 thresholds cut to 4", "maximum health 0 taken as 100"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_EQ(log.find("second nodes cut"), std::string::npos);
     m_Actor.aNode1.SetCount(1);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,14 +68,14 @@ TEST_F(DecalManagerTest, TheRingWrapsTheDrawnCountStaysAndTheSixtyFifthPoolIsRef
 {
     TDecalPool* pool = g_pDecalManager->GetPool(Object(0x10), &m_aDecal[0]);
     ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(pool->Reserve(15999), pool->GetVertices());
-    EXPECT_EQ(pool->Reserve(1), pool->GetVertices() + 15999);
+    const TDecalVertex* const first = pool->GetVertices();
+    using TAt = std::vector<const TDecalVertex*>;
+    // The last batch that fits behind, then one that does not: it starts again at vertex 0, all
+    // stays drawn.
+    EXPECT_EQ(TAt({pool->Reserve(15999), pool->Reserve(1)}), TAt({first, first + 15999}));
     EXPECT_EQ(pool->GetDrawnCount(), DECAL_POOL_VERTICES);
-    // The next batch does not fit behind: it starts again at vertex 0, all stays drawn.
-    EXPECT_EQ(pool->Reserve(3), pool->GetVertices());
-    EXPECT_EQ(pool->GetWritePosition(), 3u);
-    EXPECT_EQ(pool->GetDrawnCount(), DECAL_POOL_VERTICES);
-    EXPECT_EQ(pool->Reserve(DECAL_POOL_VERTICES + 1), nullptr);
+    EXPECT_EQ(TAt({pool->Reserve(3), pool->Reserve(DECAL_POOL_VERTICES + 1)}), TAt({first, nullptr}));
+    EXPECT_EQ(std::pair(pool->GetWritePosition(), pool->GetDrawnCount()), std::pair(3u, DECAL_POOL_VERTICES));
 
     // Cleared: nothing drawn, pools and keys stay, writing starts again at 0.
     const u32 pools = g_pDecalManager->GetPoolCount();
@@ -84,15 +86,14 @@ TEST_F(DecalManagerTest, TheRingWrapsTheDrawnCountStaysAndTheSixtyFifthPoolIsRef
     clear->Execute(instruction, COMMAND_LINK);
     EXPECT_EQ(pool->GetDrawnCount(), DECAL_POOL_VERTICES);
     TCommandManager::Instance().ExecuteText("effect.decals.clear");
-    EXPECT_EQ(pool->GetDrawnCount(), 0u);
-    EXPECT_EQ(g_pDecalManager->GetPoolCount(), pools);
+    EXPECT_EQ(std::pair(pool->GetDrawnCount(), g_pDecalManager->GetPoolCount()), std::pair(0u, pools));
     EXPECT_EQ(g_pDecalManager->GetPool(Object(0x10), &m_aDecal[0]), pool);
-    EXPECT_EQ(pool->Reserve(6), pool->GetVertices());
+    EXPECT_EQ(pool->Reserve(6), first);
     // A cluster load forgets them.
     g_pDecalManager->OnClusterLoad();
-    EXPECT_EQ(g_pDecalManager->GetPoolCount(), 0u);
-    EXPECT_EQ(g_pDecalManager->FindPool(Object(0x10), &m_aData[0]), nullptr);
-    EXPECT_EQ(g_pDecalManager->GetDynamicDecalCount(), 0u);
+    EXPECT_EQ(std::tuple(g_pDecalManager->GetPoolCount(), g_pDecalManager->FindPool(Object(0x10), &m_aData[0]),
+                         g_pDecalManager->GetDynamicDecalCount()),
+              std::tuple(0u, static_cast<TDecalPool*>(nullptr), 0u));
 
     // The sixty-fifth pool is refused with one line.
     TLogLines lines;

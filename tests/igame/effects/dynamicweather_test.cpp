@@ -59,18 +59,18 @@ TEST_F(DynamicWeatherTest, TheDataBlockTakesAtMost128Bytes)
     std::memset(block.data() + WEATHER_BLOCK_SIZE, 0x7F, block.size() - WEATHER_BLOCK_SIZE);
     TLogLines log;
     const TMatrix occlusion = Weather().GetOcclusionMatrix();
-    EXPECT_EQ(Weather().SetData(0, block.data(), WEATHER_BLOCK_SIZE), 0);
-    EXPECT_EQ(log.lines.size(), 0u);
-    EXPECT_EQ(Weather().SetData(0, block.data(), static_cast<i32>(block.size())), 0);
-    EXPECT_EQ(log.Count("weather block of 200 bytes"), 1u);
+    // The whole block says nothing; a longer one says so once.
+    EXPECT_EQ(std::vector<size_t>({size_t(Weather().SetData(0, block.data(), WEATHER_BLOCK_SIZE)), log.lines.size(),
+                                   size_t(Weather().SetData(0, block.data(), static_cast<i32>(block.size()))),
+                                   log.Count("weather block of 200 bytes")}),
+              std::vector<size_t>({0, 0, 0, 1}));
     // Nothing past the block was written.
     EXPECT_EQ(std::memcmp(&occlusion, &Weather().GetOcclusionMatrix(), sizeof occlusion), 0);
     EXPECT_EQ(std::pair(Weather().Block().fDuration, Current()[WEATHER_FALL_SPEED]), std::pair(4.0f, 3.0f));
     void* data = nullptr;
     i32 size = 0;
-    ASSERT_EQ(Weather().GetData(0, data, size), 0);
-    EXPECT_EQ(size, static_cast<i32>(WEATHER_BLOCK_SIZE));
-    EXPECT_EQ(Weather().SetData(1, block.data(), 8), 1);
+    EXPECT_EQ(std::vector<i32>({Weather().GetData(0, data, size), size, Weather().SetData(1, block.data(), 8)}),
+              std::vector<i32>({0, static_cast<i32>(WEATHER_BLOCK_SIZE), 1}));
 }
 
 TEST_F(DynamicWeatherTest, AFastCameraDimsTheRainAndAFrameWithoutTimeOrFallHasNoStreak)

@@ -69,12 +69,10 @@ TEST_F(EffectsManagerTest, ATransitionBlendsItsFieldsAndSwitchesFlagsAtTheEnd)
         EXPECT_FLOAT_EQ(value, expected);
     EXPECT_TRUE(Current().nFlags == m_Calm.nFlags && Current().nName == m_Calm.nName);
     Manager().UpdateManager(7.5f);
-    EXPECT_EQ(t.IsRunning(), 0u);
-    EXPECT_EQ(t.GetClock(), 0.0f);
-    EXPECT_EQ(Current().nFlags, m_Rain.nFlags);
-    EXPECT_EQ(Current().aHaze[0][0], 0.6f);
     // The record's own w, not the forced one, once it is the current record.
-    EXPECT_EQ(Current().aHaze[1][3], 0.5f);
+    EXPECT_EQ(std::vector<f32>({static_cast<f32>(t.IsRunning()), t.GetClock(), static_cast<f32>(Current().nFlags == m_Rain.nFlags),
+                                Current().aHaze[0][0], Current().aHaze[1][3]}),
+              std::vector<f32>({0.0f, 0.0f, 1.0f, 0.6f, 0.5f}));
 }
 
 // Atmospheres both records name cross-fade with the transition; with one record naming none,
@@ -154,8 +152,7 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
     t.Start(m_Rain, 4.0f);
     Manager().UpdateManager(1.0f);
     TMemoryStream other;
-    EXPECT_EQ(Manager().SaveState(2, other), 0);
-    EXPECT_EQ(other.GetSize(), 0);
+    EXPECT_EQ(std::pair(Manager().SaveState(2, other), other.GetSize()), std::pair(0, 0));
     TMemoryStream saved;
     ASSERT_EQ(Manager().SaveState(EFFECTS_STATE_PASS, saved), 0);
     ASSERT_EQ(saved.GetSize(), 744);
@@ -164,13 +161,12 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
     t.Start(m_Calm, 0.0f);
     saved.Seek(0, 0);
     ASSERT_EQ(Manager().LoadState(EFFECTS_STATE_PASS, saved), 0);
-    EXPECT_EQ(t.IsRunning(), 1u);
-    EXPECT_EQ(t.GetClock(), 1.0f);
+    EXPECT_EQ(std::pair(t.IsRunning(), t.GetClock()), std::pair(1u, 1.0f));
     EXPECT_FLOAT_EQ(Current().aHaze[0][0], 0.3f);
     Manager().UpdateManager(3.0f);
     EXPECT_EQ(Current().nFlags, m_Rain.nFlags);
 
-    // A short block and a running flag of 2 are refused; what runs stays.
+    // A short block, a running flag of 2 and an endless duration are refused; what runs stays.
     const auto load = [](const std::vector<u8>& bytes, i32 size) {
         TMemoryStream stream;
         stream.Write(bytes.data(), size);
@@ -178,8 +174,12 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
         return Manager().LoadState(EFFECTS_STATE_PASS, stream);
     };
     EXPECT_EQ(load(block, 743), 1);
-    block[4] = 2;
-    EXPECT_EQ(load(block, 744), 1);
+    for (const auto& [at, word] : {std::pair<u32, u32>{4, 2}, {8, 0x7F800000}})
+    {
+        std::vector<u8> damaged = block;
+        std::memcpy(damaged.data() + at, &word, 4);
+        EXPECT_EQ(load(damaged, 744), 1) << at;
+    }
     EXPECT_EQ(t.IsRunning(), 0u);
     EXPECT_EQ(Current().nFlags, m_Rain.nFlags);
     EXPECT_NE(m_Folder.SystemLog().find("damaged effect transition block refused"), std::string::npos);

@@ -102,7 +102,8 @@ protected:
 
 TEST_F(TrackDecalTest, ShortMovesAndSmallTurnsLayNothingALongerMoveOneSegment)
 {
-    MoveTo(Pose(0.0f, 0.4f, 3.0f));
+    // Exactly the minimum distance, with a small turn: nothing.
+    MoveTo(Pose(0.0f, 0.5f, 3.0f));
     EXPECT_EQ(Laid(), 0u);
     MoveTo(Pose(0.0f, 0.6f, 0.0f));
     ASSERT_GT(Laid(), 0u);

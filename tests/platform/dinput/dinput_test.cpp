@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -199,19 +200,11 @@ TEST_F(DirectInputTest, TheExtendedFormatCarriesAxesSlidersHatsAndButtons)
     stick.reading.hats = {JOYSTICK_HAT_CENTRED, 9000};
     stick.reading.buttons[0] = stick.reading.buttons[19] = true;
 
-    const DIJOYSTATE2 state = State(device);
-    EXPECT_EQ(state.lX, 100);
-    EXPECT_EQ(state.lRz, -600);
-    EXPECT_EQ(state.rglSlider[0], 10000) << "a seventh axis is the first slider";
-    EXPECT_EQ(state.rglSlider[1], 0);
-    EXPECT_EQ(state.rgdwPOV[0], 0xFFFFFFFFu);
-    EXPECT_EQ(state.rgdwPOV[1], 9000u);
-    EXPECT_EQ(state.rgdwPOV[2], 0xFFFFFFFFu) << "a hat the controller lacks reads centred";
-    EXPECT_EQ(state.rgbButtons[0], 0x80);
-    EXPECT_EQ(state.rgbButtons[1], 0);
-    EXPECT_EQ(state.rgbButtons[19], 0x80);
-    EXPECT_EQ(state.rgbButtons[20], 0);
-    EXPECT_EQ(state.lVX, 0);
+    // A seventh axis is the first slider; a hat the controller lacks reads centred.
+    const DIJOYSTATE2 s = State(device);
+    EXPECT_EQ(std::vector<long long>({s.lX, s.lRz, s.rglSlider[0], s.rglSlider[1], s.rgdwPOV[0], s.rgdwPOV[1], s.rgdwPOV[2],
+                                s.rgbButtons[0], s.rgbButtons[1], s.rgbButtons[19], s.rgbButtons[20], s.lVX}),
+              std::vector<long long>({100, -600, 10000, 0, 0xFFFFFFFF, 9000, 0xFFFFFFFF, 0x80, 0, 0x80, 0, 0}));
 
     DIJOYSTATE2 shorter;
     EXPECT_EQ(device->GetDeviceState(sizeof shorter - 4, &shorter), DIERR_INVALIDPARAM);
@@ -231,15 +224,11 @@ TEST_F(DirectInputTest, AxesAreScaledFromTheControllersRangeToTheirOwn)
     ASSERT_EQ(device->SetProperty(DIPROP_RANGE, &z.diph), DI_OK);
     DIPROPRANGE read = Range(DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(2), DIPH_BYID, 0, 0);
     ASSERT_EQ(device->GetProperty(DIPROP_RANGE, &read.diph), DI_OK);
-    EXPECT_EQ(read.lMin, -10000);
-    EXPECT_EQ(read.lMax, 10000);
-
+    EXPECT_EQ((std::vector<LONG>({read.lMin, read.lMax})), (std::vector<LONG>({-10000, 10000})));
+    // The axes left alone keep the default range of 0 to 65535.
     ASSERT_EQ(device->Acquire(), DI_OK);
     const DIJOYSTATE2 state = State(device);
-    EXPECT_EQ(state.lX, -10000);
-    EXPECT_EQ(state.lY, 65535) << "the default range is 0 to 65535";
-    EXPECT_EQ(state.lZ, 0);
-    EXPECT_EQ(state.lRx, 49152);
+    EXPECT_EQ(std::vector<LONG>({state.lX, state.lY, state.lZ, state.lRx}), std::vector<LONG>({-10000, 65535, 0, 49152}));
 
     DIPROPRANGE wrong = Range(0, DIPH_DEVICE, 5, 5);
     device->Unacquire();
@@ -261,17 +250,15 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
     s_aObjects.clear();
     ASSERT_EQ(device->EnumObjects(ListObject, nullptr, DIDFT_ALL), DI_OK);
     ASSERT_EQ(s_aObjects.size(), 6u);
-    EXPECT_TRUE(SameGuid(s_aObjects[0].guidType, GUID_XAxis));
-    EXPECT_NE(s_aObjects[0].dwFFForceResolution, 0u);
-    EXPECT_EQ(s_aObjects[0].dwFlags, DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR);
-    EXPECT_TRUE(SameGuid(s_aObjects[2].guidType, GUID_ZAxis));
-    EXPECT_EQ(s_aObjects[2].dwFFForceResolution, 0u);
-    EXPECT_EQ(s_aObjects[2].dwFlags, DIDOI_ASPECTPOSITION);
-    EXPECT_EQ(s_aObjects[2].dwOfs, offsetof(DIJOYSTATE2, lZ));
-    EXPECT_TRUE(SameGuid(s_aObjects[3].guidType, GUID_POV));
-    EXPECT_EQ(s_aObjects[3].dwOfs, offsetof(DIJOYSTATE2, rgdwPOV));
-    EXPECT_EQ(s_aObjects[5].dwType, DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(1));
-    EXPECT_EQ(s_aObjects[5].dwOfs, offsetof(DIJOYSTATE2, rgbButtons) + 1);
+    const auto& o = s_aObjects;
+    EXPECT_EQ(std::vector<bool>({SameGuid(o[0].guidType, GUID_XAxis), o[0].dwFFForceResolution != 0,
+                                 SameGuid(o[2].guidType, GUID_ZAxis), o[2].dwFFForceResolution == 0,
+                                 SameGuid(o[3].guidType, GUID_POV)}),
+              std::vector<bool>(5, true));
+    EXPECT_EQ(std::vector<DWORD>({o[0].dwFlags, o[2].dwFlags, o[2].dwOfs, o[3].dwOfs, o[5].dwType, o[5].dwOfs}),
+              std::vector<DWORD>({DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
+                                  offsetof(DIJOYSTATE2, rgdwPOV), DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(1),
+                                  offsetof(DIJOYSTATE2, rgbButtons) + 1}));
 
     s_aObjects.clear();
     device->EnumObjects(ListObject, nullptr, DIDFT_BUTTON);
@@ -316,30 +303,22 @@ TEST_F(DirectInputTest, OnlyAnAcquiredDeviceIsReadAndAnUnpluggedOneIsLost)
     IDirectInputDevice8A* device = Create("stick");
     DIJOYSTATE2 state;
     device->SetDataFormat(&c_dfDIJoystick2);
-    EXPECT_EQ(device->Poll(), DIERR_NOTACQUIRED);
-    EXPECT_EQ(device->GetDeviceState(sizeof state, &state), DIERR_NOTACQUIRED);
-    EXPECT_EQ(device->Acquire(), DI_OK);
-    EXPECT_EQ(device->Acquire(), DI_NOEFFECT);
-    EXPECT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DIERR_ACQUIRED);
-    EXPECT_EQ(device->Poll(), DI_OK);
-
+    EXPECT_EQ(std::vector<HRESULT>({device->Poll(), device->GetDeviceState(sizeof state, &state), device->Acquire(),
+                                    device->Acquire(), device->SetDataFormat(&c_dfDIJoystick2), device->Poll()}),
+              std::vector<HRESULT>({DIERR_NOTACQUIRED, DIERR_NOTACQUIRED, DI_OK, DI_NOEFFECT, DIERR_ACQUIRED, DI_OK}));
+    // A lost device is no longer acquired.
     stick.attached = false;
-    EXPECT_EQ(device->Poll(), DIERR_INPUTLOST);
-    EXPECT_EQ(device->Poll(), DIERR_NOTACQUIRED) << "a lost device is no longer acquired";
-    EXPECT_EQ(device->Acquire(), DIERR_INPUTLOST);
+    EXPECT_EQ(std::vector<HRESULT>({device->Poll(), device->Poll(), device->Acquire()}),
+              std::vector<HRESULT>({DIERR_INPUTLOST, DIERR_NOTACQUIRED, DIERR_INPUTLOST}));
     stick.attached = true;
-    EXPECT_EQ(device->Acquire(), DI_OK);
-    EXPECT_EQ(device->Unacquire(), DI_OK);
-    EXPECT_EQ(device->Unacquire(), DI_NOEFFECT);
-
+    EXPECT_EQ(std::vector<HRESULT>({device->Acquire(), device->Unacquire(), device->Unacquire()}),
+              std::vector<HRESULT>({DI_OK, DI_OK, DI_NOEFFECT}));
     // Unplugged, and only the read finds out: lost all the same, at a poll or an acquisition.
     TGoneAtRead& late = Attach<TGoneAtRead>("late");
     IDirectInputDevice8A* other = Acquired("late");
     late.gone = true;
-    EXPECT_EQ(other->Poll(), DIERR_INPUTLOST);
-    EXPECT_EQ(other->Poll(), DIERR_NOTACQUIRED);
-    EXPECT_EQ(other->Acquire(), DIERR_INPUTLOST);
-    EXPECT_EQ(other->Poll(), DIERR_NOTACQUIRED);
+    EXPECT_EQ(std::vector<HRESULT>({other->Poll(), other->Poll(), other->Acquire(), other->Poll()}),
+              std::vector<HRESULT>({DIERR_INPUTLOST, DIERR_NOTACQUIRED, DIERR_INPUTLOST, DIERR_NOTACQUIRED}));
 }
 
 std::vector<GUID> s_aListedGuid;

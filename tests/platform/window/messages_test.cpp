@@ -18,13 +18,9 @@ TEST_F(MessageTest, PostedMessagesArriveInOrderWithTheirParameters)
     const std::vector<MSG> messages = Drain();
     EXPECT_EQ(Kinds(messages), (std::vector<UINT>{WM_USER, WM_SIZE, WM_USER + 1}));
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0].hwnd, window_);
-    EXPECT_EQ(messages[0].wParam, 1u);
-    EXPECT_EQ(messages[0].lParam, -1);
-    EXPECT_EQ(messages[1].lParam, MAKELPARAM(640, 480));
-    EXPECT_EQ(messages[2].hwnd, nullptr);
-    EXPECT_EQ(messages[2].wParam, 0xFFFFFFFFu);
-    EXPECT_EQ(messages[2].lParam, 0x7FFFFFFF);
+    EXPECT_EQ(std::vector<HWND>({messages[0].hwnd, messages[2].hwnd}), std::vector<HWND>({window_, nullptr}));
+    EXPECT_EQ(std::vector<LPARAM>({LPARAM(messages[0].wParam), messages[0].lParam, messages[1].lParam, LPARAM(messages[2].wParam), messages[2].lParam}),
+              std::vector<LPARAM>({1, -1, MAKELPARAM(640, 480), LPARAM(0xFFFFFFFFu), 0x7FFFFFFF}));
     EXPECT_LE(messages[0].time, messages[2].time);
 }
 

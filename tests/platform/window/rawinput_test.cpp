@@ -228,10 +228,8 @@ TEST_F(RawInputTest, BackgroundInputNeedsTheInputSink)
     const std::vector<MSG> messages = Drain();
     ASSERT_EQ(messages.size(), 2u)
         << "the mouse motion of the background is dropped; no focus, no key message";
-    EXPECT_EQ(messages[0].message, WM_MOUSEMOVE);
-    EXPECT_EQ(messages[1].message, WM_INPUT);
-    EXPECT_EQ(messages[1].wParam, RIM_INPUTSINK);
-    EXPECT_EQ(Read(messages[1]).header.wParam, RIM_INPUTSINK);
+    EXPECT_EQ(std::vector<WPARAM>({messages[0].message, messages[1].message, messages[1].wParam, Read(messages[1]).header.wParam}),
+              std::vector<WPARAM>({WM_MOUSEMOVE, WM_INPUT, RIM_INPUTSINK, RIM_INPUTSINK}));
 }
 
 TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
@@ -271,11 +269,12 @@ TEST_F(RawInputTest, RecordsAreReadWithChecks)
 
     RAWINPUT record;
     UINT size = 8;
-    EXPECT_EQ(GetRawInputData(handle, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)), failed);
-    EXPECT_EQ(size, 32u) << "a short buffer learns the size";
-    EXPECT_EQ(GetRawInputData(handle, RID_INPUT, &record, &size, 12), failed);
-    EXPECT_EQ(GetRawInputData(nullptr, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)), failed);
-    EXPECT_EQ(GetRawInputData(handle, RID_HEADER, &record, &size, sizeof(RAWINPUTHEADER)), 16u);
+    // A short buffer learns the size; a wrong header size or no handle fails; the header alone.
+    EXPECT_EQ(std::vector<UINT>({GetRawInputData(handle, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)), size,
+                                 GetRawInputData(handle, RID_INPUT, &record, &size, 12),
+                                 GetRawInputData(nullptr, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)),
+                                 GetRawInputData(handle, RID_HEADER, &record, &size, sizeof(RAWINPUTHEADER))}),
+              std::vector<UINT>({failed, 32, failed, failed, 16}));
     EXPECT_EQ(record.header.hDevice, [] {
         RAWINPUTDEVICELIST list[64];
         UINT count = 64;
@@ -305,9 +304,8 @@ TEST_F(RawInputTest, DeviceListHoldsOneKeyboardAndOneMouse)
     EXPECT_EQ(count, 2u);
     RAWINPUTDEVICELIST list[64];
     count = 1;
-    EXPECT_EQ(GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST)), static_cast<UINT>(-1));
-    EXPECT_EQ(count, 2u);
-    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::vector<UINT>({GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST)), count, UINT(GetLastError())}),
+              std::vector<UINT>({static_cast<UINT>(-1), 2, ERROR_INSUFFICIENT_BUFFER}));
     count = 64;
     ASSERT_EQ(GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST)), 2u);
     EXPECT_NE(list[0].dwType, list[1].dwType);

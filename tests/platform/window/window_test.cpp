@@ -52,10 +52,8 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
     AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, FALSE);
     RECT frame;
     ASSERT_TRUE(GetWindowRect(window_, &frame));
-    EXPECT_EQ(frame.left, 50);
-    EXPECT_EQ(frame.top, 50);
-    EXPECT_EQ(frame.right - frame.left - kClientWidth, adjusted.right - adjusted.left);
-    EXPECT_EQ(frame.bottom - frame.top - kClientHeight, adjusted.bottom - adjusted.top);
+    EXPECT_EQ(std::vector<LONG>({frame.left, frame.top, frame.right - frame.left - kClientWidth, frame.bottom - frame.top - kClientHeight}),
+              std::vector<LONG>({50, 50, adjusted.right - adjusted.left, adjusted.bottom - adjusted.top}));
     WINDOWPLACEMENT placement = {};
     EXPECT_FALSE(GetWindowPlacement(window_, &placement)) << "length not set";
     placement.length = sizeof(placement);
@@ -67,8 +65,7 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
 
     POINT origin = {0, 0};
     ASSERT_TRUE(ClientToScreen(window_, &origin));
-    EXPECT_EQ(origin.x, 50 - adjusted.left);
-    EXPECT_EQ(origin.y, 50 - adjusted.top);
+    EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(50 - adjusted.left, 50 - adjusted.top));
 
     char16_t title[8] = u"#######";
     EXPECT_EQ(GetWindowTextW(window_, title, 5), 4);
@@ -78,24 +75,22 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
 TEST_F(WindowTest, AdjustWindowRectFollowsTheStyle)
 {
     RECT bare = {10, 20, 110, 220};
+    // Style 0 has no caption, border or frame.
     AdjustWindowRect(&bare, 0, FALSE);
-    EXPECT_EQ(bare.left, 10);
-    EXPECT_EQ(bare.bottom, 220) << "style 0 has no caption, border or frame";
+    EXPECT_EQ(std::pair(bare.left, bare.bottom), std::pair(LONG{10}, LONG{220}));
 
     RECT overlapped = {0, 0, 100, 100};
     AdjustWindowRect(&overlapped, WS_OVERLAPPEDWINDOW, FALSE);
     RECT withMenu = {0, 0, 100, 100};
     AdjustWindowRect(&withMenu, WS_OVERLAPPEDWINDOW, TRUE);
-    EXPECT_LT(overlapped.left, 0);
-    EXPECT_LT(overlapped.top, overlapped.left) << "the caption is above the top border";
-    EXPECT_LT(withMenu.top, overlapped.top);
-    EXPECT_EQ(withMenu.bottom, overlapped.bottom);
-    EXPECT_FALSE(AdjustWindowRect(nullptr, 0, FALSE));
+    // The caption is above the top border, the menu above the caption.
+    EXPECT_EQ(std::vector<bool>({overlapped.left < 0, overlapped.top < overlapped.left, withMenu.top < overlapped.top,
+                                 withMenu.bottom == overlapped.bottom, AdjustWindowRect(nullptr, 0, FALSE) != FALSE}),
+              std::vector<bool>({true, true, true, true, false}));
 
     RECT huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     AdjustWindowRect(&huge, WS_OVERLAPPEDWINDOW, FALSE);
-    EXPECT_EQ(huge.left, INT32_MIN) << "saturates rather than wrapping";
-    EXPECT_EQ(huge.right, INT32_MAX);
+    EXPECT_EQ(std::pair(huge.left, huge.right), std::pair(LONG{INT32_MIN}, LONG{INT32_MAX})) << "saturates rather than wrapping";
 }
 
 TEST_F(WindowTest, HostilePlacementIsKeptInRange)
@@ -104,10 +99,9 @@ TEST_F(WindowTest, HostilePlacementIsKeptInRange)
     SetWindowPos(window_, nullptr, INT32_MAX, INT32_MIN, INT32_MAX, -5, SWP_NOZORDER);
     RECT frame;
     GetWindowRect(window_, &frame);
-    EXPECT_EQ(frame.left, 32767);
-    EXPECT_EQ(frame.top, -32767);
-    EXPECT_EQ(frame.bottom, frame.top) << "a negative size is empty";
-    EXPECT_EQ(ClientSize(window_).second, 0) << "no room inside the frame";
+    // A negative size is empty: no room inside the frame.
+    EXPECT_EQ(std::vector<LONG>({frame.left, frame.top, frame.bottom, ClientSize(window_).second}),
+              std::vector<LONG>({32767, -32767, -32767, 0}));
     POINT point = {INT32_MAX, 0};
     ClientToScreen(window_, &point);
     EXPECT_EQ(point.x, INT32_MAX);
@@ -192,9 +186,8 @@ TEST_F(WindowTest, DestroyWindowSendsWmDestroyAndForgetsTheWindow)
     EXPECT_EQ(received_[0].message, WM_DESTROY);
     EXPECT_TRUE(Drain().empty()) << "messages of a destroyed window are dropped";
     RECT rect;
-    EXPECT_FALSE(GetClientRect(window_, &rect));
-    EXPECT_FALSE(DestroyWindow(window_));
-    EXPECT_FALSE(PostMessageW(window_, WM_USER, 0, 0));
+    EXPECT_EQ(std::vector<BOOL>({GetClientRect(window_, &rect), DestroyWindow(window_), PostMessageW(window_, WM_USER, 0, 0)}),
+              std::vector<BOOL>(3, FALSE));
     window_ = nullptr;
 }
 
@@ -202,17 +195,15 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
 {
     const HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONULL);
     ASSERT_NE(monitor, nullptr);
-    EXPECT_EQ(monitor, WindowGetAdapterMonitor(0));
-    EXPECT_EQ(WindowGetAdapterMonitor(1), nullptr);
-    EXPECT_EQ(WindowGetAdapterMonitor(-1), nullptr);
+    EXPECT_EQ(std::vector<HMONITOR>({WindowGetAdapterMonitor(0), WindowGetAdapterMonitor(1), WindowGetAdapterMonitor(-1)}),
+              std::vector<HMONITOR>({monitor, nullptr, nullptr}));
     EXPECT_EQ(WindowGetAdapterCount(), 1);
 
     MONITORINFOEXA info = {};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetMonitorInfoA(monitor, &info));
-    EXPECT_EQ(info.rcMonitor.right - info.rcMonitor.left, 1920);
-    EXPECT_EQ(info.rcMonitor.bottom - info.rcMonitor.top, 1080);
-    EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_EQ(std::vector<LONG>({info.rcMonitor.right - info.rcMonitor.left, info.rcMonitor.bottom - info.rcMonitor.top, LONG(info.dwFlags)}),
+              std::vector<LONG>({1920, 1080, MONITORINFOF_PRIMARY}));
     EXPECT_STREQ(info.szDevice, "\\\\.\\DISPLAY1");
     info.cbSize = sizeof(MONITORINFOEXW);
     EXPECT_FALSE(GetMonitorInfoA(monitor, &info)) << "the wide structure's size for the narrow call";
@@ -226,21 +217,19 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     // Display modes of the one adapter only, up to its count.
     const int count = WindowGetDisplayModeCount(0);
     int width = 0, height = 0, refresh = 0;
-    EXPECT_TRUE(WindowGetDisplayMode(0, count - 1, &width, &height, &refresh));
-    EXPECT_GT(refresh, 0);
-    EXPECT_FALSE(WindowGetDisplayMode(0, count, &width, nullptr, nullptr));
-    EXPECT_FALSE(WindowGetDisplayMode(1, 0, &width, nullptr, nullptr));
-    EXPECT_EQ(WindowGetDisplayModeCount(1), 0);
+    EXPECT_EQ(std::vector<bool>({WindowGetDisplayMode(0, count - 1, &width, &height, &refresh), refresh > 0,
+                                 WindowGetDisplayMode(0, count, &width, nullptr, nullptr),
+                                 WindowGetDisplayMode(1, 0, &width, nullptr, nullptr), WindowGetDisplayModeCount(1) == 0}),
+              std::vector<bool>({true, true, false, false, true}));
 }
 
 TEST_F(WindowTest, PresentPixelsChecksItsArguments)
 {
     const DWORD pixels[4 * 2] = {};
-    EXPECT_TRUE(WindowPresentPixels(window_, pixels, 4, 2, 16));
-    EXPECT_FALSE(WindowPresentPixels(window_, pixels, 4, 2, 12)) << "rows shorter than the width";
-    EXPECT_FALSE(WindowPresentPixels(window_, pixels, 4, 2, -16));
-    EXPECT_FALSE(WindowPresentPixels(window_, nullptr, 4, 2, 16));
-    EXPECT_FALSE(WindowPresentPixels(window_, pixels, 0, 2, 16));
-    EXPECT_FALSE(WindowPresentPixels(nullptr, pixels, 4, 2, 16));
+    // Rows shorter than the width or turned round, no pixels, no width, no window: refused.
+    EXPECT_EQ(std::vector<bool>({WindowPresentPixels(window_, pixels, 4, 2, 16), WindowPresentPixels(window_, pixels, 4, 2, 12),
+                                 WindowPresentPixels(window_, pixels, 4, 2, -16), WindowPresentPixels(window_, nullptr, 4, 2, 16),
+                                 WindowPresentPixels(window_, pixels, 0, 2, 16), WindowPresentPixels(nullptr, pixels, 4, 2, 16)}),
+              std::vector<bool>({true, false, false, false, false, false}));
 }
 } // namespace

@@ -236,12 +236,10 @@ TEST_F(VegetationTest, TheRangeSetsTheGridAndIsWrittenBack)
 
     AddAreas(3);
     Range()->SetInt(40);
-    EXPECT_FALSE(Manager().IsDisabled());
-    EXPECT_EQ(Manager().GetHalfCount(), 2u);
-    EXPECT_EQ(Range()->GetValue().nType, VALUE_FLOAT);
-    EXPECT_EQ(Range()->GetValue().fFloat, 40.0f);
     const TVector& param = Manager().GetParamVectors()[0];
-    EXPECT_EQ(std::vector<f32>({param.x, param.y, param.z}), std::vector<f32>({20.0f, 40.0f, 1.0f}));
+    EXPECT_EQ(std::vector<f32>({static_cast<f32>(Manager().IsDisabled()), static_cast<f32>(Manager().GetHalfCount()),
+                                static_cast<f32>(Range()->GetValue().nType == VALUE_FLOAT), Range()->GetValue().fFloat, param.x, param.y, param.z}),
+              std::vector<f32>({0.0f, 2.0f, 1.0f, 40.0f, 20.0f, 40.0f, 1.0f}));
     // The last range of seven cells, and past it.
     for (auto [given, half, written] : {std::tuple{159, 7u, 140.0f}, {160, 7u, 140.0f}, {200, 7u, 140.0f},
                                         {39, 1u, 20.0f}, {19, 1u, 20.0f}})
@@ -256,10 +254,9 @@ TEST_F(VegetationTest, TheRangeSetsTheGridAndIsWrittenBack)
     // Areas placed earlier are taken off and the probing starts again.
     m_aArea[0]->GetNode()->Enable(1, 0);
     Range()->SetInt(0);
-    EXPECT_TRUE(Manager().IsDisabled());
-    EXPECT_EQ(Range()->GetValue().fFloat, 0.0f);
-    EXPECT_FALSE(m_aArea[0]->GetNode()->IsEnabled());
-    EXPECT_EQ(Manager().GetProbePosition().x, -10000.0f);
+    EXPECT_EQ(std::vector<f32>({static_cast<f32>(Manager().IsDisabled() != 0), Range()->GetValue().fFloat,
+                                static_cast<f32>(m_aArea[0]->GetNode()->IsEnabled() != 0), Manager().GetProbePosition().x}),
+              std::vector<f32>({1.0f, 0.0f, 0.0f, -10000.0f}));
     // A disabled area draws nothing.
     m_aArea[0]->m_nMeshCount = 1;
     m_aArea[0]->aMesh[0] = &m_Blade;
