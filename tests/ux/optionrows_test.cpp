@@ -206,19 +206,24 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
         data.AddControl<UX::TDateControl>("bare_date", layer);
         const auto captioned = [&](auto* row) { row->pLabel = data.AddControl<UX::TLabel>(nullptr, row); };
         captioned(data.AddControl<UX::TExtendedCheckBox>("bare_check", layer));
-        captioned(data.AddControl<UX::TExtendedSelector>("bare_selector", layer));
+        data.AddControl<UX::TExtendedSelector>("bare_selector", layer);
         captioned(data.AddControl<UX::TExtendedLabel>("bare_label", layer));
         captioned(data.AddControl<UX::TExtendedTextBox>("bare_text", layer));
         captioned(data.AddControl<UX::TExtendedKeyInput>("bare_keys", layer));
+        // Every row also takes a control's own checks.
+        for (UX::TControl* row = layer->lChild.pFirst; row; row = row->pNext)
+            row->nClipStage = UX::CLIP_STAGE_COUNT;
     });
     const std::pair<const char*, const char*> told[] = {
         {"bare_track", "caption"},      {"bare_track", "left arrow"},    {"bare_track", "right arrow"},
         {"bare_track", "track bar"},    {"bare_date", "year list"},      {"bare_date", "month list"},
         {"bare_date", "day list"},      {"bare_check", "check box"},     {"bare_selector", "selector"},
-        {"bare_label", "value label"},  {"bare_text", "text box"},       {"bare_keys", "primary button"},
-        {"bare_keys", "secondary button"}};
+        {"bare_selector", "caption"},   {"bare_label", "value label"},   {"bare_text", "text box"},
+        {"bare_keys", "primary button"}, {"bare_keys", "secondary button"}};
     for (const auto& [row, part] : told)
         EXPECT_TRUE(Logged(std::string("'") + row + "': no " + part + ": its work is skipped")) << row << ", " << part;
+    for (const char* row : {"bare_track", "bare_date", "bare_check", "bare_selector", "bare_label", "bare_text", "bare_keys"})
+        EXPECT_TRUE(Logged(std::string("'") + row + "': clip stage reset")) << row;
     EXPECT_FALSE(Logged("'bare_check': no caption"));
     // Their wiring is skipped: the mouse on them does nothing.
     UX::TExtendedCheckBox::Manager().Get(0)->OnMouseEnter(nullptr);

@@ -22,7 +22,7 @@ protected:
 TEST_F(NumStrTest, DecimalsSeparatorsAndGroupingFollowTheLanguage)
 {
     EXPECT_STREQ(NumStr(1234567.891, 2, NUMSTR_GROUPING), "1,234,567.89");
-    EXPECT_STREQ(NumStr(1234.0, 0, NUMSTR_GROUPING), "1,234");
+    EXPECT_STREQ(NumStr(9234.0, 0, NUMSTR_GROUPING), "9,234") << "a first digit of 9";
     EXPECT_STREQ(NumStr(-0.5, 2, 0), "-0.50");
     EXPECT_STREQ(NumStr(-1234.5, 1, NUMSTR_GROUPING), "-1,234.5") << "the sign before the first group";
     // Three integer digits or fewer take no separator.
