@@ -31,12 +31,14 @@ void WriteRows(TUxDataWriter& data)
     form->LayerIndex = 1;
     form->SetSize(1200.0f, 1000.0f);
     data.AddFormToLayer(form, layer);
+    // The captions' style shows the focused state.
+    data.AddStyle("row_caption");
     f32 y = 0.0f;
     auto row = [&](auto* control) {
         control->SetPosition(0.0f, y);
         control->SetSize(1000.0f, 60.0f);
         y += 70.0f;
-        control->pLabel = data.AddControl<UX::TLabel>(nullptr, control);
+        control->pLabel = data.AddControl<UX::TLabel>(nullptr, control, "row_caption");
         control->pLabel->SetSize(300.0f, 60.0f);
         return control;
     };
@@ -87,10 +89,19 @@ protected:
         UxTest::SetUp();
         LoadWritten(WriteRows);
         Ux().PrepareForm(TName("rows", true))->Show(2);
+        // The mouse off the rows: no caption shows hovered.
+        MouseTo(1150.0f, 700.0f);
         Frame();
     }
     template <class T> T* Row(const char* name) { return static_cast<T*>(Named(name)); }
-    static bool Highlighted(const UX::TOptionRow* row) { return row->pLabel->nFlags & UX::CONTROL_FOCUSED; }
+    // The caption marked focused and showing it.
+    static bool Highlighted(const UX::TOptionRow* row)
+    {
+        const UX::TControl* caption = row->pLabel;
+        const u32 shown = caption->nTargetState != UX::STATE_NONE ? caption->nTargetState : caption->nState;
+        EXPECT_EQ((caption->nFlags & UX::CONTROL_FOCUSED) != 0, shown == UX::STATE_FOCUSED) << row->GetNameText();
+        return shown == UX::STATE_FOCUSED;
+    }
     static void Enter(UX::TControl* control) { control->Event(UX::EVENT_MOUSE_ENTER).Invoke(control, nullptr); }
 };
 } // namespace
