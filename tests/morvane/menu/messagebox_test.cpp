@@ -123,7 +123,7 @@ TEST_F(MessageBoxTest, TheTitleAndTheTextFollowTheWindowTheMessageAsksFor)
     {
         if (c.mode == MESSAGE_WITH_WINDOW)
         {
-            Menu().OnOptions(nullptr);
+            ASSERT_NE(Menu().PushWindow("QuitConfirm"), nullptr);
             MenuFrames(10);
             ASSERT_TRUE(Menu().IsWindowOpen());
         }
@@ -138,4 +138,5 @@ TEST_F(MessageBoxTest, TheTitleAndTheTextFollowTheWindowTheMessageAsksFor)
                   std::tuple(MESSAGE_TEXT_SIDE, c.top, -MESSAGE_TEXT_SIDE)) << c.mode;
         Press(Box().GetFirstButton());
     }
+    Menu().PopWindow();
 }
