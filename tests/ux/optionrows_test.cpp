@@ -88,6 +88,8 @@ protected:
     {
         UxTest::SetUp();
         LoadWritten(WriteRows);
+        // Each row as written carries its own class.
+        EXPECT_FALSE(Logged("is not its class"));
         Ux().PrepareForm(TName("rows", true))->Show(2);
         // The mouse off the rows: no caption shows hovered.
         MouseTo(1150.0f, 700.0f);
@@ -130,6 +132,36 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     EXPECT_EQ(Ux().GetFocus(), track->pTrackbar);
     EXPECT_TRUE(Highlighted(track));
     EXPECT_FALSE(Highlighted(text));
+}
+
+// The mouse entering or leaving an inner control goes no further than it, even one that passes
+// the mouse through: its row hears nothing.
+TEST_F(OptionRowsTest, TheMouseOverAnInnerControlStopsThere)
+{
+    struct TRecorder
+    {
+        void Hear(UX::TControl*, void*) { ++count; }
+        int count = 0;
+    } heard;
+    const std::pair<const char*, UX::TControl*> inners[] = {
+        {"row_check", Row<UX::TExtendedCheckBox>("row_check")->pCheckBox},
+        {"row_selector", Row<UX::TExtendedSelector>("row_selector")->pSelector},
+        {"row_text", Row<UX::TExtendedTextBox>("row_text")->pTextBox},
+        {"row_track", Row<UX::TExtendedTrackBar>("row_track")->pTrackbar},
+        {"row_keys_1", Row<UX::TExtendedKeyInput>("row_keys_1")->pButtonSecondary}};
+    for (const auto& [row, inner] : inners)
+    {
+        inner->nFlags |= UX::CONTROL_TRANSPARENT;
+        for (UX::EControlEvent event : {UX::EVENT_MOUSE_ENTER, UX::EVENT_MOUSE_LEAVE})
+            Named(row)->Event(event).AddHandler(0, &heard, &TRecorder::Hear);
+        MouseOn(inner);
+        Frame();
+        ASSERT_TRUE(inner->nFlags & UX::CONTROL_HOVERED) << row;
+        MouseTo(1150.0f, 700.0f);
+        Frame();
+        EXPECT_EQ(heard.count, 0) << row;
+        inner->nFlags &= ~UX::CONTROL_TRANSPARENT;
+    }
 }
 
 // The track-bar row's arrows step its value by one; each is disabled at its end of the range.

@@ -3,6 +3,7 @@
 // registration numbers; the fader's fades and their ends.
 #include "uxfixture.h"
 
+#include "morvane/ux/datecontrol.h"
 #include "morvane/ux/uxdemoscreen.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.layer.h"
@@ -11,6 +12,7 @@
 #include "ux/ux.instance.h"
 
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -49,6 +51,10 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     bar->SetValue(bar->Value + 2, 0);
     EXPECT_EQ(std::u16string(barValue->Text.GetText()), digits(bar->Value));
     EXPECT_NE(bar->Value, 0);
+    // The licence date row found by its class and set.
+    auto* licence = static_cast<UX::TDateControl*>(Find("ux_demo_option_licence"));
+    EXPECT_EQ(std::tuple(licence->GetYear(), licence->pMonth->SelectedIndex, licence->pDay->SelectedIndex),
+              std::tuple(1998, 3, 16));
     // The slider's parts are bound: its increase button steps it.
     slider->pRight->Event(UX::EVENT_CLICK).Invoke(slider->pRight, nullptr);
     EXPECT_EQ(slider->Value, 80);
