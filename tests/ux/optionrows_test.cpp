@@ -31,12 +31,14 @@ void WriteRows(TUxDataWriter& data)
     form->LayerIndex = 1;
     form->SetSize(1200.0f, 1000.0f);
     data.AddFormToLayer(form, layer);
+    // The captions' style shows the focused state.
+    data.AddStyle("row_caption");
     f32 y = 0.0f;
     auto row = [&](auto* control) {
         control->SetPosition(0.0f, y);
         control->SetSize(1000.0f, 60.0f);
         y += 70.0f;
-        control->pLabel = data.AddControl<UX::TLabel>(nullptr, control);
+        control->pLabel = data.AddControl<UX::TLabel>(nullptr, control, "row_caption");
         control->pLabel->SetSize(300.0f, 60.0f);
         return control;
     };
@@ -86,11 +88,22 @@ protected:
     {
         UxTest::SetUp();
         LoadWritten(WriteRows);
+        // Each row as written carries its own class.
+        EXPECT_FALSE(Logged("is not its class"));
         Ux().PrepareForm(TName("rows", true))->Show(2);
+        // The mouse off the rows: no caption shows hovered.
+        MouseTo(1150.0f, 700.0f);
         Frame();
     }
     template <class T> T* Row(const char* name) { return static_cast<T*>(Named(name)); }
-    static bool Highlighted(const UX::TOptionRow* row) { return row->pLabel->nFlags & UX::CONTROL_FOCUSED; }
+    // The caption marked focused and showing it.
+    static bool Highlighted(const UX::TOptionRow* row)
+    {
+        const UX::TControl* caption = row->pLabel;
+        const u32 shown = caption->nTargetState != UX::STATE_NONE ? caption->nTargetState : caption->nState;
+        EXPECT_EQ((caption->nFlags & UX::CONTROL_FOCUSED) != 0, shown == UX::STATE_FOCUSED) << row->GetNameText();
+        return shown == UX::STATE_FOCUSED;
+    }
     static void Enter(UX::TControl* control) { control->Event(UX::EVENT_MOUSE_ENTER).Invoke(control, nullptr); }
 };
 } // namespace
@@ -119,6 +132,36 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     EXPECT_EQ(Ux().GetFocus(), track->pTrackbar);
     EXPECT_TRUE(Highlighted(track));
     EXPECT_FALSE(Highlighted(text));
+}
+
+// The mouse entering or leaving an inner control goes no further than it, even one that passes
+// the mouse through: its row hears nothing.
+TEST_F(OptionRowsTest, TheMouseOverAnInnerControlStopsThere)
+{
+    struct TRecorder
+    {
+        void Hear(UX::TControl*, void*) { ++count; }
+        int count = 0;
+    } heard;
+    const std::pair<const char*, UX::TControl*> inners[] = {
+        {"row_check", Row<UX::TExtendedCheckBox>("row_check")->pCheckBox},
+        {"row_selector", Row<UX::TExtendedSelector>("row_selector")->pSelector},
+        {"row_text", Row<UX::TExtendedTextBox>("row_text")->pTextBox},
+        {"row_track", Row<UX::TExtendedTrackBar>("row_track")->pTrackbar},
+        {"row_keys_1", Row<UX::TExtendedKeyInput>("row_keys_1")->pButtonSecondary}};
+    for (const auto& [row, inner] : inners)
+    {
+        inner->nFlags |= UX::CONTROL_TRANSPARENT;
+        for (UX::EControlEvent event : {UX::EVENT_MOUSE_ENTER, UX::EVENT_MOUSE_LEAVE})
+            Named(row)->Event(event).AddHandler(0, &heard, &TRecorder::Hear);
+        MouseOn(inner);
+        Frame();
+        ASSERT_TRUE(inner->nFlags & UX::CONTROL_HOVERED) << row;
+        MouseTo(1150.0f, 700.0f);
+        Frame();
+        EXPECT_EQ(heard.count, 0) << row;
+        inner->nFlags &= ~UX::CONTROL_TRANSPARENT;
+    }
 }
 
 // The track-bar row's arrows step its value by one; each is disabled at its end of the range.
@@ -206,19 +249,24 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
         data.AddControl<UX::TDateControl>("bare_date", layer);
         const auto captioned = [&](auto* row) { row->pLabel = data.AddControl<UX::TLabel>(nullptr, row); };
         captioned(data.AddControl<UX::TExtendedCheckBox>("bare_check", layer));
-        captioned(data.AddControl<UX::TExtendedSelector>("bare_selector", layer));
+        data.AddControl<UX::TExtendedSelector>("bare_selector", layer);
         captioned(data.AddControl<UX::TExtendedLabel>("bare_label", layer));
         captioned(data.AddControl<UX::TExtendedTextBox>("bare_text", layer));
         captioned(data.AddControl<UX::TExtendedKeyInput>("bare_keys", layer));
+        // Every row also takes a control's own checks.
+        for (UX::TControl* row = layer->lChild.pFirst; row; row = row->pNext)
+            row->nClipStage = UX::CLIP_STAGE_COUNT;
     });
     const std::pair<const char*, const char*> told[] = {
         {"bare_track", "caption"},      {"bare_track", "left arrow"},    {"bare_track", "right arrow"},
         {"bare_track", "track bar"},    {"bare_date", "year list"},      {"bare_date", "month list"},
         {"bare_date", "day list"},      {"bare_check", "check box"},     {"bare_selector", "selector"},
-        {"bare_label", "value label"},  {"bare_text", "text box"},       {"bare_keys", "primary button"},
-        {"bare_keys", "secondary button"}};
+        {"bare_selector", "caption"},   {"bare_label", "value label"},   {"bare_text", "text box"},
+        {"bare_keys", "primary button"}, {"bare_keys", "secondary button"}};
     for (const auto& [row, part] : told)
         EXPECT_TRUE(Logged(std::string("'") + row + "': no " + part + ": its work is skipped")) << row << ", " << part;
+    for (const char* row : {"bare_track", "bare_date", "bare_check", "bare_selector", "bare_label", "bare_text", "bare_keys"})
+        EXPECT_TRUE(Logged(std::string("'") + row + "': clip stage reset")) << row;
     EXPECT_FALSE(Logged("'bare_check': no caption"));
     // Their wiring is skipped: the mouse on them does nothing.
     UX::TExtendedCheckBox::Manager().Get(0)->OnMouseEnter(nullptr);

@@ -3,13 +3,16 @@
 // registration numbers; the fader's fades and their ends.
 #include "uxfixture.h"
 
+#include "morvane/ux/datecontrol.h"
 #include "morvane/ux/uxdemoscreen.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.slider.h"
+#include "ux/controls/ux.control.trackbar.h"
 #include "ux/ux.instance.h"
 
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -37,6 +40,21 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     Frame();
     slider->SetValue(70);
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"70");
+    // The track bar's too, from its loaded value on.
+    auto* bar = static_cast<UX::TTrackBar*>(Find("ux_demo_trackbar"));
+    auto* barValue = static_cast<UX::TLabel*>(Find("ux_demo_trackbar_value"));
+    const auto digits = [](i32 value) {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    };
+    EXPECT_EQ(std::u16string(barValue->Text.GetText()), digits(bar->Value));
+    bar->SetValue(bar->Value + 2, 0);
+    EXPECT_EQ(std::u16string(barValue->Text.GetText()), digits(bar->Value));
+    EXPECT_NE(bar->Value, 0);
+    // The licence date row found by its class and set.
+    auto* licence = static_cast<UX::TDateControl*>(Find("ux_demo_option_licence"));
+    EXPECT_EQ(std::tuple(licence->GetYear(), licence->pMonth->SelectedIndex, licence->pDay->SelectedIndex),
+              std::tuple(1998, 3, 16));
     // The slider's parts are bound: its increase button steps it.
     slider->pRight->Event(UX::EVENT_CLICK).Invoke(slider->pRight, nullptr);
     EXPECT_EQ(slider->Value, 80);

@@ -79,8 +79,10 @@ TEST_F(TextBoxTest, TypedCharactersGoInBeforeTheCaretUpToTheLimit)
     EXPECT_EQ(events.lines, std::vector<std::string>{"change"});
     KeyDown(VK_LEFT_KEY, SCAN_LEFT, true);
     TypeText(u"x");
+    // The space bar, the main block's last key, types too.
+    Type(57, u' ');
     Frame();
-    EXPECT_EQ(Text(), u"abxc");
+    EXPECT_EQ(Text(), u"abx c");
     events.lines.clear();
     box->Text = u"";
     box->ResetCursor();

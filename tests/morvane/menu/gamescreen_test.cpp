@@ -624,8 +624,10 @@ TEST_F(TaskListTest, ThePopupTellsTheSelectedTaskThroughTheLanguageMasksAndAMask
 
     // A mask the language lacks is its key, which takes no number, told in one line.
     for (int time = 0; time < 2; ++time)
+    {
         EXPECT_EQ(FormatMask("NoSuchMask", {i64{3}}), u"NoSuchMask");
-    EXPECT_EQ(m_Log.Count("NoSuchMask"), 1u);
+        EXPECT_EQ(m_Log.Count("NoSuchMask"), 1u) << "at the first refusal, and only then";
+    }
     EXPECT_EQ(FormatMask("GateMask", {i64{3}}), u"Gate 3");
 }
 

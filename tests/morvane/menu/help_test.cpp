@@ -84,12 +84,17 @@ TEST_F(HelpTest, PagesOfTheSelectedCategoryWithNoneSixteenAndMissingImages)
     EXPECT_EQ(Help().GetGrid()->SelectedIndex, -1);
     Help().Close();
     MenuFrames(20);
+    // Centred at its first show only: moved since, it shows where it was left.
+    UX::TControl* form = Help().GetForm();
+    const f32 movedX = form->Base.Rect.x - 30.0f;
+    form->SetPosition(movedX, form->Base.Rect.y);
     Category("GameHelp", 3, {"", "HelpTestImage", "NoSuchHelpImage"});
     Category("TaskHelp", 0);
     Category("TaskStart", 16);
     Category("TaskBack", 40);
     Open();
     EXPECT_EQ(Help().GetGrid()->SelectedIndex, 0) << "the first show selects the first category";
+    EXPECT_EQ(form->Base.Rect.x, movedX);
     EXPECT_EQ(ShownPages(), 3u);
     // The picture is the row's tallest part; without one the texts alone set the row.
     UX::TControl* pictured = Help().GetPage(1);

@@ -4,6 +4,8 @@
 
 #include "ux/controls/ux.control.label.h"
 
+#include <tuple>
+
 namespace
 {
 // Records what the result event hands its callbacks.
@@ -103,4 +105,38 @@ TEST_F(MessageBoxTest, TypedTextReachesTheCallbackOnceAndTheBoxIsEmptiedForTheNe
     Press(Box().GetSecondButton());
     EXPECT_EQ(answers.aButton, (std::vector<i32>{1, 0}));
     EXPECT_EQ(answers.aText.back(), u"");
+}
+
+// A message for the screen without a window has no title and its text near the top; one for an
+// open game-menu window shows its title again with the text under it; both texts keep their
+// distance to either side.
+TEST_F(MessageBoxTest, TheTitleAndTheTextFollowTheWindowTheMessageAsksFor)
+{
+    const struct
+    {
+        u32 kind, mode;
+        bool title;
+        f32 top;
+    } cases[] = {{MESSAGE_INFORMATION, MESSAGE_WITHOUT_WINDOW, false, MESSAGE_TEXT_TOP},
+                 {MESSAGE_WARNING, MESSAGE_WITH_WINDOW, true, MESSAGE_TEXT_TOP_UNDER_TITLE}};
+    for (const auto& c : cases)
+    {
+        if (c.mode == MESSAGE_WITH_WINDOW)
+        {
+            ASSERT_NE(Menu().PushWindow("QuitConfirm"), nullptr);
+            MenuFrames(10);
+            ASSERT_TRUE(Menu().IsWindowOpen());
+        }
+        Box().Show(Text(u"Title"), Text(u"text"), c.kind, c.mode);
+        MenuFrames(3);
+        ASSERT_TRUE(Box().IsBusy()) << c.mode;
+        const UX::TLabel* text = Box().GetTextLabel();
+        EXPECT_EQ((Box().GetTitleLabel()->nFlags & UX::CONTROL_VISIBLE) != 0, c.title) << c.mode;
+        EXPECT_EQ(text->nEdgeFlags & (UX::SIDE_LEFT | UX::SIDE_TOP | UX::SIDE_RIGHT),
+                  UX::SIDE_LEFT | UX::SIDE_TOP | UX::SIDE_RIGHT) << c.mode;
+        EXPECT_EQ(std::tuple(text->fLeft, text->fTop, text->fRight),
+                  std::tuple(MESSAGE_TEXT_SIDE, c.top, -MESSAGE_TEXT_SIDE)) << c.mode;
+        Press(Box().GetFirstButton());
+    }
+    Menu().PopWindow();
 }

@@ -22,7 +22,7 @@ protected:
 TEST_F(NumStrTest, DecimalsSeparatorsAndGroupingFollowTheLanguage)
 {
     EXPECT_STREQ(NumStr(1234567.891, 2, NUMSTR_GROUPING), "1,234,567.89");
-    EXPECT_STREQ(NumStr(1234.0, 0, NUMSTR_GROUPING), "1,234");
+    EXPECT_STREQ(NumStr(9234.0, 0, NUMSTR_GROUPING), "9,234") << "a first digit of 9";
     EXPECT_STREQ(NumStr(-0.5, 2, 0), "-0.50");
     EXPECT_STREQ(NumStr(-1234.5, 1, NUMSTR_GROUPING), "-1,234.5") << "the sign before the first group";
     // Three integer digits or fewer take no separator.
@@ -30,6 +30,7 @@ TEST_F(NumStrTest, DecimalsSeparatorsAndGroupingFollowTheLanguage)
     EXPECT_STREQ(NumStr(-100.0, 0, NUMSTR_GROUPING), "-100");
     EXPECT_STREQ(NumStr(1234.5, 1, 0), "1234.5") << "no grouping without the flag";
     EXPECT_EQ(std::u16string(NumStrW(1234567.891, 2, NUMSTR_GROUPING)), u"1,234,567.89");
+    EXPECT_EQ(std::u16string(NumStrW(5.0, 0, 0)), u"5") << "a shorter text after a longer one";
 
     TLocalizationManager& texts = TLocalizationManager::Instance();
     if (texts.SetLanguage(TName("Deutsch", true)) != 0)
