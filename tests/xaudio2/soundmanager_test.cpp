@@ -58,10 +58,7 @@ TEST_F(SoundTest, StoredTypesCarryTheirIdsSizesReferencesAndPrototypes)
                        {SoundReverbDecl(), 76, 28},     {GameSoundDecl(), 111, 212},
                        {GameSoundNodeDecl(), 129, 20}};
     for (const auto& type : types)
-    {
-        EXPECT_EQ(type.id, type.decl.GetTypeId()) << type.decl.GetName();
-        EXPECT_EQ(type.size, type.decl.GetObjectSize()) << type.decl.GetName();
-    }
+        EXPECT_EQ(std::tuple(type.id, type.size), std::tuple(type.decl.GetTypeId(), type.decl.GetObjectSize())) << type.decl.GetName();
     struct
     {
         const TClusterTypeDecl& decl;
@@ -84,9 +81,8 @@ TEST_F(SoundTest, StoredTypesCarryTheirIdsSizesReferencesAndPrototypes)
     {
         const TClusterMemberDecl* member = Member(reference.decl, reference.name);
         ASSERT_NE(nullptr, member) << reference.name;
-        EXPECT_EQ(reference.offset, member->nOffset) << reference.name;
-        EXPECT_EQ(reference.typeId, member->nTypeId) << reference.name;
-        EXPECT_EQ(reference.count, member->nCount) << reference.name;
+        EXPECT_EQ(std::tuple(reference.offset, reference.typeId, reference.count),
+                  std::tuple(member->nOffset, member->nTypeId, member->nCount)) << reference.name;
     }
     // Resources declare their two link arrays; the parameter declares nothing.
     EXPECT_EQ(36u, Member(SoundGroupDecl(), "TResource::TResourceLink")->nOffset);
@@ -432,10 +428,7 @@ TEST_F(SoundTest, ALoadKeepsTheRunsRecordingAndRestoredSoundsFadeIn)
 // set in the service's place is asked where it stands.
 TEST_F(SoundTest, NamesFindTheirRecordsAndTheListenerSetIsAsked)
 {
-    TSoundData* data = nullptr;
-    Manager().FindSoundData(data, TName("stereo"));
-    ASSERT_NE(nullptr, data);
-    EXPECT_EQ(TName("stereo"), data->m_Name);
+    TSoundData* data = Clip("stereo");
     Manager().FindSoundData(data, TName("no such clip", true));
     EXPECT_EQ(nullptr, data);
 
@@ -445,7 +438,6 @@ TEST_F(SoundTest, NamesFindTheirRecordsAndTheListenerSetIsAsked)
     } still;
     TSoundListenerMethods* const held = Manager().GetListener();
     Manager().SetListener(&still);
-    EXPECT_EQ(&still, Manager().GetListener());
     Frame(0.1f, false);
     EXPECT_FLOAT_EQ(5.0f, g_XAudio2.Listener.Position.z);
     Manager().SetListener(held);

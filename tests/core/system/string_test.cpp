@@ -38,20 +38,16 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
 
 TEST(SplitDotted, SplitsOnceOutsideQuotes)
 {
-    char text[] = "menu.title.extra";
-    char* parts[2];
-    EXPECT_EQ(SplitDotted(text, parts), 2);
-    EXPECT_STREQ(parts[0], "menu");
-    EXPECT_STREQ(parts[1], "title.extra");
-
-    char quoted[] = "\"a.b\".c";
-    EXPECT_EQ(SplitDotted(quoted, parts), 2);
-    EXPECT_STREQ(parts[0], "\"a.b\"");
-    EXPECT_STREQ(parts[1], "c");
-
-    char none[] = "plain";
-    EXPECT_EQ(SplitDotted(none, parts), 1);
-    EXPECT_EQ(parts[1], nullptr);
+    for (const auto& [text, count, first, second] :
+         {std::tuple<std::string, i32, std::string, const char*>{"menu.title.extra", 2, "menu", "title.extra"},
+          {"\"a.b\".c", 2, "\"a.b\"", "c"}, {"plain", 1, "plain", nullptr}})
+    {
+        std::string split = text;
+        char* parts[2];
+        EXPECT_EQ(SplitDotted(split.data(), parts), count) << text;
+        // A missing second part is null.
+        EXPECT_EQ(first + "|" + (second ? second : "null"), std::string(parts[0]) + "|" + (parts[1] ? parts[1] : "null"));
+    }
 }
 
 TEST(EscapeUnprintable, ControlAndStrayBytesBecomeEscapesUtf8StaysAndCutsFit)

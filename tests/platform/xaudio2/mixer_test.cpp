@@ -152,14 +152,10 @@ TEST(MixerTest, BufferAndStreamEndComeOnceAfterEveryLoopAndNeverForAnEndlessLoop
     stepped.Step(2);
     EXPECT_EQ(callback.ends[&looped], 0);
     stepped.Step(1);
-    EXPECT_EQ(callback.ends[&looped], 1);
-    EXPECT_EQ(callback.loopEnds[&looped], 2);
-    EXPECT_EQ(callback.starts[&looped], 1);
+    EXPECT_EQ(std::tuple(1, 2, 1), std::tuple(callback.ends[&looped], callback.loopEnds[&looped], callback.starts[&looped]));
     stepped.Step(5);
-    EXPECT_EQ(callback.ends[&looped], 1);
-    EXPECT_EQ(callback.ends[&endless], 0);
+    EXPECT_EQ(std::tuple(1, 0, 1), std::tuple(callback.ends[&looped], callback.ends[&endless], callback.streamEnds));
     EXPECT_GE(callback.loopEnds[&endless], 7);
-    EXPECT_EQ(callback.streamEnds, 1);
     other->DestroyVoice();
     const TWavContents wav = stepped.Finish();
     // Three plays of the ramp, then silence.
