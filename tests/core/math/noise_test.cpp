@@ -19,10 +19,8 @@ TEST(Noise, VanishesOnTheLatticeStaysInRangeAndIsZeroOutOfRange)
     }
     EXPECT_TRUE(varies);
     // Input beyond the lattice's reach gives 0.
-    EXPECT_EQ(0.0f, Noise1(1e12f));
-    EXPECT_EQ(0.0f, Noise1(-1e12f));
-    EXPECT_EQ(0.0f, Noise1(std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_EQ(0.0f, Noise1(std::numeric_limits<float>::infinity()));
+    for (float far : {1e12f, -1e12f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(0.0f, Noise1(far)) << far;
 }
 
 // The lattice has 256 cells, each lattice point with a gradient of its own drawn from the table:
