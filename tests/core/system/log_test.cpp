@@ -40,6 +40,7 @@ TEST(Log, LinesWaitUntilTheFileCanOpenThenArriveInOrder)
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
     EXPECT_EQ(lines[0].substr(0, 8), "000 |   "); // "%8.3f": the time is right-aligned in 8 columns
+    EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 0);
     // Opening the open file again keeps what it holds, and the kept lines are not written twice.
     scoped.log->GetStorage()->Open(TName("pending.log", true));
     TLog::Print(scoped.log, LOG_INFO, "Fourth::Step(): ", "four");
