@@ -240,6 +240,15 @@ TEST_F(SoundTest, TheConsoleListsPlaysAndSetsVolumes)
     EXPECT_TRUE(Manager().Sounds()[1]->IsPlaying());
     EXPECT_EQ((std::vector<std::string>{"! ^Ierror: 'tone': undeclared sound"}), lines.Run("sound.play tone"));
 
+    // The first argument completes to a group or a record's clip; the second to nothing.
+    std::vector<std::string> offered;
+    for (const char* typed : {"sound.volume ", "sound.play ", "sound.volume /master "})
+    {
+        TCompletionList candidates, descriptions;
+        TCommandManager::Instance().Complete(typed, candidates, descriptions);
+        offered.push_back(std::to_string(candidates.GetCount()) + (candidates.GetCount() ? candidates[0].aText : ""));
+    }
+    EXPECT_EQ((std::vector<std::string>{"14sound.volume /master ", "4sound.play click ", "0"}), offered);
     EXPECT_EQ((std::vector<std::string>{"[0] Test speakers"}), lines.Run("sound.device.list"));
     g_pCluster->Clear();
     EXPECT_TRUE(lines.Run("sound.device.list").empty());

@@ -137,6 +137,12 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     }
     again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.0f);
     EXPECT_EQ(1.0f, again->Pitch.fCurrent);
+    // The immediate settings move the level with its target; a whole number is taken as a level.
+    again->SetParameterInt(SOUND_PARAMETER_VOLUME_NOW, 2);
+    again->SetParameter(SOUND_PARAMETER_PITCH_NOW, 1.5f);
+    again->SetParameter(SOUND_PARAMETER_FADE_LEVEL, 0.25f);
+    EXPECT_EQ(std::tuple(2.0f, 2.0f, 1.5f, 1.5f, 0.25f), std::tuple(again->Volume.fCurrent, again->Volume.fTarget, again->Pitch.fCurrent,
+                                                                 again->Pitch.fTarget, again->m_fFadeLevel));
 }
 
 // A pitch reaches the mix: the 200 Hz hum at pitch 2 crosses zero 800 times a second.

@@ -242,17 +242,22 @@ TEST_F(SoundTest, TheStoredListsAreCheckedBeforeTheyAreTaken)
 
 TEST_F(SoundTest, ArraysOfMoreThan1024RecordsAreCutAndRecordsBeyondThePoolLeftOut)
 {
-    DArray<TXAudio2SoundData*>& clips = Manager().Data();
-    const i32 held = clips.GetCount();
-    for (const i32 count : {1024, 1025})
+    for (const auto& [type, what] : {std::pair{SOUND_DATA_TYPE_ID, "sound data"}, {SOUND_GROUP_TYPE_ID, "sound group"},
+                                     {SOUND_GEOMETRY_TYPE_ID, "sound geometry"}, {SOUND_REVERB_TYPE_ID, "sound reverb"},
+                                     {SOUND_PARAMETER_TYPE_ID, "sound parameter"}})
     {
-        clips.SetCount(count);
-        Manager().SetArray(SOUND_DATA_TYPE_ID, nullptr, count);
-        EXPECT_EQ(1024, clips.GetCount()) << count;
+        DArray<void*>& records = *g_pCluster->GetSlot(type).pHolder;
+        const i32 held = records.GetCount();
+        for (const i32 count : {1024, 1025})
+        {
+            records.SetCount(count);
+            Manager().SetArray(type, nullptr, count);
+            EXPECT_EQ(1024, records.GetCount()) << what << " " << count;
+        }
+        records.SetCount(held);
+        EXPECT_TRUE(Logged(std::string("TXAudio2SoundManager::SetArray(): error: 1025 ") + what + " records cut to 1024")) << what;
     }
-    EXPECT_TRUE(Logged("TXAudio2SoundManager::SetArray(): error: 1025 sound data records cut to 1024"));
     EXPECT_FALSE(Logged("1024 sound data records cut"));
-    clips.SetCount(held);
     // Sound records beyond the pool are left out of it.
     TXAudio2Sound extra[2];
     Manager().Sounds().Add(&extra[0]);
