@@ -29,6 +29,9 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     std::string room(90000, 'q');
     FormatStringN(room.data(), 90000, "%81920d|", 7);
     EXPECT_EQ(std::strlen(room.c_str()), 8193u);
+    // Both long-long and char lengths take their whole argument and cut it to their size.
+    FormatString32(out, "%lld|%hhd", -(1LL << 40), 300);
+    EXPECT_STREQ(out, "-1099511627776|44");
     // %n writes nothing through its argument.
     int target = 5;
     FormatString32(out, "ab%ncd", &target);
