@@ -135,3 +135,30 @@ TEST(DirectoryList, ASecondScanReplacesTheFirstsFiles)
     list.Scan((directory.Path() + "/saves/*.none").c_str());
     EXPECT_EQ(std::tuple(0, false), std::tuple(list.GetCount(), list.IsFound()));
 }
+
+// What a loader asks of a path (Windows separators too): there, a plain file, its first bytes;
+// a file made read-only and writable again, then deleted once.
+TEST(FileQueries, AnswerForFilesFoldersAndMissingPaths)
+{
+    TTestDirectory directory;
+    directory.WriteFile("data/head.bin", "0123456789");
+    const std::string base = directory.Path(), file = base + "/data/head.bin";
+    for (const auto& [path, exists, regular] : {std::tuple{base + "\\data\\head.bin", 1u, true},
+                                                {base + "/data", 1u, false}, {base + "/none", 0u, false}})
+        EXPECT_EQ(std::tuple(exists, regular), std::tuple(FileExists(path.c_str()), IsRegularFile(path.c_str()))) << path;
+    char head[16] = {};
+    EXPECT_EQ((std::vector<i32>{-1, 10, 4}), (std::vector<i32>{ReadFileHead(Wide(base + "/none").c_str(), head, 4),
+                                                             ReadFileHead(Wide(file).c_str(), head, 16),
+                                                             ReadFileHead(Wide(file).c_str(), head + 10, 4)}));
+    EXPECT_EQ(std::string(head, 14), "01234567890123");
+    std::vector<u32> answers;
+    for (const u32 bits : {FILE_ATTRIBUTE_BIT_READONLY, 0u})
+    {
+        answers.push_back(SetFileAttributeBits(bits, Wide(file).c_str()));
+        answers.push_back(GetFileAttributeBits(Wide(file).c_str()) & FILE_ATTRIBUTE_BIT_READONLY);
+    }
+    answers.push_back(SetFileAttributeBits(0, Wide(base + "/none").c_str()));
+    answers.push_back(__FileDelete(Wide(file).c_str()));
+    answers.push_back(__FileDelete(Wide(file).c_str()));
+    EXPECT_EQ(answers, (std::vector<u32>{0, FILE_ATTRIBUTE_BIT_READONLY, 0, 0, 1, 0, 1}));
+}
