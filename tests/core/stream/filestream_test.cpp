@@ -1,5 +1,6 @@
 // The file stream as the log uses it: the lock, the open modes, folder creation, mode checks.
 #include "core/stream/filestream.h"
+#include "core/system/platform.h"
 
 #include "streamfolder.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using FileStreamTest = StreamFolderTest;
 
@@ -125,4 +127,25 @@ TEST_F(FileStreamTest, AFolderWithoutWriteBitsIsKeptReadOnly)
     std::filesystem::permissions(m_Path + "/kept", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_FALSE(IsFolderKeptReadOnly((m_Path + "/kept/settings.icom").c_str()));
+}
+
+// A temporary file lies in the temp folder; a new file takes the place of a link there, never
+// writing through it.
+TEST_F(FileStreamTest, TempAndNewFilesLandWhereTheyAreNamed)
+{
+    const std::string name = "vestamor_stream_" + std::to_string(getpid());
+    TFileStream stream;
+    ASSERT_EQ(stream.Open(TName(name.c_str(), true), STREAM_WRITE | STREAM_TEMP), 1u);
+    EXPECT_EQ(stream.WriteText("temp"), 4);
+    stream.Close();
+    std::ifstream temp(GetTempFolder() + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(temp), {}), "temp");
+    std::filesystem::remove(GetTempFolder() + name);
+    Write("target", "kept");
+    std::filesystem::create_symlink(m_Path + "/target", m_Path + "/link");
+    ASSERT_EQ(stream.Open(File("link"), STREAM_WRITE | STREAM_NEW), 1u);
+    EXPECT_EQ(stream.WriteText("new"), 3);
+    stream.Close();
+    EXPECT_EQ(Read("target") + "|" + Read("link"), "kept|new");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_Path + "/link"));
 }

@@ -84,6 +84,19 @@ TEST(MemoryStream, LentBufferIsLeftAloneOnceOutgrown)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), 6), "ABCDEF");
 }
 
+// A copy runs to the source's end across its 1,024-byte steps, after a text written without its end.
+TEST(MemoryStream, CopyToRunsToTheSourcesEnd)
+{
+    std::string bytes(2500, 0);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    TMemoryStream from, to;
+    from.Write(bytes.data(), 2500);
+    from.Seek(0, STREAM_SEEK_SET);
+    EXPECT_EQ(std::tuple(4, 2500), (std::tuple{to.WriteText("head"), TStream::CopyTo(&from, &to)}));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(to.GetData()), to.GetSize()), "head" + bytes);
+}
+
 using MappedStreamTest = StreamFolderTest;
 
 TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
@@ -95,6 +108,7 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
         stream.Seek(-2, STREAM_SEEK_END);
         EXPECT_EQ(stream.Write("XY", 2), 2);
         EXPECT_DEATH(stream.Write("!", 1), "unable to grow memory mapped file");
+        EXPECT_EQ(stream.SetSize(4), static_cast<u32>(-1));
         // The destructor unmaps and closes.
     }
     EXPECT_EQ(Read("ten.bin"), "01234567XY");
@@ -115,9 +129,10 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
     EXPECT_EQ(stream.Open(TName((m_Path + "/missing").c_str(), true), STREAM_READ), 1u);
     EXPECT_EQ(stream.Open(Write("empty.bin", ""), STREAM_READ), 2u);
     EXPECT_EQ(stream.Open(TName("Global\\vestamor_no_such_section", true), STREAM_READ), 2u);
+    EXPECT_EQ(stream.Open(TName((m_Path + "/" + std::string(255 - m_Path.size(), 'm')).c_str(), true), STREAM_READ), 1u);
     EXPECT_FALSE(stream.IsOpen());
     const std::string log = SystemLog();
-    for (const char* line : {"error: 2: CreateFile: No such file or directory\n",
+    for (const char* line : {"error: 2: CreateFile: No such file or directory\n", "error: 36: CreateFile: File name too long\n",
                              "error: 22: CreateFileMapping(read): Invalid argument\n",
                              "error: 2: CreateFileMapping(write): No such file or directory\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
