@@ -105,6 +105,6 @@ TEST(Utf16ToUtf8, EachRangeEdgeTakesItsLengthAndTheCheckedFormRefusesAShortBuffe
     // Back the other way, a lead byte whose next byte does not go on the sequence is U+FFFD and
     // the next byte is read on its own.
     char16_t back[8] = {};
-    Utf8ToUtf16(back, 8, "\xc3(\xc3\xa9");
-    EXPECT_EQ(std::u16string(back), u"\ufffd(\u00e9");
+    Utf8ToUtf16(back, 8, "\xc3(\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_EQ(std::u16string(back), u"\ufffd(\u00e9\U0001F600");
 }
