@@ -72,8 +72,7 @@ TEST(MixerTest, RatioOneWithVolumeAndTheMatrixOfOneOfTwoSendsComesOutWithinOneSt
     IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(1), BufferOf(ramp), nullptr, &sends);
     ASSERT_TRUE(voice);
     const float matrix[2] = {1.0f, 0.25f};
-    EXPECT_EQ(voice->SetOutputMatrix(stepped.mastering, 1, 2, matrix), S_OK);
-    EXPECT_EQ(voice->SetVolume(0.5f), S_OK);
+    EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{voice->SetOutputMatrix(stepped.mastering, 1, 2, matrix), voice->SetVolume(0.5f)}));
     stepped.Step(4);
     const TWavContents wav = stepped.Finish();
     ExpectFrames(wav, 0, 3 * kQuantum, [&](UINT32 f) {
@@ -121,8 +120,7 @@ TEST(MixerTest, ChangesOfASetWaitForItsCommit)
     const std::vector<std::int16_t> constant(8 * kQuantum, 8000);
     TSteppedEngine stepped;
     IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(1), BufferOf(constant));
-    EXPECT_EQ(voice->SetVolume(0.5f, 7), S_OK);
-    EXPECT_EQ(voice->SetFrequencyRatio(0.25f, 7), S_OK);
+    EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{voice->SetVolume(0.5f, 7), voice->SetFrequencyRatio(0.25f, 7)}));
     stepped.Step(2);
     EXPECT_EQ(stepped.engine->CommitChanges(8), S_OK);
     stepped.Step(1);
@@ -251,13 +249,13 @@ TEST(MixerTest, SubmixVoicesMixAfterTheSourcesByStage)
     XAUDIO2_SEND_DESCRIPTOR toEarly = {0, early};
     const XAUDIO2_VOICE_SENDS sourceSends = {1, &toEarly};
     stepped.Play(Pcm16Format(1), BufferOf(constant), nullptr, &sourceSends);
-    EXPECT_EQ(early->SetVolume(0.5f), S_OK);
-    EXPECT_EQ(late->SetVolume(0.5f), S_OK);
+    EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{early->SetVolume(0.5f), late->SetVolume(0.5f)}));
     // A submix sends only to a later stage.
     IXAudio2SubmixVoice* wrong = nullptr;
     const XAUDIO2_VOICE_SENDS backwards = {1, &toEarly};
-    EXPECT_EQ(stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 5, &backwards), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 1, &backwards), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(std::tuple(XAUDIO2_E_INVALID_CALL, XAUDIO2_E_INVALID_CALL),
+              (std::tuple{stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 5, &backwards),
+                          stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 1, &backwards)}));
     stepped.Step(1);
     const TWavContents wav = stepped.Finish();
     ExpectFrames(wav, 0, kQuantum, [](UINT32) { return std::pair<int, int>(1000, 1000); });
