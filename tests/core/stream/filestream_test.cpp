@@ -107,6 +107,7 @@ TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLoc
     EXPECT_EQ(stream.Open(File("allowed.txt"), STREAM_WRITE | STREAM_WHILE_LOCKED), 1u);
     EXPECT_EXIT(stream.Open(File("refused.txt"), STREAM_WRITE), testing::ExitedWithCode(1),
                 "Terminal error: 'file system is locked'");
+    EXPECT_EXIT(stream.OpenWide(u"refused.txt", STREAM_WRITE), testing::ExitedWithCode(1), "file system is locked");
     TLog::Printf(g_pSystemLog, "kept while locked");
     EXPECT_EQ(SystemLog().find("kept while locked"), std::string::npos);
     g_pFileStreamManager->SetDirectory(TName(".", true));
