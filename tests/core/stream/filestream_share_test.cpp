@@ -53,6 +53,7 @@ TEST_F(FileStreamShareTest, BackslashPathsAndWideNames)
         wide += static_cast<char16_t>(c);
     wide += u"/new/\u00e9t\u00e9.txt";
     ASSERT_EQ(stream.OpenWide(wide.c_str(), STREAM_WRITE | STREAM_CREATE_PATH), 1u);
+    EXPECT_STREQ(stream.GetName().GetText(), (m_Path + "/new/\xc3\xa9t\xc3\xa9.txt").c_str());
     stream.WriteText("wide");
     stream.Close();
     EXPECT_EQ(Read("new/\xc3\xa9t\xc3\xa9.txt"), "wide");
