@@ -92,15 +92,21 @@ TEST(MixerTest, ResamplingInterpolatesLinearlyAtEveryStep)
         float ratio;
         double step;
         UINT32 seam; // frames of the first of two buffers; 0 for one buffer
-    } const cases[] = {{44100, 2.0f, 2.0, 0},  {44100, 0.5f, 0.5, 0},    {44100, 3.0f, 2.0, 0} /* the maximum */,
-                       {22050, 1.0f, 0.5, 0},  {44100, 0.75f, 0.75, 101}};
+        UINT32 channels; // each the same signal; the last heard on the left, the first on the right
+    } const cases[] = {{44100, 2.0f, 2.0, 0, 1},  {44100, 0.5f, 0.5, 0, 1},    {44100, 3.0f, 2.0, 0, 1} /* the maximum */,
+                       {22050, 1.0f, 0.5, 0, 1},  {44100, 0.75f, 0.75, 101, 1}, {44100, 0.75f, 0.75, 0, 3}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.ratio);
+        SCOPED_TRACE(c.ratio * c.channels);
         TSteppedEngine stepped;
-        const std::vector<std::int16_t> first(zigzag.begin(), zigzag.begin() + (c.seam ? c.seam : zigzag.size()));
-        const std::vector<std::int16_t> second(zigzag.begin() + c.seam, zigzag.end());
-        IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(1, c.rate), BufferOf(first));
+        std::vector<std::int16_t> frames;
+        for (std::int16_t sample : zigzag)
+            frames.insert(frames.end(), c.channels, sample);
+        const std::vector<std::int16_t> first(frames.begin(), frames.begin() + (c.seam ? c.seam : frames.size()));
+        const std::vector<std::int16_t> second(frames.begin() + c.seam, frames.end());
+        IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(c.channels, c.rate), BufferOf(first));
+        const float matrix[6] = {0, 0, 1, 1, 0, 0};
+        EXPECT_EQ(c.channels == 3 ? voice->SetOutputMatrix(nullptr, 3, 2, matrix) : S_OK, S_OK);
         XAUDIO2_BUFFER next = BufferOf(second);
         EXPECT_EQ(c.seam ? voice->SubmitSourceBuffer(&next) : S_OK, S_OK);
         EXPECT_EQ(voice->SetFrequencyRatio(c.ratio), S_OK);
