@@ -151,19 +151,23 @@ TEST(X3DAudioTest, CallsItCannotServeLeaveTheSettingsAndSaySoAtMostOnce)
     scene.settings.DstChannelCount = 6;
     scene.matrix[0] = 7.0f;
     ::testing::internal::CaptureStderr();
-    scene.Calculate();
-    scene.Calculate();
+    for (int call = 0; call < 3; ++call)
+        scene.Calculate();
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(scene.matrix[0], 7.0f);
-    EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 
+    // A curve not from 0 to 1, or one without its points.
     X3DAUDIO_DISTANCE_CURVE_POINT unordered[2] = {{0.5f, 1.0f}, {1.0f, 0.0f}};
-    X3DAUDIO_DISTANCE_CURVE curve = {unordered, 2};
+    X3DAUDIO_DISTANCE_CURVE curve = {unordered, 2}, empty = {nullptr, 2};
     scene.settings.DstChannelCount = 2;
-    scene.emitter.pReverbCurve = &curve;
-    scene.settings.ReverbLevel = 9.0f;
-    scene.Calculate();
-    EXPECT_EQ(scene.settings.ReverbLevel, 9.0f);
+    for (X3DAUDIO_DISTANCE_CURVE* bad : {&curve, &empty})
+    {
+        scene.emitter.pReverbCurve = bad;
+        scene.settings.ReverbLevel = 9.0f;
+        scene.Calculate();
+        EXPECT_EQ(scene.settings.ReverbLevel, 9.0f);
+    }
 
     X3DAUDIO_HANDLE bad;
     ::testing::internal::CaptureStderr();
