@@ -61,6 +61,10 @@ TEST(ReverbTest, CaveLeavesATailThatFadesSlowerThanTheDefaultsOne)
     const TWavContents caveWav = PlayThroughReverb(&cave, burst);
     const TWavContents defaultWav = PlayThroughReverb(nullptr, burst);
     EXPECT_GT(Energy(defaultWav, 1, 1000), 1e6);
+    // All wet: nothing of the burst itself comes through before the first reflection.
+    EXPECT_EQ(cave.WetDryMix, 100.0f);
+    for (UINT32 f = 0; f < 100; ++f)
+        ASSERT_LT(std::abs(caveWav.samples[f * 2]), 50) << f;
     // Decay 2.91 s against 1 s: over the same stretch the cave loses less.
     const double caveFall = Energy(caveWav, 30, 40) / Energy(caveWav, 5, 15);
     const double defaultFall = Energy(defaultWav, 30, 40) / Energy(defaultWav, 5, 15);
