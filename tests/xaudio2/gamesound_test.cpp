@@ -61,8 +61,7 @@ TEST_F(GameSoundTest, PlayStartsTheFirstClipWithTheSettingsAndTheNextWhenItEnds)
     sequential.Settings.fFadeIn = 0.01f;
     sequential.Settings.fCurveDistanceScaler = 3.0f;
     EXPECT_EQ(GAME_SOUND_STARTED, sequential.Play(nullptr));
-    EXPECT_EQ(0, PlayingClip(sequential));
-    EXPECT_EQ(3, sequential.m_nRemaining);
+    EXPECT_EQ(std::tuple(0, 3), std::tuple(PlayingClip(sequential), sequential.m_nRemaining));
     auto* instance = static_cast<TXAudio2Sound*>(sequential.pSound);
     EXPECT_TRUE(TGameSound::IsGameSound(instance->pOwner));
     EXPECT_EQ((std::vector<f32>{0.5f, 1.25f, 0.75f, 3.0f}),
@@ -80,8 +79,7 @@ TEST_F(GameSoundTest, PlayStartsTheFirstClipWithTheSettingsAndTheNextWhenItEnds)
     }
     EndClip(sequential);
     EndClip(sequential);
-    EXPECT_FALSE(sequential.IsPlaying());
-    EXPECT_EQ(nullptr, sequential.pSound);
+    EXPECT_EQ(std::tuple(false, static_cast<TSound*>(nullptr)), std::tuple(sequential.IsPlaying(), sequential.pSound));
     // Each clip reached the output.
     const TWavContents wav = Finish();
     EXPECT_GT(Peak(wav, 0, 0, 3 * kQuantum), 1000);
@@ -101,8 +99,7 @@ TEST_F(GameSoundTest, ThePlayModesChooseTheClips)
         heard.push_back(shuffled.pSound->pSoundData);
         EndClip(shuffled);
     }
-    EXPECT_EQ(std::set<TSoundData*>(stored.begin(), stored.end()), std::set<TSoundData*>(heard.begin(), heard.end()));
-    EXPECT_EQ(8u, heard.size());
+    EXPECT_EQ(std::multiset<TSoundData*>(stored.begin(), stored.end()), std::multiset<TSoundData*>(heard.begin(), heard.end()));
     EXPECT_NE(stored, heard);
 
     // Random without repeats never plays a clip twice running.
@@ -148,10 +145,8 @@ TEST_F(GameSoundTest, TheMaximumOfInstancesLimitsTheClipsAtOnce)
 {
     TGameSound& pair = Sound(GAME_SOUND_RANDOM, 3, 1);
     pair.Settings.nMaxInstances = 2;
-    EXPECT_EQ(GAME_SOUND_STARTED, pair.Play(nullptr));
-    EXPECT_EQ(GAME_SOUND_STARTED, pair.PlayNext());
-    EXPECT_EQ(GAME_SOUND_MAXIMUM_REACHED, pair.PlayNext());
-    EXPECT_EQ(2, pair.m_nActiveCount);
+    EXPECT_EQ((std::vector<i32>{GAME_SOUND_STARTED, GAME_SOUND_STARTED, GAME_SOUND_MAXIMUM_REACHED, 2}),
+              (std::vector<i32>{pair.Play(nullptr), pair.PlayNext(), pair.PlayNext(), pair.m_nActiveCount}));
     // Each end starts one more.
     Frame(0.03f);
     Frame(0.03f);
@@ -169,17 +164,13 @@ TEST_F(GameSoundTest, StopAndTheSettersReachTheKeptInstanceOnly)
     loop.SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 1);
     EXPECT_FLOAT_EQ(0.2f, static_cast<TXAudio2Sound*>(instance)->Volume.fTarget);
     loop.Stop(1);
-    EXPECT_FALSE(loop.IsPlaying());
-    EXPECT_EQ(nullptr, loop.pSound);
-    EXPECT_EQ(SOUND_STOPPING, instance->GetState());
-    EXPECT_EQ(0, loop.m_nActiveCount);
+    EXPECT_EQ(std::tuple(false, static_cast<TSound*>(nullptr), SOUND_STOPPING, 0),
+              std::tuple(loop.IsPlaying(), loop.pSound, instance->GetState(), loop.m_nActiveCount));
     // A new start before the old instance is released: the release ends nothing.
     EXPECT_EQ(GAME_SOUND_STARTED, loop.Play(nullptr));
     TSound* second = loop.pSound;
     Frame(0.0f, false);
-    EXPECT_TRUE(loop.IsPlaying());
-    EXPECT_EQ(second, loop.pSound);
-    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_EQ(std::tuple(true, second, true), std::tuple(loop.IsPlaying(), loop.pSound, second->IsPlaying()));
 }
 
 TEST_F(GameSoundTest, NoClipOrNoInstancePlaysNothingAndHoldsNoPlace)
@@ -218,13 +209,11 @@ TEST_F(GameSoundTest, ANodePlaysItsGameSoundWhileItIsEnabled)
     EXPECT_FALSE(traffic.IsPlaying());
     node->Enable(1, 0);
     ASSERT_TRUE(traffic.IsPlaying());
-    EXPECT_EQ(node, traffic.pStartNode);
-    EXPECT_EQ(node, traffic.pSound->pNode);
+    EXPECT_EQ(std::tuple(node, node), std::tuple(traffic.pStartNode, traffic.pSound->pNode));
     TSound* instance = traffic.pSound;
     // Disabled: stopped and released at once.
     node->Enable(0, 0);
-    EXPECT_FALSE(traffic.IsPlaying());
-    EXPECT_EQ(SOUND_STOPPED, instance->GetState());
+    EXPECT_EQ(std::tuple(false, SOUND_STOPPED), std::tuple(traffic.IsPlaying(), instance->GetState()));
     // Switched off, it stays silent.
     object.m_nEnabled = 0;
     object.SetActive(1);

@@ -69,8 +69,7 @@ TEST_F(SoundTest, GroupVolumesFadeOncePerFrameAndScaleByTheirParent)
     EXPECT_FLOAT_EQ(0.3f, music->VolumeFade.fCurrent);
     // A negative time keeps the rate; the on/off switch and the base gain scale the volume.
     music->SetVolume(0.8f, -1.0f);
-    EXPECT_FLOAT_EQ(0.5f, music->VolumeFade.fRate);
-    EXPECT_FLOAT_EQ(0.3f, music->VolumeFade.fCurrent);
+    EXPECT_EQ(std::tuple(0.5f, 0.3f), std::tuple(music->VolumeFade.fRate, music->VolumeFade.fCurrent));
     music->SetEnabled(0);
     EXPECT_FLOAT_EQ(0.0f, music->GetVolume());
     music->SetEnabled(1);
@@ -90,9 +89,7 @@ TEST_F(SoundTest, GroupVolumesFadeOncePerFrameAndScaleByTheirParent)
     music->m_nState = RESOURCE_LOADING;
     music->SetVolumeNow(0.1f);
     music->SetPitchNow(1.0f);
-    EXPECT_FLOAT_EQ(0.3f, music->m_fOwnVolume);
-    EXPECT_FLOAT_EQ(2.0f, music->m_fOwnPitch);
-    EXPECT_FLOAT_EQ(0.1f, music->VolumeFade.fCurrent);
+    EXPECT_EQ(std::tuple(0.3f, 2.0f, 0.1f), std::tuple(music->m_fOwnVolume, music->m_fOwnPitch, music->VolumeFade.fCurrent));
     music->m_nState = RESOURCE_LOADED;
     master->SetVolumeNow(1.0f);
     game->SetPitchNow(1.0f);
@@ -121,8 +118,7 @@ TEST_F(SoundTest, GroupsPauseAndStopTheirOwnSoundsOnly)
     Group("/master/game")->Pause(1);
     EXPECT_TRUE(effect->IsPlaying());
     effects->Pause(1);
-    EXPECT_TRUE(effect->IsPaused());
-    EXPECT_TRUE(ambient->IsPlaying());
+    EXPECT_EQ(std::tuple(true, true), std::tuple(effect->IsPaused(), ambient->IsPlaying()));
     effects->Pause(0);
     EXPECT_TRUE(effect->IsPlaying());
     effect->SetParameter(SOUND_PARAMETER_FADE_OUT, 1.0f);
@@ -203,7 +199,7 @@ TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndEachIsSentOnce)
     // The switch turns the effect off and on at once.
     g_sound_reverb.SetInt(0);
     g_sound_reverb.SetInt(1);
-    EXPECT_EQ(std::pair(1, 1), std::pair(spy.nEnabled, spy.nDisabled));
+    EXPECT_EQ(std::tuple(1, 1), std::tuple(spy.nEnabled, spy.nDisabled));
     g_XAudio2.pReverbVoice = held;
     EXPECT_TRUE(Logged("TXAudio2SoundManager::SetReverb(): error: unable to find 'Cathedral'"));
     EXPECT_TRUE(Logged("TXAudio2SoundManager::SetAmbientReverb(): error: unable to find 'Attic'"));
@@ -244,6 +240,15 @@ TEST_F(SoundTest, TheConsoleListsPlaysAndSetsVolumes)
     EXPECT_TRUE(Manager().Sounds()[1]->IsPlaying());
     EXPECT_EQ((std::vector<std::string>{"! ^Ierror: 'tone': undeclared sound"}), lines.Run("sound.play tone"));
 
+    // The first argument completes to a group or a record's clip; the second to nothing.
+    std::vector<std::string> offered;
+    for (const char* typed : {"sound.volume ", "sound.play ", "sound.volume /master "})
+    {
+        TCompletionList candidates, descriptions;
+        TCommandManager::Instance().Complete(typed, candidates, descriptions);
+        offered.push_back(std::to_string(candidates.GetCount()) + (candidates.GetCount() ? candidates[0].aText : ""));
+    }
+    EXPECT_EQ((std::vector<std::string>{"14sound.volume /master ", "4sound.play click ", "0"}), offered);
     EXPECT_EQ((std::vector<std::string>{"[0] Test speakers"}), lines.Run("sound.device.list"));
     g_pCluster->Clear();
     EXPECT_TRUE(lines.Run("sound.device.list").empty());

@@ -120,7 +120,7 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     TXAudio2Sound* early = Play(tone, 0);
     tone->m_nState = RESOURCE_LOADING;
     early->Play(-1, nullptr);
-    EXPECT_FALSE(early->IsPlaying());
+    EXPECT_EQ(0u, early->IsPlaying());
     tone->m_nState = RESOURCE_LOADED;
     early->Play(-1, nullptr);
     early->SetParameter(SOUND_PARAMETER_REVERB_SEND, 0.2f);
@@ -133,11 +133,16 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     for (i32 i = 0; i < 200; ++i)
     {
         again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.1f);
-        ASSERT_GT(again->Pitch.fCurrent, 0.9f);
-        ASSERT_LT(again->Pitch.fCurrent, 1.1f);
+        ASSERT_TRUE(again->Pitch.fCurrent > 0.9f && again->Pitch.fCurrent < 1.1f) << again->Pitch.fCurrent;
     }
     again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.0f);
     EXPECT_EQ(1.0f, again->Pitch.fCurrent);
+    // The immediate settings move the level with its target; a whole number is taken as a level.
+    again->SetParameterInt(SOUND_PARAMETER_VOLUME_NOW, 2);
+    again->SetParameter(SOUND_PARAMETER_PITCH_NOW, 1.5f);
+    again->SetParameter(SOUND_PARAMETER_FADE_LEVEL, 0.25f);
+    EXPECT_EQ(std::tuple(2.0f, 2.0f, 1.5f, 1.5f, 0.25f), std::tuple(again->Volume.fCurrent, again->Volume.fTarget, again->Pitch.fCurrent,
+                                                                 again->Pitch.fTarget, again->m_fFadeLevel));
 }
 
 // A pitch reaches the mix: the 200 Hz hum at pitch 2 crosses zero 800 times a second.
@@ -175,8 +180,7 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     EXPECT_LT(rain->m_fFadeLevel, 1.0f);
     Frame(0.05f, false);
     Frame(0.05f, false);
-    EXPECT_FLOAT_EQ(1.0f, rain->m_fFadeLevel);
-    EXPECT_EQ(0u, rain->m_nFlags & SOUND_FADE_BITS);
+    EXPECT_EQ(std::tuple(1.0f, 0u), std::tuple(rain->m_fFadeLevel, rain->m_nFlags & SOUND_FADE_BITS));
     EXPECT_NEAR(1.25625f, rain->m_fEffectivePitch, 1e-4f);
     EXPECT_NEAR(0.74375f, rain->m_fEffectiveVolume, 1e-4f);
 
@@ -212,13 +216,12 @@ TEST_F(SoundTest, AFadeOutReleasesTheSoundUnlessItIsToStaySilent)
     EXPECT_NEAR(0.0f, fading->m_fFadeLevel, 1e-5f);
     EXPECT_TRUE(fading->IsPlaying());
     Frame(0.1f, false);
-    EXPECT_EQ(SOUND_STOPPING, fading->GetState());
+    const u32 stopping = fading->GetState();
     Frame(0.1f, false);
-    EXPECT_EQ(SOUND_STOPPED, fading->GetState());
-    EXPECT_EQ(fading, Recorder().ended.back());
+    EXPECT_EQ(std::tuple(SOUND_STOPPING, SOUND_STOPPED, static_cast<TSound*>(fading)),
+              std::tuple(stopping, fading->GetState(), Recorder().ended.back()));
     // Silent and playing.
-    EXPECT_TRUE(kept->IsPlaying());
-    EXPECT_FLOAT_EQ(0.0f, kept->m_fFadeLevel);
+    EXPECT_EQ(std::tuple(1u, 0.0f), std::tuple(kept->IsPlaying(), kept->m_fFadeLevel));
 }
 
 TEST_F(SoundTest, AStartDelayDefersTheVoiceAndAStopDuringItEndsAtOnce)
@@ -263,7 +266,6 @@ TEST_F(SoundTest, APausedSoundStaysSilentUntilItIsResumed)
     Manager().PlaySoundEx(sound, hum, nullptr, SOUND_PARAMETER_REVERB_SEND, 0.0f, -1, 0.0f);
     Frame(0.1f);
     sound->Pause();
-    EXPECT_TRUE(sound->IsPaused());
     for (i32 frame = 0; frame < 4; ++frame)
         Frame(0.1f);
     EXPECT_TRUE(sound->IsPaused());
@@ -353,8 +355,7 @@ TEST_F(SoundTest, AClipWithoutAVoiceDoesNotPlay)
     {
         TXAudio2Sound* sound = Play(clip);
         ASSERT_NE(nullptr, sound);
-        EXPECT_FALSE(sound->IsPlaying()) << clip->GetNameText();
-        EXPECT_EQ(nullptr, sound->pVoice);
+        EXPECT_EQ(std::tuple(0u, nullptr), std::tuple(sound->IsPlaying(), sound->pVoice)) << clip->GetNameText();
     }
     // A block read block by block from its file would move under the voice.
     TRepository streamed(9, REPOSITORY_STREAMED, TName("streamed_clips.data", true));
@@ -363,9 +364,9 @@ TEST_F(SoundTest, AClipWithoutAVoiceDoesNotPlay)
     EXPECT_FALSE(Play(&far)->IsPlaying());
     Frame();
     EXPECT_EQ(0u, Manager().GetPlayingList().GetCount());
-    EXPECT_TRUE(Logged("TXAudio2Sound::_CreateVoice(): error: 'damaged': damaged block (the audio is not whole blocks): not played"));
-    EXPECT_TRUE(Logged("TXAudio2Sound::_CreateVoice(): error: 'wma': no voice [0x88960001]: not played"));
-    EXPECT_TRUE(Logged("TXAudio2Sound::_CreateVoice(): error: 'far': its block is not held in memory: not played"));
+    for (const char* line : {"'damaged': damaged block (the audio is not whole blocks)", "'wma': no voice [0x88960001]",
+                             "'far': its block is not held in memory"})
+        EXPECT_TRUE(Logged(std::string("TXAudio2Sound::_CreateVoice(): error: ") + line + ": not played")) << line;
     far.SetData(nullptr, 0, 0);
 }
 

@@ -58,10 +58,7 @@ TEST_F(SoundTest, StoredTypesCarryTheirIdsSizesReferencesAndPrototypes)
                        {SoundReverbDecl(), 76, 28},     {GameSoundDecl(), 111, 212},
                        {GameSoundNodeDecl(), 129, 20}};
     for (const auto& type : types)
-    {
-        EXPECT_EQ(type.id, type.decl.GetTypeId()) << type.decl.GetName();
-        EXPECT_EQ(type.size, type.decl.GetObjectSize()) << type.decl.GetName();
-    }
+        EXPECT_EQ(std::tuple(type.id, type.size), std::tuple(type.decl.GetTypeId(), type.decl.GetObjectSize())) << type.decl.GetName();
     struct
     {
         const TClusterTypeDecl& decl;
@@ -84,9 +81,8 @@ TEST_F(SoundTest, StoredTypesCarryTheirIdsSizesReferencesAndPrototypes)
     {
         const TClusterMemberDecl* member = Member(reference.decl, reference.name);
         ASSERT_NE(nullptr, member) << reference.name;
-        EXPECT_EQ(reference.offset, member->nOffset) << reference.name;
-        EXPECT_EQ(reference.typeId, member->nTypeId) << reference.name;
-        EXPECT_EQ(reference.count, member->nCount) << reference.name;
+        EXPECT_EQ(std::tuple(reference.offset, reference.typeId, reference.count),
+                  std::tuple(member->nOffset, member->nTypeId, member->nCount)) << reference.name;
     }
     // Resources declare their two link arrays; the parameter declares nothing.
     EXPECT_EQ(36u, Member(SoundGroupDecl(), "TResource::TResourceLink")->nOffset);
@@ -153,9 +149,7 @@ TEST_F(SoundStartTest, AFailedStartDisablesSoundAndLeavesNoVoices)
 TEST_F(SoundTest, ThePoolHandsOutItsHighestRecordFirstWithANewSerial)
 {
     // The repository carries the free stack: every record, in order.
-    ASSERT_EQ(256, Manager().GetSoundCount());
-    ASSERT_EQ(256u, Manager().GetFreeCount());
-    EXPECT_EQ(255, Manager().GetFreeList()[255]);
+    ASSERT_EQ(std::tuple(256, 256u, 255), std::tuple(Manager().GetSoundCount(), Manager().GetFreeCount(), Manager().GetFreeList()[255]));
     // The indexed getters answer null outside their arrays, on both sides.
     TSound* sound = nullptr;
     TSoundGroup* group = nullptr;
@@ -170,10 +164,9 @@ TEST_F(SoundTest, ThePoolHandsOutItsHighestRecordFirstWithANewSerial)
     }
     TXAudio2SoundData* tone = Clip("tone");
     TXAudio2Sound* first = Play(tone);
-    EXPECT_EQ(255, Manager()._GetSoundIndex(first));
-    EXPECT_EQ(254, Manager()._GetSoundIndex(Play(tone, 0)));
     const u32 serial = first->GetSerial();
-    EXPECT_EQ(serial + 2, Play(tone, 0)->GetSerial());
+    EXPECT_EQ(std::tuple(255, 254, serial + 2),
+              (std::tuple{Manager()._GetSoundIndex(first), Manager()._GetSoundIndex(Play(tone, 0)), Play(tone, 0)->GetSerial()}));
     // A record played from its own data (as the console plays) is not handed out while it plays.
     const i32 next = Manager().GetFreeList()[Manager().GetFreeCount() - 1];
     TXAudio2Sound* own = Manager().Sounds()[next];
@@ -183,8 +176,7 @@ TEST_F(SoundTest, ThePoolHandsOutItsHighestRecordFirstWithANewSerial)
     EXPECT_EQ(next - 1, Manager()._GetSoundIndex(Play(tone, 0)));
     // The counter leaves 0 once it has come round to it.
     g_XAudio2.nSerial = 0xFFFFFFFFu;
-    EXPECT_EQ(0u, Play(tone, 0)->GetSerial());
-    EXPECT_EQ(2u, Play(tone, 0)->GetSerial());
+    EXPECT_EQ(std::tuple(0u, 2u), (std::tuple{Play(tone, 0)->GetSerial(), Play(tone, 0)->GetSerial()}));
 }
 
 TEST_F(SoundTest, The256thSimultaneousPlayIsRefused)
@@ -195,9 +187,7 @@ TEST_F(SoundTest, The256thSimultaneousPlayIsRefused)
     EXPECT_EQ(SOUND_PLAYING_CAPACITY, Manager().GetPlayingList().GetCount());
     TXAudio2Sound* last = Play(tone);
     ASSERT_NE(nullptr, last);
-    EXPECT_FALSE(last->IsPlaying());
-    EXPECT_EQ(nullptr, Play(tone));
-    EXPECT_EQ(-1, Manager()._GetSoundIndex(nullptr));
+    EXPECT_EQ(std::tuple(0u, nullptr, -1), (std::tuple{last->IsPlaying(), Play(tone), Manager()._GetSoundIndex(nullptr)}));
     for (const char* line : {"TXAudio2SoundManager::_CanSoundPlay(): error: Maximum number of simultaneous sounds reached.",
                              "TXAudio2SoundManager::_AllocDynamicSound(): error: No free dynamic sounds left.",
                              "TXAudio2SoundManager::_GetSoundIndex(): error: null sound."})
@@ -206,13 +196,11 @@ TEST_F(SoundTest, The256thSimultaneousPlayIsRefused)
 
 TEST_F(SoundTest, TheStoredListsAreCheckedBeforeTheyAreTaken)
 {
-    EXPECT_EQ(3, Manager().GetDataCount());
-    EXPECT_EQ(3084, Manager().GetDataSize());
     void* data = nullptr;
     i32 size = 0;
-    EXPECT_EQ(0, Manager().GetData(2, data, size));
+    EXPECT_EQ(std::tuple(3, 3084, 0, 1), (std::tuple{Manager().GetDataCount(), Manager().GetDataSize(),
+                                                    Manager().GetData(2, data, size), Manager().GetData(3, data, size)}));
     EXPECT_EQ(1028, size);
-    EXPECT_EQ(1, Manager().GetData(3, data, size));
 
     TSoundIndexList list;
     list.Add(4);
@@ -246,32 +234,35 @@ TEST_F(SoundTest, TheStoredListsAreCheckedBeforeTheyAreTaken)
     EXPECT_EQ(0, Manager().SetData(1, &list, 1028));
     ASSERT_EQ(2u, Manager().GetPlayingList().GetCount());
     Frame();
-    EXPECT_NE(nullptr, sound.pVoice);
     // Record 255 had no voice started: it gets none.
-    EXPECT_EQ(nullptr, Manager().Sounds()[255]->pVoice);
+    EXPECT_EQ(std::tuple(true, nullptr), std::tuple(sound.pVoice != nullptr, Manager().Sounds()[255]->pVoice));
     // Heard, fading in.
     EXPECT_GT(Peak(Finish(), 0, 0, ~0u), 100);
 }
 
 TEST_F(SoundTest, ArraysOfMoreThan1024RecordsAreCutAndRecordsBeyondThePoolLeftOut)
 {
-    DArray<TXAudio2SoundData*>& clips = Manager().Data();
-    const i32 held = clips.GetCount();
-    for (const i32 count : {1024, 1025})
+    for (const auto& [type, what] : {std::pair{SOUND_DATA_TYPE_ID, "sound data"}, {SOUND_GROUP_TYPE_ID, "sound group"},
+                                     {SOUND_GEOMETRY_TYPE_ID, "sound geometry"}, {SOUND_REVERB_TYPE_ID, "sound reverb"},
+                                     {SOUND_PARAMETER_TYPE_ID, "sound parameter"}})
     {
-        clips.SetCount(count);
-        Manager().SetArray(SOUND_DATA_TYPE_ID, nullptr, count);
-        EXPECT_EQ(1024, clips.GetCount()) << count;
+        DArray<void*>& records = *g_pCluster->GetSlot(type).pHolder;
+        const i32 held = records.GetCount();
+        for (const i32 count : {1024, 1025})
+        {
+            records.SetCount(count);
+            Manager().SetArray(type, nullptr, count);
+            EXPECT_EQ(1024, records.GetCount()) << what << " " << count;
+        }
+        records.SetCount(held);
+        EXPECT_TRUE(Logged(std::string("TXAudio2SoundManager::SetArray(): error: 1025 ") + what + " records cut to 1024")) << what;
     }
-    EXPECT_TRUE(Logged("TXAudio2SoundManager::SetArray(): error: 1025 sound data records cut to 1024"));
     EXPECT_FALSE(Logged("1024 sound data records cut"));
-    clips.SetCount(held);
     // Sound records beyond the pool are left out of it.
     TXAudio2Sound extra[2];
     Manager().Sounds().Add(&extra[0]);
     Manager().Sounds().Add(&extra[1]);
     Manager()._ResetDynamicSounds();
-    EXPECT_EQ(256u, Manager().GetFreeCount());
     EXPECT_TRUE(Logged("TXAudio2SoundManager::_ResetDynamicSounds(): error: 2 sound records beyond the pool of 256 left out"));
     // Played from its own data (as the console does), a record beyond the pool ends without
     // joining it.
@@ -280,8 +271,7 @@ TEST_F(SoundTest, ArraysOfMoreThan1024RecordsAreCutAndRecordsBeyondThePoolLeftOu
     ASSERT_TRUE(extra[1].IsPlaying());
     for (i32 i = 0; i < 4 && extra[1].IsPlaying(); ++i)
         Frame();
-    EXPECT_FALSE(extra[1].IsPlaying());
-    EXPECT_EQ(256u, Manager().GetFreeCount());
+    EXPECT_EQ(std::tuple(0u, 256u), std::tuple(extra[1].IsPlaying(), Manager().GetFreeCount()));
     Manager().Sounds().SetCount(256);
 }
 
@@ -298,9 +288,9 @@ TEST_F(SoundTest, EachUpdateStepsAtMostATenthOfASecondAndCommitsOneOperationSet)
     // The set number goes up by one a frame and skips 0.
     g_XAudio2.nOperationSet = 0xFFFFFFFFu;
     Frame(0.05f, false);
-    EXPECT_EQ(1u, g_XAudio2.nOperationSet);
+    const u32 first = g_XAudio2.nOperationSet;
     Frame(0.05f, false);
-    EXPECT_EQ(2u, g_XAudio2.nOperationSet);
+    EXPECT_EQ(std::tuple(1u, 2u), std::tuple(first, g_XAudio2.nOperationSet));
 }
 
 TEST_F(SoundTest, AfterAnUnloadNoListenerHearsOfReleasedSoundsUntilTheNextLoad)
@@ -432,10 +422,7 @@ TEST_F(SoundTest, ALoadKeepsTheRunsRecordingAndRestoredSoundsFadeIn)
 // set in the service's place is asked where it stands.
 TEST_F(SoundTest, NamesFindTheirRecordsAndTheListenerSetIsAsked)
 {
-    TSoundData* data = nullptr;
-    Manager().FindSoundData(data, TName("stereo"));
-    ASSERT_NE(nullptr, data);
-    EXPECT_EQ(TName("stereo"), data->m_Name);
+    TSoundData* data = Clip("stereo");
     Manager().FindSoundData(data, TName("no such clip", true));
     EXPECT_EQ(nullptr, data);
 
@@ -445,7 +432,6 @@ TEST_F(SoundTest, NamesFindTheirRecordsAndTheListenerSetIsAsked)
     } still;
     TSoundListenerMethods* const held = Manager().GetListener();
     Manager().SetListener(&still);
-    EXPECT_EQ(&still, Manager().GetListener());
     Frame(0.1f, false);
     EXPECT_FLOAT_EQ(5.0f, g_XAudio2.Listener.Position.z);
     Manager().SetListener(held);

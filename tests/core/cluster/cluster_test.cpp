@@ -100,9 +100,8 @@ TEST_F(ClusterTest, LoadClearsFirstUnlessToldNotTo)
     m_Journal.clear();
     ASSERT_EQ(Load(groupsOnly, CLUSTER_LOAD_NO_CLEAR), 0);
     EXPECT_EQ(m_Journal, (std::vector<std::string>{"first.load", "second.load"}));
-    EXPECT_EQ(g_ShapeManager.aShape.GetCount(), 4);
-    EXPECT_EQ(cached, g_ShapeManager.aShape[0]);
-    EXPECT_EQ(DynObjects<TTestGroup>(g_pGroupManager)[1].pFirst, g_ShapeManager.aShape[1]);
+    EXPECT_EQ(std::tuple(4, g_ShapeManager.aShape[0], g_ShapeManager.aShape[1]),
+              std::tuple(g_ShapeManager.aShape.GetCount(), cached, DynObjects<TTestGroup>(g_pGroupManager)[1].pFirst));
 
     // Without it: every listener hears of the unload, in order, the pointer is nulled and the
     // shapes are gone before the groups arrive.
@@ -110,9 +109,8 @@ TEST_F(ClusterTest, LoadClearsFirstUnlessToldNotTo)
     ASSERT_EQ(Load(groupsOnly), 0);
     EXPECT_EQ(m_Journal,
               (std::vector<std::string>{"first.unload", "second.unload", "first.load", "second.load"}));
-    EXPECT_EQ(cached, nullptr);
-    EXPECT_EQ(g_ShapeManager.aShape.GetCount(), 0);
-    EXPECT_EQ(DynObjects<TTestGroup>(g_pGroupManager)[1].pFirst, nullptr);
+    EXPECT_EQ(std::tuple(0, nullptr, nullptr), std::tuple(g_ShapeManager.aShape.GetCount(), cached,
+                                                          DynObjects<TTestGroup>(g_pGroupManager)[1].pFirst));
 
     // Flag 2: no load notification.
     m_Journal.clear();
@@ -156,9 +154,8 @@ TEST_F(ClusterTest, ListenersUnloadOnlyObjectsAnnouncedToThem)
         if (c.notify)
             g_pCluster->NotifyListeners();
         g_pCluster->Clear();
-        EXPECT_EQ(watcher.seen, std::vector<i32>{c.seen});
-        EXPECT_EQ(g_ShapeManager.aShape.GetCount(), 0);
-        EXPECT_EQ(DynObjects<TTestGroup>(g_pGroupManager), nullptr);
+        EXPECT_EQ(std::tuple(std::vector<i32>{c.seen}, 0, nullptr),
+                  std::tuple(watcher.seen, g_ShapeManager.aShape.GetCount(), DynObjects<TTestGroup>(g_pGroupManager)));
     }
 }
 
@@ -170,10 +167,8 @@ TEST_F(ClusterTest, CopyLoadFillsNoMoreObjectsThanTheArrayHolds)
     ASSERT_EQ(Load(image, CLUSTER_LOAD_COPY | CLUSTER_LOAD_NO_CLEAR), 0);
     i32 count = 0;
     EXPECT_EQ(DynObjects<TTestGroup>(g_pGroupManager, &count), groups);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(groups[1].nId, 201u);
-    EXPECT_EQ(groups[1].pParent, &groups[0]);
-    EXPECT_EQ(groups[1].pFirst, g_ShapeManager.aShape[1]);
+    EXPECT_EQ(std::tuple(2, 201u, &groups[0], g_ShapeManager.aShape[1]),
+              std::tuple(count, groups[1].nId, groups[1].pParent, groups[1].pFirst));
 }
 
 // A saved game's image inflates as it is read: it may not be read twice from its start.
@@ -198,8 +193,7 @@ TEST_F(ClusterTest, LoadFromStreamCopiesQuietlyWithoutClearingAndNeverGoesBack)
         stream.Seek(4, STREAM_SEEK_SET);
         stream.SetForwardOnly(forwardOnly);
         ASSERT_EQ(g_pCluster->LoadFromStream(stream), 0);
-        EXPECT_EQ(stream.GetPosition(), end);
-        EXPECT_TRUE(m_Journal.empty());
+        EXPECT_EQ(std::tuple(end, true), std::tuple(stream.GetPosition(), m_Journal.empty()));
         ExpectGraph();
         g_pCluster->Clear();
     }
@@ -250,8 +244,7 @@ TEST_F(ClusterTest, AManagerThatIsGoneLeavesItsTypeAndIdToTheNextOne)
     {
         SCOPED_TRACE(which);
         TNoteManager next(TEST_NOTE_MANAGER_ID);
-        EXPECT_EQ(next.m_nRegistered, 0);
-        EXPECT_EQ(TClusterManager::FindId(TEST_NOTE_MANAGER_ID), &next);
+        EXPECT_EQ(std::tuple(0, &next), std::tuple(next.m_nRegistered, TClusterManager::FindId(TEST_NOTE_MANAGER_ID)));
         ASSERT_EQ(Load(image), 0);
         ASSERT_EQ(next.aNote.GetCount(), 3);
         EXPECT_EQ(next.aNote[2]->nValue, 9u);
@@ -264,18 +257,17 @@ TEST_F(ClusterTest, AManagerThatIsGoneLeavesItsTypeAndIdToTheNextOne)
 
 TEST_F(ClusterTest, StreamsThatHoldNoImageOrRefuseBytesAreRefused)
 {
-    TTestStream stream(std::vector<u8>(64, 0));
-    EXPECT_EQ(g_pCluster->LoadFromStream(stream), 1);
-    // An image header that promises more than the stream holds.
+    // Zeros, an image header that promises more than the stream holds, nothing.
     std::vector<u8> bytes(24, 0);
     SetImageWord(bytes, 0, CLUSTER_MAGIC);
     const f32 version = 1.0f;
     std::memcpy(bytes.data() + 4, &version, 4);
     SetImageWord(bytes, 8, 0x7FFFFF00);
-    TTestStream large(bytes);
-    EXPECT_EQ(g_pCluster->LoadFromStream(large), 1);
-    TTestStream empty;
-    EXPECT_EQ(g_pCluster->LoadFromStream(empty), 1);
+    for (const std::vector<u8>& held : {std::vector<u8>(64, 0), bytes, std::vector<u8>()})
+    {
+        TTestStream stream(held);
+        EXPECT_EQ(g_pCluster->LoadFromStream(stream), 1) << held.size();
+    }
     // A save reports a stream that refuses bytes.
     BuildGraph();
     TTestStream full;
@@ -352,15 +344,13 @@ TEST_F(ClusterUserIdTest, LinkResolvesOnceAndAgainAfterAClearAndSavedImagesCarry
     ASSERT_EQ(Load(ImageNaming(2)), 0);
     EXPECT_EQ(g_pCluster->GetUserIds().GetCount(), 2u);
     TUserIdLink link(m_Name.GetId());
-    EXPECT_EQ(link.GetObject(), g_ShapeManager.aShape[2]);
-    EXPECT_EQ(link.pObject, g_ShapeManager.aShape[2]);
+    EXPECT_EQ(std::tuple(g_ShapeManager.aShape[2], g_ShapeManager.aShape[2]), (std::tuple{link.GetObject(), link.pObject}));
     // The cache is registered for reset exactly once.
     EXPECT_EQ(g_pCluster->AddResetPointer(&link.pObject), 1);
     EXPECT_EQ(link.GetObject(), g_ShapeManager.aShape[2]);
 
     g_pCluster->Clear();
-    EXPECT_EQ(link.pObject, nullptr);
-    EXPECT_EQ(g_pCluster->GetUserIds().GetCount(), 0u);
+    EXPECT_EQ(std::tuple(nullptr, 0u), std::tuple(link.pObject, g_pCluster->GetUserIds().GetCount()));
     ASSERT_EQ(Load(ImageNaming(1)), 0);
     EXPECT_EQ(link.GetObject(), g_ShapeManager.aShape[1]);
     EXPECT_EQ(TClusterHandle::FromUserId(m_Other.GetId()).GetObject(), g_ShapeManager.aShape[0]);

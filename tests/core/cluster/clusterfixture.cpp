@@ -39,9 +39,8 @@ void ClusterTest::BuildGraph()
     }
     s[0]->pGroup = &groups[1];
     s[0]->pAny = &textures[2];
-    s[0]->aGroup[0] = &groups[0];
-    s[0]->aGroup[1] = &groups[1];
-    s[0]->aGroup[2] = &groups[2];
+    for (i32 j = 0; j < 3; ++j)
+        s[0]->aGroup[j] = &groups[j];
     s[0]->pLinks = &links[0];
     s[0]->nLinkCount = 2;
     s[1]->pAny = &groups[0];
@@ -57,9 +56,7 @@ void ClusterTest::BuildGraph()
     links[2] = {302, &groups[2]};
     links[3] = {303, nullptr};
     for (i32 t = 0; t < 3; ++t)
-        new (&textures[t]) TTestTexture();
-    for (i32 t = 0; t < 3; ++t)
-        textures[t].nId = 400 + t;
+        (new (&textures[t]) TTestTexture())->nId = 400 + t;
 }
 
 void ClusterTest::ExpectGraph()
@@ -71,15 +68,10 @@ void ClusterTest::ExpectGraph()
     ASSERT_EQ(std::vector<i32>({g_ShapeManager.aShape.GetCount(), groupCount, linkCount, textureCount}),
               std::vector<i32>({4, 3, 4, 3}));
     TTestShape** s = g_ShapeManager.aShape.GetData();
+    // Virtual tables, the object's own and the embedded part's, come from the prototypes.
     for (i32 i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(s[i]->nId, 100u + i);
-        EXPECT_EQ(s[i]->pNext, s[(i + 1) % 4]);
-        // Virtual tables, the object's own and the embedded part's, come from the prototypes.
-        EXPECT_EQ(s[i]->GetSides(), 3);
-        EXPECT_EQ(s[i]->part.GetKind(), TEST_PART_TYPE);
-        EXPECT_EQ(s[i]->part.nValue, 7u);
-    }
+        EXPECT_EQ(std::tuple(s[i]->nId, s[i]->pNext, s[i]->GetSides(), s[i]->part.GetKind(), s[i]->part.nValue),
+                  std::tuple(100u + i, s[(i + 1) % 4], 3, TEST_PART_TYPE, 7u)) << i;
     const std::vector<const void*> expected = {&groups[1], &textures[2], &groups[0], &groups[1], &groups[2], &links[0],
                                                nullptr,    &groups[0],   &links[2],  nullptr,    nullptr,    s[3],
                                                &links[1]};
@@ -87,21 +79,13 @@ void ClusterTest::ExpectGraph()
                                         s[0]->pLinks, s[1]->pGroup, s[1]->pAny, s[1]->pLinks, s[1]->aGroup[0],
                                         s[2]->pGroup, s[2]->pAny, s[3]->pAny}),
               expected);
-    for (i32 j = 0; j < 3; ++j)
-    {
-        EXPECT_EQ(groups[j].pFirst, s[j]);
-        EXPECT_EQ(groups[j].pParent, &groups[0]);
-        EXPECT_EQ(groups[j].nId, 200u + j);
-    }
-    EXPECT_EQ(links[0].pTarget, s[1]);
-    EXPECT_EQ(links[1].pTarget, &textures[2]);
-    EXPECT_EQ(links[2].pTarget, &groups[2]);
-    EXPECT_EQ(links[3].pTarget, nullptr);
+    EXPECT_EQ(std::vector<const void*>({groups[0].pFirst, groups[1].pFirst, groups[2].pFirst, groups[0].pParent,
+                                        groups[1].pParent, groups[2].pParent, links[0].pTarget, links[1].pTarget,
+                                        links[2].pTarget, links[3].pTarget}),
+              std::vector<const void*>({s[0], s[1], s[2], &groups[0], &groups[0], &groups[0], s[1], &textures[2],
+                                        &groups[2], nullptr}));
     for (i32 t = 0; t < 3; ++t)
-    {
-        EXPECT_EQ(textures[t].nId, 400u + t);
-        EXPECT_EQ(textures[t].GetWidth(), 64);
-    }
+        EXPECT_EQ(std::tuple(groups[t].nId, textures[t].nId, textures[t].GetWidth()), std::tuple(200u + t, 400u + t, 64));
 }
 
 std::vector<u8> ClusterTest::Save(std::initializer_list<TClusterManager*> managers)

@@ -24,6 +24,13 @@ public:
     }
     std::vector<std::string> lines;
 };
+
+// A word written over at an offset of the image, and the log line that names the damage.
+struct TPatch
+{
+    u32 offset, word;
+    const char* line;
+};
 } // namespace
 
 class ClusterDamagedImageTest : public ClusterTest
@@ -67,6 +74,13 @@ protected:
         EXPECT_EQ(DynObjects<TTestGroup>(g_pGroupManager), nullptr);
     }
 
+    std::vector<u8> Patched(const TPatch& patch) const
+    {
+        std::vector<u8> image = m_Image;
+        SetImageWord(image, patch.offset, patch.word);
+        return image;
+    }
+
     u32 Array(u32 type)
     {
         u32 count = 0, offset = 0;
@@ -108,11 +122,7 @@ TEST_F(ClusterDamagedImageTest, DamagedImagesAreRefusedAndBadReferencesClearTheC
     const u32 blocks =
         static_cast<u32>(m_Image.size()) - 4 - 4 - 4 - static_cast<u32>(g_ShapeManager.block.size());
     const u32 end = static_cast<u32>(m_Image.size());
-    const struct
-    {
-        u32 offset, word;
-        const char* line;
-    } refused[] = {
+    const TPatch refused[] = {
         {12, 0x20000000, "do not fit"},
         {Entry(TEST_GROUP_TYPE) + 4, 1024, "undeclared type 1024"},
         {Entry(TEST_GROUP_TYPE) + 4, TEST_PART_TYPE, "undeclared type 43"},
@@ -124,13 +134,8 @@ TEST_F(ClusterDamagedImageTest, DamagedImagesAreRefusedAndBadReferencesClearTheC
         {16, 2, "manager id 0 not registered"},
         {end - 4, CLUSTER_USER_ID_COUNT + 1, "user-id table does not match its size"},
     };
-    for (const auto& c : refused)
-    {
-        SCOPED_TRACE(c.line);
-        image = m_Image;
-        SetImageWord(image, c.offset, c.word);
-        ExpectRefused(image, c.line);
-    }
+    for (const TPatch& c : refused)
+        ExpectRefused(Patched(c), c.line);
     // A full table is the last accepted.
     std::vector<std::pair<u32, u32>> full;
     for (u32 id = 1; id <= CLUSTER_USER_ID_COUNT; ++id)
@@ -151,11 +156,7 @@ TEST_F(ClusterDamagedImageTest, DamagedImagesAreRefusedAndBadReferencesClearTheC
     // cluster; the byte past the start of the last whole object is outside.
     const u32 groups = Array(TEST_GROUP_TYPE), link = Array(TEST_LINK_TYPE) + offsetof(TTestLink, pTarget);
     const u32 parent = offsetof(TTestGroup, pParent);
-    const struct
-    {
-        u32 offset, word;
-        const char* line;
-    } cleared[] = {
+    const TPatch cleared[] = {
         {groups + 16 + parent, 3 * sizeof(TTestGroup),
          "TTestGroup[1].pParent(1:[0]): reference 0x00000030 lies outside its array"},
         {groups + parent, 2 * sizeof(TTestGroup) + 1,
@@ -175,13 +176,8 @@ TEST_F(ClusterDamagedImageTest, DamagedImagesAreRefusedAndBadReferencesClearTheC
         {link, 50u << 24, "TTestLink[0].pTarget(0:[0]): reference 0x32000000 lies outside its array"},
         {link, (40u << 24) | (3 * 48 / 4 + 1), "lies outside its array"},
     };
-    for (const auto& c : cleared)
-    {
-        SCOPED_TRACE(c.line);
-        image = m_Image;
-        SetImageWord(image, c.offset, c.word);
-        ExpectCleared(image, c.line);
-    }
+    for (const TPatch& c : cleared)
+        ExpectCleared(Patched(c), c.line);
 }
 
 // A count word past its array's capacity refuses the image before anything changes, in the first
@@ -196,22 +192,13 @@ TEST_F(ClusterDamagedImageTest, CountsPastTheirCapacityAreRefused)
     ExpectGraph();
     m_Journal.clear();
     const u32 lastTexture = Array(TEST_TEXTURE_TYPE) + 2 * sizeof(TTestTexture) + offsetof(TTestTexture, nId);
-    const struct
-    {
-        u32 offset, word;
-        const char* line;
-    } refused[] = {
+    const TPatch refused[] = {
         {Array(TEST_SHAPE_TYPE) + value, 8, "'TTestShape' 0 holds 8 entries in 'part.nValue', which has room for 7"},
         {lastTexture, 403, "'TTestTexture' 2 holds 403 entries in 'nId', which has room for 402"},
         {lastTexture, 0xFFFFFFFF, "'TTestTexture' 2 holds 4294967295 entries in 'nId'"},
     };
-    for (const auto& c : refused)
-    {
-        SCOPED_TRACE(c.line);
-        std::vector<u8> image = m_Image;
-        SetImageWord(image, c.offset, c.word);
-        ExpectRefused(image, c.line);
-    }
+    for (const TPatch& c : refused)
+        ExpectRefused(Patched(c), c.line);
     // The limits leave with the test.
     SetClusterCountLimit(TEST_SHAPE_TYPE, value, 0xFFFFFFFF, "part.nValue");
     SetClusterCountLimit(TEST_TEXTURE_TYPE, offsetof(TTestTexture, nId), 0xFFFFFFFF, "nId");

@@ -61,16 +61,12 @@ protected:
     // The address of a target in what the arrays hold now.
     static u8* Address(const TTarget& target)
     {
-        u8* object = nullptr;
         if (target.nType == TEST_SHAPE_TYPE)
-            object = reinterpret_cast<u8*>(g_ShapeManager.aShape[target.nIndex]);
-        else if (target.nType == TEST_GROUP_TYPE)
-            object = reinterpret_cast<u8*>(&DynObjects<TTestGroup>(g_pGroupManager)[target.nIndex]);
-        else if (target.nType == TEST_TEXTURE_TYPE)
-            object = reinterpret_cast<u8*>(&DynObjects<TTestTexture>(g_pTextureManager)[target.nIndex]);
-        else
-            object = reinterpret_cast<u8*>(&DynObjects<TTestLink>(g_pLinkManager)[target.nIndex]);
-        return object;
+            return reinterpret_cast<u8*>(g_ShapeManager.aShape[target.nIndex]);
+        TClusterDynManager* manager = target.nType == TEST_GROUP_TYPE     ? g_pGroupManager
+                                      : target.nType == TEST_TEXTURE_TYPE ? g_pTextureManager
+                                                                          : g_pLinkManager;
+        return DynObjects<u8>(manager) + target.nIndex * g_pCluster->GetSlot(target.nType).pDecl->GetObjectSize();
     }
 
     // Keeps the shapes alive until the fixture has cleared the cluster.

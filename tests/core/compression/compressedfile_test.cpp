@@ -28,6 +28,15 @@ std::string SampleText(size_t size)
     return text;
 }
 
+// Bytes that do not compress.
+std::string Noise(size_t size, u32 state)
+{
+    std::string noise(size, 0);
+    for (char& c : noise)
+        c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+    return noise;
+}
+
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
@@ -69,10 +78,7 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
     ASSERT_GE(file.size(), 16u);
     EXPECT_EQ(file.substr(0, 16), Header(3500000));
     // Several read chunks of the reader: the compressed body must exceed one.
-    std::string random(2500000, 0);
-    u32 state = 99;
-    for (char& c : random)
-        c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+    const std::string random = Noise(2500000, 99);
     WriteFile(source, text + random);
     ASSERT_EQ(CompressFile(source.c_str(), packed.c_str()), COMPRESS_DONE);
     EXPECT_GT(std::filesystem::file_size(packed), 1u << 21);
@@ -106,8 +112,8 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
         WriteFile(path, c.content);
         DArray<u8> output;
         output.SetCount(5);
-        EXPECT_EQ(ReadCompressedFile(path.c_str(), output, nullptr), COMPRESS_BAD_DATA) << c.name;
-        EXPECT_EQ(output.GetCount(), 0) << c.name;
+        EXPECT_EQ(std::tuple(COMPRESS_BAD_DATA, 0), (std::tuple{ReadCompressedFile(path.c_str(), output, nullptr), output.GetCount()}))
+            << c.name;
         const std::string log = directory.ReadFile("system.log");
         EXPECT_NE(log.find("ReadCompressedFile(): error: '" + path), std::string::npos) << c.name << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.name;
@@ -157,14 +163,7 @@ TEST(CompressedFileDeathTest, AShortWriteFailsAndKeepsTheDestination)
     TTestDirectory directory;
     const std::string source = directory.Path() + "/noise";
     const std::string destination = directory.Path() + "/keep.z";
-    std::string noise(64 * 1024, 0);
-    u32 state = 7;
-    for (char& c : noise)
-    {
-        state = state * 1664525u + 1013904223u;
-        c = static_cast<char>(state >> 24);
-    }
-    WriteFile(source, noise);
+    WriteFile(source, Noise(64 * 1024, 7));
     WriteFile(destination, "precious");
     EXPECT_EXIT(
         {
@@ -243,9 +242,8 @@ TEST(CompressedFile, InflateBufferEndsOnlyWithTheWholeStreamInItsRoom)
     {
         std::string out(c.room, '\0');
         u32 produced = c.room;
-        EXPECT_EQ(InflateBuffer(c.stream.data(), static_cast<u32>(c.stream.size()), out.data(), &produced), c.result)
+        const i32 result = InflateBuffer(c.stream.data(), static_cast<u32>(c.stream.size()), out.data(), &produced);
+        EXPECT_EQ(std::tuple(c.result, c.produced, text.substr(0, produced)), std::tuple(result, produced, out.substr(0, produced)))
             << c.room;
-        EXPECT_EQ(produced, c.produced) << c.room;
-        EXPECT_EQ(out.substr(0, produced), text.substr(0, produced)) << c.room;
     }
 }

@@ -34,12 +34,9 @@ void Pack(TMemoryStream& packed, const std::string& data, size_t piece, bool clo
             const i32 size = static_cast<i32>(std::min(piece, data.size() - at));
             ASSERT_EQ(pipe.Write(data.data() + at, size), size);
         }
-        EXPECT_EQ(pipe.GetWrittenCount(), data.size());
-        EXPECT_EQ(pipe.GetPosition(), static_cast<i32>(data.size()));
+        EXPECT_EQ(std::tuple(data.size(), static_cast<i32>(data.size())), std::tuple(pipe.GetWrittenCount(), pipe.GetPosition()));
         if (close)
-        {
             EXPECT_EQ(pipe.Close(), 0u);
-        }
     }
     packed.Seek(0, STREAM_SEEK_SET);
 }
@@ -59,8 +56,7 @@ TEST(CompressedPipe, EarlyEndAndDamageGiveShortCounts)
     ASSERT_EQ(pipe.Open(&truncated, COMPRESSED_PIPE_READ), 1u);
     std::string out(200000, 0);
     const i32 got = pipe.Read(out.data(), 200000);
-    EXPECT_GT(got, 0);
-    EXPECT_LT(got, 200000);
+    EXPECT_TRUE(got > 0 && got < 200000) << got;
     EXPECT_EQ(out.substr(0, got), data.substr(0, got));
     EXPECT_NE(directory.ReadFile("system.log").find("TCompressedPipe::Read(): error: source stream ended"),
               std::string::npos);
@@ -83,10 +79,8 @@ TEST(CompressedPipe, EarlyEndAndDamageGiveShortCounts)
     packed.GetData()[packed.GetSize() - 1] ^= 1;
     TCompressedPipe checked;
     ASSERT_EQ(checked.Open(&packed, COMPRESSED_PIPE_READ), 1u);
-    EXPECT_EQ(checked.Read(out.data(), 200000), 200000);
-    EXPECT_FALSE(checked.IsFinished());
-    EXPECT_EQ(checked.Read(out.data(), 1), 0);
-    EXPECT_FALSE(checked.IsFinished());
+    EXPECT_EQ(std::tuple(200000, false, 0, false), (std::tuple{checked.Read(out.data(), 200000), checked.IsFinished(),
+                                                               checked.Read(out.data(), 1), checked.IsFinished()}));
     EXPECT_EQ(out, data);
 }
 
@@ -123,14 +117,13 @@ TEST(CompressedPipe, OpenChecksItsArgumentsAndRoundTripsAcrossManySteps)
     EXPECT_EQ(pipe.Open(&closed, COMPRESSED_PIPE_READ), 0u);
     EXPECT_EQ(pipe.Open(&memory, 3), 0u);
     EXPECT_EQ(pipe.Open(TName("name", true), 1), 0u);
-    EXPECT_FALSE(pipe.IsOpen());
-    EXPECT_EQ(pipe.Close(), 0u);
+    EXPECT_EQ(std::tuple(false, 0u), (std::tuple{pipe.IsOpen(), pipe.Close()}));
     const auto lines = directory.ReadLines("system.log");
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("TCompressedPipe::Open(): error: Null source stream set for compression pipe"),
-              std::string::npos);
-    EXPECT_NE(lines[1].find("Source stream not opened for compression pipe"), std::string::npos);
-    EXPECT_NE(lines[2].find("Invalid mode set for the compression pipe"), std::string::npos);
+    const char* const said[] = {"TCompressedPipe::Open(): error: Null source stream set for compression pipe",
+                                "Source stream not opened for compression pipe", "Invalid mode set for the compression pipe"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NE(lines[i].find(said[i]), std::string::npos) << lines[i];
 
     ASSERT_EQ(pipe.Open(&memory, COMPRESSED_PIPE_WRITE), 1u);
     EXPECT_EQ(pipe.Seek(0, STREAM_SEEK_SET), 0u);
@@ -144,19 +137,13 @@ TEST(CompressedPipe, OpenChecksItsArgumentsAndRoundTripsAcrossManySteps)
     TCompressedPipe reader;
     ASSERT_EQ(reader.Open(&packed, COMPRESSED_PIPE_READ), 1u);
     std::string out(300000, 0);
-    EXPECT_EQ(reader.Read(out.data(), 100000), 100000);
-    EXPECT_EQ(reader.GetPosition(), 100000);
-    EXPECT_EQ(reader.Seek(100000, STREAM_SEEK_SET), 0u);
-    EXPECT_EQ(reader.Read(out.data() + 100000, 250000), 200000);
-    EXPECT_EQ(out, data);
-    EXPECT_EQ(reader.Read(out.data(), 10), 0);
-    EXPECT_TRUE(reader.IsFinished());
     // An empty read changes nothing, not even with no buffer.
-    EXPECT_EQ(reader.Read(nullptr, 0), 0);
-    EXPECT_TRUE(reader.IsFinished());
-    EXPECT_EQ(reader.GetPosition(), 300000);
-    EXPECT_EQ(reader.Close(), 0u);
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ((std::vector<i64>{100000, 100000, 0, 200000, 0, 1, 0, 1, 300000, 0, 0}),
+              (std::vector<i64>{reader.Read(out.data(), 100000), reader.GetPosition(), reader.Seek(100000, STREAM_SEEK_SET),
+                                reader.Read(out.data() + 100000, 250000), reader.Read(out.data(), 10), reader.IsFinished(),
+                                reader.Read(nullptr, 0), reader.IsFinished(), reader.GetPosition(), reader.Close(),
+                                reader.IsOpen()}));
+    EXPECT_EQ(out, data);
     const size_t logged = directory.ReadLines("system.log").size();
     // Reads from a closed pipe or from one that writes give nothing and log nothing.
     EXPECT_EQ(reader.Read(out.data(), 10), 0);

@@ -119,11 +119,8 @@ TEST(Curve, EndsClampToTheFirstAndLastPointAndShortCurvesNeverReadPastThem)
     const CurveData none{};
     for (int kind = 0; kind < 4; ++kind)
         for (float t : {-1.0f, 0.0f, 0.5f, 1.0f})
-        {
-            const Result r = Evaluate(kind, none, t);
-            ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), r.point);
-            ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), r.status);
-        }
+            for (const TVector& answer : {Evaluate(kind, none, t).point, Evaluate(kind, none, t).status})
+                ExpectVectorNear(TVector(0.0f, 0.0f, 0.0f, 1.0f), answer);
 
     const CurveData single{C};
     for (int kind = 0; kind < 4; ++kind)

@@ -82,8 +82,7 @@ TEST(Ray, SetGivesUnitDirectionAndLengthAndNoNumberlessDirectionForNoLength)
     ExpectVectorNear(TVector(0.6f, 0.8f, 0.0f, 5.0f), TVector(ray.direction[0], ray.direction[1], ray.direction[2], ray.length));
     TRay empty;
     empty.Set(TVector(1.0f, 1.0f, 1.0f, 1.0f), TVector(1.0f, 1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(0.0f, empty.length);
-    EXPECT_EQ(0.0f, empty.direction[0]);
+    EXPECT_EQ(std::tuple(0.0f, 0.0f), std::tuple(empty.length, empty.direction[0]));
 }
 
 // A copied box takes the corners (its minimum's w made 1) and derives the rest on every axis;

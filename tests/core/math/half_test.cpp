@@ -31,10 +31,8 @@ TEST(Half, FloatsConvertByTruncationWithEdgesAndDenormalsAndEveryHalfRoundTrips)
     std::memcpy(&nan, &lowPayload, sizeof(nan));
     EXPECT_EQ(0x7C00, FloatToHalf(nan) & 0x7C00);
     EXPECT_NE(0, FloatToHalf(nan) & 0x03FF);
-    EXPECT_EQ(65504.0f, HalfToFloat(0x7BFF));
-    EXPECT_EQ(std::ldexp(1023.0f, -24), HalfToFloat(0x03FF));
+    EXPECT_EQ(std::tuple(65504.0f, std::ldexp(1023.0f, -24), -inf), std::tuple(HalfToFloat(0x7BFF), HalfToFloat(0x03FF), HalfToFloat(0xFC00)));
     EXPECT_TRUE(std::signbit(HalfToFloat(0x8000)));
-    EXPECT_EQ(-std::numeric_limits<float>::infinity(), HalfToFloat(0xFC00));
     for (uint32_t h = 0; h <= 0xFFFF; ++h)
     {
         const auto half = static_cast<uint16_t>(h);

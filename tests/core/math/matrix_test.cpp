@@ -55,6 +55,8 @@ TEST(Matrix, ProductsApplyTheLeftTransformFirstAndSingularMatricesInvertToTheIde
     const TVector p(0.3f, -2.0f, 5.0f, 1.0f);
     ExpectVectorNear(b.TransformPoint(a.TransformPoint(p)), TMatrix::Multiply(a, b).TransformPoint(p), 1e-4f);
     ExpectMatrixNear(Product(a, b), TMatrix::Multiply(a, b));
+    // Against a rigid matrix, the shortcut for the product with its inverse.
+    ExpectMatrixNear(Product(b, a.Inverse()), TMatrix::MultiplyInverse(b, a), 1e-4f);
 
     ExpectMatrixNear(TMatrix::Multiply(TMatrix::RotationX(25.0f), TMatrix::RotationY(-70.0f)),
                      TMatrix::RotationYawPitch(-70.0f, 25.0f));
@@ -83,6 +85,7 @@ TEST(Matrix, ProductsApplyTheLeftTransformFirstAndSingularMatricesInvertToTheIde
     projection.aRow[1].y = 2.0f;
     projection.aRow[2] = TVector(0.0f, 0.0f, 1.01f, 1.0f);
     projection.aRow[3].z = -1.01f;
+    ExpectVectorNear(TVector(2.0f, 0.0f, std::sqrt(26.0f), 1.0f), permuted.GetScale());
     for (const TMatrix& m : {a, permuted, projection})
     {
         ExpectMatrixNear(TMatrix(1.0f), Product(m, m.Inverse()), 1e-5f);
@@ -115,6 +118,12 @@ TEST(Matrix, SetFromDirectionBuildsAnOrthonormalFrameAroundTheDirection)
         ExpectOrthonormal(built);
         const TVector unit = d.Normalized();
         ExpectVectorNear(TVector(unit.x, unit.y, unit.z, 0.0f), built.aRow[2]);
+        // Oriented to face it with a tilted up (parallel to none of them): Z faces it, Y leans up.
+        TMatrix oriented;
+        oriented.SetOrientation(d, TVector(0.3f, 0.9f, 0.1f, 0.0f));
+        ExpectOrthonormal(oriented);
+        ExpectVectorNear(TVector(unit.x, unit.y, unit.z, 0.0f), oriented.aRow[2]);
+        EXPECT_GT(oriented.aRow[1].Dot(TVector(0.3f, 0.9f, 0.1f, 0.0f)), 0.0f);
     }
     // A direction whose swap leaves one component the opposite of its own is no parallel: the
     // frame turns about it all the same, across (1, -2, 3) x (-1, -3, 2).

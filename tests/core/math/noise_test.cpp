@@ -19,10 +19,14 @@ TEST(Noise, VanishesOnTheLatticeStaysInRangeAndIsZeroOutOfRange)
     }
     EXPECT_TRUE(varies);
     // Input beyond the lattice's reach gives 0.
-    EXPECT_EQ(0.0f, Noise1(1e12f));
-    EXPECT_EQ(0.0f, Noise1(-1e12f));
-    EXPECT_EQ(0.0f, Noise1(std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_EQ(0.0f, Noise1(std::numeric_limits<float>::infinity()));
+    for (float far : {1e12f, -1e12f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(0.0f, Noise1(far)) << far;
+    // One octave is the noise itself; the vector of a line and of a point on the line's three
+    // offsets are the same three octave sums.
+    EXPECT_EQ(std::tuple(Noise1(0.37f), 0.0f), std::tuple(NoiseOctaves1(0.37f, 2.0f, 2.0f, 1), NoiseOctaves1(0.37f, 2.0f, 2.0f, 0)));
+    const TVector line = NoiseVector1D(0.37f, 3.0f), point = NoiseVector3D(TVector(0.37f, 0.52f, 0.67f, 1.0f), 3.0f);
+    EXPECT_EQ(std::tuple(line.x, line.y, line.z, 1.0f), std::tuple(point.x, point.y, point.z, point.w));
+    EXPECT_NE(line.x, line.y);
 }
 
 // The lattice has 256 cells, each lattice point with a gradient of its own drawn from the table:

@@ -34,11 +34,9 @@ TEST_F(FileStreamShareTest, ExclusiveOpenersShareWithNobody)
     TFileStream stream;
     EXPECT_EQ(stream.Seek(0, STREAM_SEEK_SET), 1u);
     ASSERT_EQ(stream.Open(File("seek.txt"), STREAM_READ), 1u);
-    EXPECT_EQ(stream.Seek(2, STREAM_SEEK_SET), 0u);
-    EXPECT_EQ(stream.Seek(-10, STREAM_SEEK_SET), 1u);
-    EXPECT_EQ(stream.Seek(1, 7), 1u);
-    EXPECT_EQ(stream.Seek(0, 7), 0u);
-    EXPECT_EQ(stream.GetPosition(), 2);
+    EXPECT_EQ((std::vector<u32>{0, 1, 1, 0, 2}), (std::vector<u32>{stream.Seek(2, STREAM_SEEK_SET), stream.Seek(-10, STREAM_SEEK_SET),
+                                                             stream.Seek(1, 7), stream.Seek(0, 7),
+                                                             static_cast<u32>(stream.GetPosition())}));
 }
 
 TEST_F(FileStreamShareTest, BackslashPathsAndWideNames)

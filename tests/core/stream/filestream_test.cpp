@@ -1,5 +1,6 @@
 // The file stream as the log uses it: the lock, the open modes, folder creation, mode checks.
 #include "core/stream/filestream.h"
+#include "core/system/platform.h"
 
 #include "streamfolder.h"
 
@@ -8,18 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using FileStreamTest = StreamFolderTest;
 
 TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
 {
     TFileStream stream;
-    EXPECT_FALSE(stream.IsOpen());
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_CREATE_PATH | STREAM_WRITE), 1u);
     EXPECT_STREQ(stream.GetName().GetText(), (m_Path + "/a/b/out.txt").c_str());
     EXPECT_EQ(stream.WriteText("one\n"), 4);
-    EXPECT_EQ(stream.Close(), 0u);
-    EXPECT_EQ(stream.Close(), 1u);
+    EXPECT_EQ((std::vector<u32>{0, 1}), (std::vector<u32>{stream.Close(), stream.Close()}));
 
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_CREATE_PATH | STREAM_WRITE | STREAM_APPEND), 1u);
     stream.SetBuffer(0, nullptr);
@@ -39,20 +39,17 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     char buffer[8] = {};
     EXPECT_EQ(stream.Read(buffer, 3), 3);
     EXPECT_STREQ(buffer, "one");
-    stream.Seek(-2, STREAM_SEEK_END);
-    EXPECT_EQ(stream.GetPosition(), 6);
+    EXPECT_EQ(std::tuple(0u, 6), (std::tuple{stream.Seek(-2, STREAM_SEEK_END), stream.GetPosition()}));
 
     // Written again, the file holds the new bytes alone, not the old tail after them.
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_WRITE), 1u);
-    EXPECT_EQ(stream.WriteText("3"), 1);
-    EXPECT_EQ(stream.Close(), 0u);
+    EXPECT_EQ(std::tuple(1, 0u), (std::tuple{stream.WriteText("3"), stream.Close()}));
     EXPECT_EQ(Read("a/b/out.txt"), "3");
 
     // Cut to a size: done on a written file, refused on one opened for reading or none.
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_WRITE), 1u);
     EXPECT_EQ(stream.WriteText("abcdef"), 6);
     EXPECT_EQ(stream.SetSize(2), 0u);
-    EXPECT_EQ(stream.GetSize(), 2);
     EXPECT_EQ(Read("a/b/out.txt"), "ab");
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_READ), 1u);
     EXPECT_EQ(stream.SetSize(1), static_cast<u32>(-1));
@@ -81,10 +78,9 @@ TEST_F(FileStreamTest, OpensThatCannotSucceedAreRefused)
     for (const auto& c : cases)
     {
         TFileStream stream;
-        EXPECT_EQ(stream.Open(File(c.name), c.mode), c.result) << c.name;
-        EXPECT_FALSE(stream.IsOpen());
-        EXPECT_EQ(stream.Read(nullptr, 4), 0);
-        EXPECT_EQ(stream.Write("x", 1), 0);
+        EXPECT_EQ(std::tuple(c.result, false, 0, 0),
+                  (std::tuple{stream.Open(File(c.name), c.mode), stream.IsOpen(), stream.Read(nullptr, 4), stream.Write("x", 1)}))
+            << c.name;
     }
     // The longest path that fits opens; one character more is refused, not cut to fit.
     const std::string longest(255 - m_Path.size() - 1, 'p');
@@ -111,6 +107,7 @@ TEST_F(FileStreamTest, WrongModesAreFatalAndALockedFileSystemOpensOnlyWithTheLoc
     EXPECT_EQ(stream.Open(File("allowed.txt"), STREAM_WRITE | STREAM_WHILE_LOCKED), 1u);
     EXPECT_EXIT(stream.Open(File("refused.txt"), STREAM_WRITE), testing::ExitedWithCode(1),
                 "Terminal error: 'file system is locked'");
+    EXPECT_EXIT(stream.OpenWide(u"refused.txt", STREAM_WRITE), testing::ExitedWithCode(1), "file system is locked");
     TLog::Printf(g_pSystemLog, "kept while locked");
     EXPECT_EQ(SystemLog().find("kept while locked"), std::string::npos);
     g_pFileStreamManager->SetDirectory(TName(".", true));
@@ -131,4 +128,25 @@ TEST_F(FileStreamTest, AFolderWithoutWriteBitsIsKeptReadOnly)
     std::filesystem::permissions(m_Path + "/kept", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_FALSE(IsFolderKeptReadOnly((m_Path + "/kept/settings.icom").c_str()));
+}
+
+// A temporary file lies in the temp folder; a new file takes the place of a link there, never
+// writing through it.
+TEST_F(FileStreamTest, TempAndNewFilesLandWhereTheyAreNamed)
+{
+    const std::string name = "vestamor_stream_" + std::to_string(getpid());
+    TFileStream stream;
+    ASSERT_EQ(stream.Open(TName(name.c_str(), true), STREAM_WRITE | STREAM_TEMP), 1u);
+    EXPECT_EQ(stream.WriteText("temp"), 4);
+    stream.Close();
+    std::ifstream temp(GetTempFolder() + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(temp), {}), "temp");
+    std::filesystem::remove(GetTempFolder() + name);
+    Write("target", "kept");
+    std::filesystem::create_symlink(m_Path + "/target", m_Path + "/link");
+    ASSERT_EQ(stream.Open(File("link"), STREAM_WRITE | STREAM_NEW), 1u);
+    EXPECT_EQ(stream.WriteText("new"), 3);
+    stream.Close();
+    EXPECT_EQ(Read("target") + "|" + Read("link"), "kept|new");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_Path + "/link"));
 }

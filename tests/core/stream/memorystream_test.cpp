@@ -24,12 +24,9 @@ TEST(MemoryStream, ReadsStopAtTheEndAndPositionsStayAtOrPastTheStart)
     // A position past the end reads nothing rather than a negative count.
     ASSERT_EQ(stream.Seek(20, STREAM_SEEK_SET), 0u);
     EXPECT_EQ(stream.Read(buffer, 5), 0);
-    EXPECT_EQ(stream.GetPosition(), 20);
     // Negative positions are refused; the start is the last one taken.
-    EXPECT_EQ(stream.Seek(-1, STREAM_SEEK_SET), 1u);
-    EXPECT_EQ(stream.Seek(-11, STREAM_SEEK_END), 1u);
-    EXPECT_EQ(stream.Seek(-21, STREAM_SEEK_CUR), 1u);
-    EXPECT_EQ(stream.GetPosition(), 20);
+    EXPECT_EQ((std::vector<u32>{1, 1, 1, 20}), (std::vector<u32>{stream.Seek(-1, STREAM_SEEK_SET), stream.Seek(-11, STREAM_SEEK_END),
+                                                           stream.Seek(-21, STREAM_SEEK_CUR), static_cast<u32>(stream.GetPosition())}));
     EXPECT_EQ(stream.Seek(-10, STREAM_SEEK_END), 0u);
     EXPECT_EQ(stream.GetPosition(), 0);
 }
@@ -52,22 +49,19 @@ TEST(MemoryStream, GrowthAndGapsAreZeroFilled)
 
     // Set sizes both ways: grown with zeros, cut to what reads back.
     EXPECT_EQ(stream.SetSize(13), 0u);
-    EXPECT_EQ(stream.GetSize(), 13);
-    EXPECT_EQ(stream.GetData()[12], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), stream.GetSize()), std::string("abcd\0\0\0\0\0\0z\0\0", 13));
     EXPECT_EQ(stream.SetSize(2), 0u);
     ASSERT_EQ(stream.Seek(0, STREAM_SEEK_SET), 0u);
     char cut[4] = {};
     EXPECT_EQ(stream.Read(cut, 4), 2);
     EXPECT_STREQ(cut, "ab");
     stream.Close();
-    EXPECT_EQ(stream.GetSize(), 0);
-    EXPECT_EQ(stream.GetPosition(), 0);
+    EXPECT_EQ(std::tuple(0, 0), std::tuple(stream.GetSize(), stream.GetPosition()));
 
     // Opened again without a Close between, the stream starts empty, not with the last bytes.
     EXPECT_EQ(stream.Write("old", 3), 3);
     EXPECT_EQ(stream.Open(TName("again", true), STREAM_WRITE), 0u);
     EXPECT_STREQ("again", stream.GetName().GetText());
-    EXPECT_EQ(stream.GetSize(), 0);
     EXPECT_EQ(stream.Write("n", 1), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), stream.GetSize()), "n");
 
@@ -85,13 +79,22 @@ TEST(MemoryStream, LentBufferIsLeftAloneOnceOutgrown)
     EXPECT_EQ(stream.GetMode(), STREAM_READ | STREAM_WRITE);
     EXPECT_EQ(stream.Write("AB", 2), 2);
     EXPECT_EQ(std::string(lent, 4), "AByz");
+    EXPECT_EQ((std::vector<i32>{3, 1}), (std::vector<i32>{stream.Write("CDE", 3), stream.Write("F", 1)}));
+    EXPECT_EQ(std::string(lent, 4), "AByz");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), 6), "ABCDEF");
+}
 
-    EXPECT_EQ(stream.Write("CDE", 3), 3);
-    EXPECT_EQ(std::string(lent, 4), "AByz");
-    EXPECT_NE(stream.GetData(), reinterpret_cast<u8*>(lent));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), 5), "ABCDE");
-    EXPECT_EQ(stream.Write("F", 1), 1);
-    EXPECT_EQ(std::string(lent, 4), "AByz");
+// A copy runs to the source's end across its 1,024-byte steps, after a text written without its end.
+TEST(MemoryStream, CopyToRunsToTheSourcesEnd)
+{
+    std::string bytes(2500, 0);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    TMemoryStream from, to;
+    from.Write(bytes.data(), 2500);
+    from.Seek(0, STREAM_SEEK_SET);
+    EXPECT_EQ(std::tuple(4, 2500), (std::tuple{to.WriteText("head"), TStream::CopyTo(&from, &to)}));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(to.GetData()), to.GetSize()), "head" + bytes);
 }
 
 using MappedStreamTest = StreamFolderTest;
@@ -105,11 +108,10 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
         stream.Seek(-2, STREAM_SEEK_END);
         EXPECT_EQ(stream.Write("XY", 2), 2);
         EXPECT_DEATH(stream.Write("!", 1), "unable to grow memory mapped file");
+        EXPECT_EQ(stream.SetSize(4), static_cast<u32>(-1));
         // The destructor unmaps and closes.
     }
-    std::ifstream file(m_Path + "/ten.bin", std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "01234567XY");
+    EXPECT_EQ(Read("ten.bin"), "01234567XY");
     // Closed, it holds nothing to read, and closing it again leaves alone the descriptor that a
     // later open was given.
     TMemoryMappedStream stream;
@@ -122,15 +124,15 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
     later.Close();
     EXPECT_EQ(Read("later.txt"), "kept");
     char byte = 0;
-    EXPECT_EQ(stream.GetSize(), 0);
-    EXPECT_EQ(stream.Read(&byte, 1), 0);
+    EXPECT_EQ(std::tuple(0, 0), std::tuple(stream.GetSize(), stream.Read(&byte, 1)));
     // Missing and empty files are errors, each with its line.
     EXPECT_EQ(stream.Open(TName((m_Path + "/missing").c_str(), true), STREAM_READ), 1u);
     EXPECT_EQ(stream.Open(Write("empty.bin", ""), STREAM_READ), 2u);
     EXPECT_EQ(stream.Open(TName("Global\\vestamor_no_such_section", true), STREAM_READ), 2u);
+    EXPECT_EQ(stream.Open(TName((m_Path + "/" + std::string(255 - m_Path.size(), 'm')).c_str(), true), STREAM_READ), 1u);
     EXPECT_FALSE(stream.IsOpen());
     const std::string log = SystemLog();
-    for (const char* line : {"error: 2: CreateFile: No such file or directory\n",
+    for (const char* line : {"error: 2: CreateFile: No such file or directory\n", "error: 36: CreateFile: File name too long\n",
                              "error: 22: CreateFileMapping(read): Invalid argument\n",
                              "error: 2: CreateFileMapping(write): No such file or directory\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << log;

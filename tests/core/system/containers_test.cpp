@@ -38,19 +38,14 @@ TEST(SArrayDeathTest, TextAndFormatsAreCutAtCapacityNullIsEmptyAndACountTooBigIs
     SArray<char, 256, 0> text;
     std::string longest(255, 'x');
     text = longest.c_str();
-    EXPECT_EQ(text.GetCount(), 256u);
-    EXPECT_EQ(std::string(text.GetText()), longest);
-
+    EXPECT_EQ(std::tuple(256u, longest), std::tuple(text.GetCount(), std::string(text.GetText())));
     text = static_cast<const char*>(nullptr);
-    EXPECT_EQ(text.GetCount(), 1u);
-    EXPECT_STREQ(text.GetText(), "");
-
+    EXPECT_EQ(std::tuple(1u, std::string()), std::tuple(text.GetCount(), std::string(text.GetText())));
     SArray<char, 256, 0> fresh;
     EXPECT_STREQ(fresh.GetText(), "");
     SString<8> formatted;
     formatted.Format("%d-%s", 1234, "abcdef");
-    EXPECT_STREQ(formatted.GetText(), "1234-ab");
-    EXPECT_EQ(formatted.GetCount(), 8u);
+    EXPECT_EQ(std::tuple(8u, std::string("1234-ab")), std::tuple(formatted.GetCount(), std::string(formatted.GetText())));
     EXPECT_EXIT(text.SetCount(257), testing::ExitedWithCode(1), "Terminal error: 'count too big'");
     std::string tooLong(256, 'y');
     EXPECT_EXIT(text = tooLong.c_str(), testing::ExitedWithCode(1), "count too big");
@@ -88,9 +83,8 @@ TEST(DArray, ForeignStorageIsNeverFreedAndIsCopiedOnGrowth)
         EXPECT_STREQ(text.GetText(), "abc");
         text.SetLength(5);
         EXPECT_TRUE(text.IsOwned());
-        text[3] = 'd';
         text[4] = 'e';
-        EXPECT_STREQ(text.GetText(), "abcde");
+        EXPECT_EQ(std::string(text.GetData(), 5), std::string("abc\0e", 5));
     }
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(g_MemoryReleases - releases, 1u); // only the owned copy
@@ -105,8 +99,7 @@ TEST(MArrayDeathTest, ShrinkingIntoForeignElementsIsFatal)
     // The room cut down to the foreign elements is allowed: only the owned one goes.
     array.Add();
     array.SetCapacity(2);
-    EXPECT_EQ(array.GetCount(), 2);
-    EXPECT_EQ(array[1], &loaded[1]);
+    EXPECT_EQ(std::tuple(2, &loaded[1]), std::tuple(array.GetCount(), array[1]));
     array.Add();
     EXPECT_EXIT(array.SetCount(1), testing::ExitedWithCode(1),
                 "Terminal error: 'unable to shrink foreign array'");
@@ -136,9 +129,7 @@ TEST(SSetDeathTest, InsertKeepsSortedSignedOrderAndRefusesDuplicatesAndAFullSetO
     ASSERT_EQ(sorted.GetCount(), 4u);
     EXPECT_EQ(std::vector<int>({sorted[0].key, sorted[1].key, sorted[2].key, sorted[3].key}),
               std::vector<int>({static_cast<int>(0x80000000u), -3, 0, 5}));
-    EXPECT_EQ(sorted.Insert({5, 99}), 1);
-    EXPECT_EQ(sorted[3].value, 2);
-    EXPECT_EQ(sorted.GetCount(), 4u);
+    EXPECT_EQ(std::tuple(1, 2, 4u), (std::tuple{sorted.Insert({5, 99}), sorted[3].value, sorted.GetCount()}));
     TTestDirectory directory;
     SSet<TMapKey<int, int>, 2, int, 0> full;
     full.Insert({1, 1});
@@ -151,14 +142,10 @@ TEST(SSetDeathTest, InsertKeepsSortedSignedOrderAndRefusesDuplicatesAndAFullSetO
     SSet<TMapKey<TName, float>, 6, TName, 1> scales;
     EXPECT_EXIT(scales._SetCount(7), testing::ExitedWithCode(1), "count too big");
     const std::string log = directory.ReadFile("system.log");
-    EXPECT_NE(log.find("core/system/templates/sset.h("), std::string::npos) << log;
-    EXPECT_NE(log.find(") : abort in SSet<class TMapKey<int,int>,8,int,0>::_Resize: invalid operation"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find(") : abort in SSet<class TMapKey<class TName,float>,6,class TName,1>::_SetCount: "
-                       "count too big"),
-              std::string::npos)
-        << log;
+    for (const char* line : {"core/system/templates/sset.h(",
+                             ") : abort in SSet<class TMapKey<int,int>,8,int,0>::_Resize: invalid operation",
+                             ") : abort in SSet<class TMapKey<class TName,float>,6,class TName,1>::_SetCount: count too big"})
+        EXPECT_NE(log.find(line), std::string::npos) << log;
 }
 
 TEST(MArray, MoveItemsIsSafeForOverlapsBothWays)
@@ -189,15 +176,13 @@ TEST(Memory, CountsAllocationsAndLiveBytesAndAligns)
     u32 bytes = g_MemoryBytes;
     void* a = MemoryAllocate(24);
     void* b = MemoryAllocate(3);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 16, 0u);
+    EXPECT_EQ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) % 16, 0u);
     EXPECT_EQ(g_MemoryBytes - bytes, 27u);
     MemoryFree(a);
     MemoryFree(nullptr);
     EXPECT_EQ(g_MemoryBytes - bytes, 3u);
     MemoryFree(b);
-    EXPECT_EQ(g_MemoryAllocations - allocations, 2u);
-    EXPECT_EQ(g_MemoryReleases - releases, 2u);
+    EXPECT_EQ(std::tuple(2u, 2u), std::tuple(g_MemoryAllocations - allocations, g_MemoryReleases - releases));
 }
 
 // A repository block being read is held in memory and let go after: no page stays locked.

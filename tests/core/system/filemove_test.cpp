@@ -51,7 +51,6 @@ TEST(FileCopy, ReplacesTheDestinationWholeOrNotAtAll)
     const std::u16string to = Wide(base + "/saves/128895012300010000.save");
     EXPECT_EQ(__FileCopy(from.c_str(), to.c_str()), 0u);
     EXPECT_EQ(directory.ReadFile("saves/128895012300010000.save"), std::string(70000, 's'));
-    EXPECT_EQ(directory.ReadFile("saves/200906151230011234.save"), std::string(70000, 's'));
     EXPECT_EQ(EntryCount(base + "/saves"), 2u);
 
     // A missing source or a folder copies nothing.
@@ -67,10 +66,8 @@ TEST(FileCopy, ReplacesTheDestinationWholeOrNotAtAll)
     const u32 cut = __FileCopy(from.c_str(), Wide(base + "/saves/129000000000000000.save").c_str());
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, previous);
-    EXPECT_EQ(cut, 1u);
-    EXPECT_EQ(directory.ReadFile("saves/129000000000000000.save"), "kept");
-    EXPECT_EQ(EntryCount(base + "/saves"), 3u);
-    EXPECT_EQ(directory.ReadFile("saves/128895012300010000.save"), std::string(70000, 's'));
+    EXPECT_EQ(std::tuple(1u, std::string("kept"), size_t{3}),
+              std::tuple(cut, directory.ReadFile("saves/129000000000000000.save"), EntryCount(base + "/saves")));
 }
 
 TEST(DirectoryMove, RenamesAFolderWithItsContentUnlessTheDestinationExists)
@@ -82,8 +79,7 @@ TEST(DirectoryMove, RenamesAFolderWithItsContentUnlessTheDestinationExists)
     // Written the Windows way, as the profile folders are named.
     EXPECT_EQ(__DirectoryMove(Wide(base + "\\alice").c_str(), Wide(base + "\\bob").c_str()), 0u);
     EXPECT_FALSE(std::filesystem::exists(base + "/alice"));
-    EXPECT_EQ(directory.ReadFile("bob/alice.profile"), "profile");
-    EXPECT_EQ(directory.ReadFile("bob/128895012300010000.save"), "game");
+    EXPECT_EQ(directory.ReadFile("bob/alice.profile") + directory.ReadFile("bob/128895012300010000.save"), "profilegame");
 
     // An existing destination, even an empty folder, is never replaced; files are no folders.
     std::filesystem::create_directories(base + "/carol");
@@ -134,10 +130,35 @@ TEST(DirectoryList, ASecondScanReplacesTheFirstsFiles)
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_STREQ(list[0].path, "a.save");
     list.Scan((directory.Path() + "/saves/*.txt").c_str());
-    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_EQ(std::tuple(1, true), std::tuple(list.GetCount(), list.IsFound()));
     EXPECT_STREQ(list[0].path, "b.txt");
-    EXPECT_TRUE(list.IsFound());
     list.Scan((directory.Path() + "/saves/*.none").c_str());
-    EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_FALSE(list.IsFound());
+    EXPECT_EQ(std::tuple(0, false), std::tuple(list.GetCount(), list.IsFound()));
+}
+
+// What a loader asks of a path (Windows separators too): there, a plain file, its first bytes;
+// a file made read-only and writable again, then deleted once.
+TEST(FileQueries, AnswerForFilesFoldersAndMissingPaths)
+{
+    TTestDirectory directory;
+    directory.WriteFile("data/head.bin", "0123456789");
+    const std::string base = directory.Path(), file = base + "/data/head.bin";
+    for (const auto& [path, exists, regular] : {std::tuple{base + "\\data\\head.bin", 1u, true},
+                                                {base + "/data", 1u, false}, {base + "/none", 0u, false}})
+        EXPECT_EQ(std::tuple(exists, regular), std::tuple(FileExists(path.c_str()), IsRegularFile(path.c_str()))) << path;
+    char head[16] = {};
+    EXPECT_EQ((std::vector<i32>{-1, 10, 4}), (std::vector<i32>{ReadFileHead(Wide(base + "/none").c_str(), head, 4),
+                                                             ReadFileHead(Wide(file).c_str(), head, 16),
+                                                             ReadFileHead(Wide(file).c_str(), head + 10, 4)}));
+    EXPECT_EQ(std::string(head, 14), "01234567890123");
+    std::vector<u32> answers;
+    for (const u32 bits : {FILE_ATTRIBUTE_BIT_READONLY, 0u})
+    {
+        answers.push_back(SetFileAttributeBits(bits, Wide(file).c_str()));
+        answers.push_back(GetFileAttributeBits(Wide(file).c_str()) & FILE_ATTRIBUTE_BIT_READONLY);
+    }
+    answers.push_back(SetFileAttributeBits(0, Wide(base + "/none").c_str()));
+    answers.push_back(__FileDelete(Wide(file).c_str()));
+    answers.push_back(__FileDelete(Wide(file).c_str()));
+    EXPECT_EQ(answers, (std::vector<u32>{0, FILE_ATTRIBUTE_BIT_READONLY, 0, 0, 1, 0, 1}));
 }

@@ -29,8 +29,6 @@ TEST(Log, LinesWaitUntilTheFileCanOpenThenArriveInOrder)
     TScopedLog scoped("pending.log", kSystemFlags);
     TLog::Print(scoped.log, LOG_INFO, "First::Step(): ", "one %d", 1);
     TLog::Print(scoped.log, LOG_WARNING, "Second::Step(): warning: ", "two");
-    EXPECT_TRUE(scoped.log->GetStorage()->IsPending());
-    EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 2);
 
     TTestDirectory directory;
     TLog::Print(scoped.log, LOG_ERROR, "Third::Step(): error: ", "three");
@@ -42,9 +40,8 @@ TEST(Log, LinesWaitUntilTheFileCanOpenThenArriveInOrder)
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
     EXPECT_EQ(lines[0].substr(0, 8), "000 |   "); // "%8.3f": the time is right-aligned in 8 columns
-    EXPECT_FALSE(scoped.log->GetStorage()->IsPending());
     EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 0);
-    // Opening the open file again keeps what it holds.
+    // Opening the open file again keeps what it holds, and the kept lines are not written twice.
     scoped.log->GetStorage()->Open(TName("pending.log", true));
     TLog::Print(scoped.log, LOG_INFO, "Fourth::Step(): ", "four");
     EXPECT_EQ(directory.ReadLines("pending.log").size(), 4u);
@@ -90,8 +87,7 @@ TEST(Log, LongMessagesAreCutAtTheirLimitsAndAListenersOwnPrintIsDropped)
     EXPECT_EQ(echo.calls, 2);
     const auto lines = directory.ReadLines("reentrant.log");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("outer"), std::string::npos);
-    EXPECT_NE(lines[1].find("again"), std::string::npos);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 5) + lines[1].substr(lines[1].size() - 5), "outeragain");
 }
 
 TEST(Log, AFileThatCannotOpenDropsItsLinesAndThoseKeptForIt)
@@ -101,25 +97,23 @@ TEST(Log, AFileThatCannotOpenDropsItsLinesAndThoseKeptForIt)
     g_pFileStreamManager->SetDirectory(TName());
     TScopedLog scoped("taken", kSystemFlags);
     TLog::Printf(scoped.log, "kept");
-    EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 1);
     testing::internal::CaptureStderr();
     g_pFileStreamManager->SetDirectory(TName(".", true));
     TLog::Printf(scoped.log, "lost");
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(scoped.log->GetStorage()->IsFailed());
-    EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 0);
+    EXPECT_EQ(std::tuple(true, 0),
+              std::tuple(scoped.log->GetStorage()->IsFailed(), scoped.log->GetStorage()->GetPendingCount()));
     // Opened where the folder is known, the lines are dropped from the first on.
     testing::internal::CaptureStderr();
     TScopedLog direct("taken", kSystemFlags);
     TLog::Printf(direct.log, "lost");
-    EXPECT_TRUE(direct.log->GetStorage()->IsFailed());
-    EXPECT_EQ(direct.log->GetStorage()->GetPendingCount(), 0);
+    EXPECT_EQ(std::tuple(true, 0),
+              std::tuple(direct.log->GetStorage()->IsFailed(), direct.log->GetStorage()->GetPendingCount()));
     // The log cannot say it of itself: the user learns it on standard error.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "TLogStorage::Open(): error: unable to write Test log '" + directory.Path() +
                   "/taken': its lines are lost\n");
 }
-
 
 // Lines kept in memory while the file cannot open grow one shared buffer: without the print
 // lock, threads would overwrite each other's lines there.

@@ -78,30 +78,26 @@ TEST(NameManager, FullTableAndFullPoolRefuseWithoutOverrun)
         snprintf(text, sizeof text, "n%u", i);
         ASSERT_EQ(scoped.names->Add(i + 1, text), 0);
     }
-    EXPECT_EQ(scoped.names->Add(NAME_TABLE_SIZE + 1, "one too many"), -1);
-    EXPECT_EQ(scoped.names->GetCount(), NAME_TABLE_SIZE);
-    EXPECT_STREQ(scoped.names->FindText(NAME_TABLE_SIZE), "n27999");
+    EXPECT_EQ(std::tuple(-1, NAME_TABLE_SIZE, std::string("n27999")),
+              (std::tuple{scoped.names->Add(NAME_TABLE_SIZE + 1, "one too many"), scoped.names->GetCount(),
+                          std::string(scoped.names->FindText(NAME_TABLE_SIZE))}));
 
     TScopedNames pool;
     const std::string big(99999, 'p');
     for (u32 i = 0; i < 9; ++i)
         ASSERT_EQ(pool.names->Add(i + 1, big.c_str()), 0);
     EXPECT_EQ(pool.names->Add(100, big.c_str()), -1);
-    EXPECT_EQ(pool.names->Add(101, std::string(99998, 'q').c_str()), 0); // exactly fills the pool
-    EXPECT_EQ(pool.names->GetPoolCount(), NAME_POOL_SIZE);
-    EXPECT_EQ(pool.names->Add(102, ""), -1);
+    // Exactly fills the pool.
+    EXPECT_EQ(std::tuple(0, NAME_POOL_SIZE, -1), (std::tuple{pool.names->Add(101, std::string(99998, 'q').c_str()),
+                                                             pool.names->GetPoolCount(), pool.names->Add(102, "")}));
 
     const std::string log = directory.ReadFile("system.log");
     EXPECT_NE(log.find("TNameManager::Add(): error: name table full, 'one too many' not stored"),
               std::string::npos);
     EXPECT_NE(log.find("TNameManager::Add(): error: name pool full"), std::string::npos);
-    EXPECT_EQ(CalculateCrc32("", 0, 0), 0u);
-    EXPECT_EQ(TName("").GetId(), 0u);
-    EXPECT_FALSE(TName("").IsValid());
-    EXPECT_EQ(TName("abc").GetId(), 0x356598D0u);
+    EXPECT_EQ(std::tuple(0u, 0u, false), std::tuple(CalculateCrc32("", 0, 0), TName("").GetId(), TName("").IsValid()));
     // The sign bit is copied in: a logical shift would give 0xCA6598D0.
-    EXPECT_NE(TName("abc").GetId(), 0xCA6598D0u);
-    EXPECT_EQ(CalculateCrc32("bc", 2, CalculateCrc32("a", 1, 0)), 0x356598D0u);
+    EXPECT_EQ(std::tuple(0x356598D0u, 0x356598D0u), std::tuple(TName("abc").GetId(), CalculateCrc32("bc", 2, CalculateCrc32("a", 1, 0))));
     EXPECT_NE(TName("ABC"), TName("abc"));
 }
 
@@ -120,23 +116,19 @@ TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
     target.names->AddKeyword(TName("command.keyword"));
     target.names->AddKeyword(TName("keyword.without.text"));
     EXPECT_TRUE(target.names->HasKeyword(Id("command.keyword")));
-
-
     MemoryDelete(source.names); // the saved pool address no longer exists
     source.names = nullptr;
     ASSERT_EQ(Restore(target.names, saved), 0);
-    for (const char* text : texts)
+    for (const char* text : {"Resource", "Node", "shadow.enable", "data/level.data", "a", "runtime.only", "command.keyword"})
         EXPECT_STREQ(target.names->FindText(Id(text)), text);
-    EXPECT_STREQ(target.names->FindText(Id("runtime.only")), "runtime.only");
-    EXPECT_STREQ(target.names->FindText(Id("command.keyword")), "command.keyword");
     EXPECT_EQ(target.names->GetCount(), 8u); // the keyword without text comes back as an empty text
 
     // A second save of the merged table restores into a fresh one unchanged.
     const TSavedTable again = Save(target.names);
     TScopedNames fresh;
     ASSERT_EQ(Restore(fresh.names, again), 0);
-    EXPECT_EQ(fresh.names->GetCount(), 8u);
-    EXPECT_STREQ(fresh.names->FindText(Id("runtime.only")), "runtime.only");
+    EXPECT_EQ(std::tuple(8u, std::string("runtime.only")),
+              std::tuple(fresh.names->GetCount(), std::string(fresh.names->FindText(Id("runtime.only")))));
 
     // A keyword added again (each command registered anew) takes no more of the pool.
     TScopedNames keywords;
@@ -180,10 +172,10 @@ TEST(NameManager, DamagedBlocksAreRefused)
         damages[i](bad);
         TScopedNames target;
         target.names->Add(Id("kept"), "kept");
-        EXPECT_EQ(Restore(target.names, bad), 2) << i;
-        EXPECT_EQ(target.names->GetCount(), 1u) << i;
-        EXPECT_STREQ(target.names->FindText(Id("kept")), "kept") << i;
-        EXPECT_STREQ(target.names->FindText(Id("alpha")), "") << i;
+        EXPECT_EQ(std::tuple(2, 1u, std::string("kept"), std::string()),
+                  (std::tuple{Restore(target.names, bad), target.names->GetCount(),
+                              std::string(target.names->FindText(Id("kept"))), std::string(target.names->FindText(Id("alpha")))}))
+            << i;
     }
 
     TScopedNames incomplete;

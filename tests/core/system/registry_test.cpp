@@ -58,19 +58,18 @@ TEST_F(RegistryTest, ValuesSurviveInAStoreWrittenWholeForItsOwnerOnly)
     TRegistryKey software;
     ASSERT_NE(software.Open(user, "software", false), 0u);
     ASSERT_NE(again.Open(software, "BREVICORN\\account", false), 0u);
-    EXPECT_STREQ(again.GetUsername(), "pilot");
-    EXPECT_EQ(again.GetDword("Autologin"), 1u);
-    EXPECT_EQ(again.GetDword("Username"), 0u); // a text is not a number
-    EXPECT_EQ(again.GetSecurityToken(), token);
+    // A text is not a number.
+    EXPECT_EQ(std::tuple(std::string("pilot"), 1u, 0u, token),
+              std::tuple(std::string(again.GetUsername()), again.GetDword("Autologin"), again.GetDword("Username"),
+                         again.GetSecurityToken()));
     u8 read[32] = {};
     u32 size = 16;
     EXPECT_EQ(again.GetBinary("Password", read, &size), 2u);
     size = 32;
     EXPECT_EQ(again.GetBinary("Password", read, &size), 0u);
-    EXPECT_EQ(size, 32u);
-    EXPECT_EQ(read[2], 3);
-    EXPECT_EQ(again.GetValue("Missing"), nullptr);
-    EXPECT_EQ(again.QueryValue("Missing"), 2u);
+    EXPECT_EQ(std::tuple(32u, 3), std::tuple(size, static_cast<int>(read[2])));
+    EXPECT_EQ(std::tuple(static_cast<const void*>(nullptr), 2u),
+              std::tuple(static_cast<const void*>(again.GetValue("Missing")), again.QueryValue("Missing")));
     EXPECT_EQ(again.DeleteValue("Password"), 0u);
     EXPECT_EQ(again.GetBinary("Password", read, &size), 1u);
 

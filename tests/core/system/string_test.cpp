@@ -29,6 +29,9 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     std::string room(90000, 'q');
     FormatStringN(room.data(), 90000, "%81920d|", 7);
     EXPECT_EQ(std::strlen(room.c_str()), 8193u);
+    // Both long-long and char lengths take their whole argument and cut it to their size.
+    FormatString32(out, "%lld|%hhd", -(1LL << 40), 300);
+    EXPECT_STREQ(out, "-1099511627776|44");
     // %n writes nothing through its argument.
     int target = 5;
     FormatString32(out, "ab%ncd", &target);
@@ -38,20 +41,16 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
 
 TEST(SplitDotted, SplitsOnceOutsideQuotes)
 {
-    char text[] = "menu.title.extra";
-    char* parts[2];
-    EXPECT_EQ(SplitDotted(text, parts), 2);
-    EXPECT_STREQ(parts[0], "menu");
-    EXPECT_STREQ(parts[1], "title.extra");
-
-    char quoted[] = "\"a.b\".c";
-    EXPECT_EQ(SplitDotted(quoted, parts), 2);
-    EXPECT_STREQ(parts[0], "\"a.b\"");
-    EXPECT_STREQ(parts[1], "c");
-
-    char none[] = "plain";
-    EXPECT_EQ(SplitDotted(none, parts), 1);
-    EXPECT_EQ(parts[1], nullptr);
+    for (const auto& [text, count, first, second] :
+         {std::tuple<std::string, i32, std::string, const char*>{"menu.title.extra", 2, "menu", "title.extra"},
+          {"\"a.b\".c", 2, "\"a.b\"", "c"}, {"plain", 1, "plain", nullptr}})
+    {
+        std::string split = text;
+        char* parts[2];
+        EXPECT_EQ(SplitDotted(split.data(), parts), count) << text;
+        // A missing second part is null.
+        EXPECT_EQ(first + "|" + (second ? second : "null"), std::string(parts[0]) + "|" + (parts[1] ? parts[1] : "null"));
+    }
 }
 
 TEST(EscapeUnprintable, ControlAndStrayBytesBecomeEscapesUtf8StaysAndCutsFit)
@@ -106,6 +105,6 @@ TEST(Utf16ToUtf8, EachRangeEdgeTakesItsLengthAndTheCheckedFormRefusesAShortBuffe
     // Back the other way, a lead byte whose next byte does not go on the sequence is U+FFFD and
     // the next byte is read on its own.
     char16_t back[8] = {};
-    Utf8ToUtf16(back, 8, "\xc3(\xc3\xa9");
-    EXPECT_EQ(std::u16string(back), u"\ufffd(\u00e9");
+    Utf8ToUtf16(back, 8, "\xc3(\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_EQ(std::u16string(back), u"\ufffd(\u00e9\U0001F600");
 }

@@ -140,18 +140,15 @@ TEST(Thread, WorkerProcessorsComeFromTheAllowedSetAndSpareOne)
     EXPECT_EQ((std::vector<u32>(chosen, chosen + 7)), (std::vector<u32>{0, 1, 2, 4, 5, 6, 7}));
     // Fewer asked for than there are.
     ASSERT_EQ(ChooseProcessors(all, 8, 0, chosen, 2), 2u);
-    EXPECT_EQ(chosen[0], 1u);
-    EXPECT_EQ(chosen[1], 2u);
+    EXPECT_EQ(std::tuple(1u, 2u), std::tuple(chosen[0], chosen[1]));
 
     // A restricted set (as taskset gives): only its processors, one of them spared even when
     // the caller runs outside it.
     bool some[8] = {false, false, true, false, false, true, true, false};
     ASSERT_EQ(ChooseProcessors(some, 8, 5, chosen, 8), 2u);
-    EXPECT_EQ(chosen[0], 2u);
-    EXPECT_EQ(chosen[1], 6u);
+    EXPECT_EQ(std::tuple(2u, 6u), std::tuple(chosen[0], chosen[1]));
     ASSERT_EQ(ChooseProcessors(some, 8, 0, chosen, 8), 2u);
-    EXPECT_EQ(chosen[0], 2u);
-    EXPECT_EQ(chosen[1], 5u);
+    EXPECT_EQ(std::tuple(2u, 5u), std::tuple(chosen[0], chosen[1]));
 
     // One processor: nothing to pin to.
     bool one[4] = {false, true, false, false};

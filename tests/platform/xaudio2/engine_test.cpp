@@ -36,17 +36,18 @@ TEST(EngineTest, DevicesAreReportedWithTheirFormatsAndTheFirstIsTheDefault)
     ASSERT_EQ(stepped.engine->GetDeviceCount(&count), S_OK);
     ASSERT_EQ(count, 3u);
     XAUDIO2_DEVICE_DETAILS details;
-    ASSERT_EQ(stepped.engine->GetDeviceDetails(0, &details), S_OK);
-    EXPECT_EQ(details.Role, GlobalDefaultDevice);
-    EXPECT_EQ(details.OutputFormat.dwChannelMask, SPEAKER_STEREO);
-    ASSERT_EQ(stepped.engine->GetDeviceDetails(1, &details), S_OK);
-    EXPECT_EQ(details.Role, NotDefaultDevice);
-    EXPECT_EQ(details.OutputFormat.Format.nBlockAlign, 24);
-    EXPECT_EQ(details.OutputFormat.dwChannelMask, SPEAKER_7POINT1_SURROUND);
-    EXPECT_TRUE(details.OutputFormat.SubFormat == KSDATAFORMAT_SUBTYPE_PCM);
-    ASSERT_EQ(stepped.engine->GetDeviceDetails(2, &details), S_OK);
-    EXPECT_EQ(details.OutputFormat.dwChannelMask, SPEAKER_MONO);
-    EXPECT_TRUE(details.OutputFormat.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
+    // Role, channel mask, block size, float samples.
+    const std::tuple<XAUDIO2_DEVICE_ROLE, DWORD, WORD, bool> expected[] = {
+        {GlobalDefaultDevice, SPEAKER_STEREO, 4, false},
+        {NotDefaultDevice, SPEAKER_7POINT1_SURROUND, 24, false},
+        {NotDefaultDevice, SPEAKER_MONO, 2, true}};
+    for (UINT32 i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(stepped.engine->GetDeviceDetails(i, &details), S_OK);
+        const WAVEFORMATEXTENSIBLE& format = details.OutputFormat;
+        EXPECT_EQ(expected[i], std::tuple(details.Role, format.dwChannelMask, format.Format.nBlockAlign,
+                                          format.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT)) << i;
+    }
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(stepped.engine->GetDeviceDetails(3, &details), E_INVALIDARG);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "xaudio2: GetDeviceDetails: no device 3\n");
@@ -60,9 +61,8 @@ TEST(EngineTest, TheWavFileDeclaresWhatItHoldsAndAStoppedEngineMixesNothing)
     EXPECT_EQ(stepped.engine->StartEngine(), S_OK);
     stepped.Step(3);
     const TWavContents wav = stepped.Finish();
-    EXPECT_EQ(wav.declaredDataBytes, 3u * 441 * 4);
-    EXPECT_EQ(wav.declaredRiffBytes, 36u + 3 * 441 * 4);
-    EXPECT_EQ(wav.samples.size(), 3u * 441 * 2);
+    EXPECT_EQ(std::tuple(wav.declaredDataBytes, wav.declaredRiffBytes, wav.samples.size()),
+              std::tuple(3u * 441 * 4, 36u + 3 * 441 * 4, 3u * 441 * 2));
 }
 
 void WriteAndDie(const std::string& path)
@@ -86,8 +86,7 @@ TEST(EngineTest, AKilledRunLeavesAWavFileThatPlaysToItsLastSecond)
     const std::string path = folder.Path() + "/killed.wav";
     EXPECT_EXIT(WriteAndDie(path), ::testing::ExitedWithCode(0), "");
     const TWavContents wav = ReadWav(path);
-    EXPECT_EQ(wav.declaredDataBytes, 2u * 44100 * 4);
-    EXPECT_EQ(wav.declaredRiffBytes, 36u + 2 * 44100 * 4);
+    EXPECT_EQ(std::tuple(wav.declaredDataBytes, wav.declaredRiffBytes), std::tuple(2u * 44100 * 4, 36u + 2 * 44100 * 4));
     EXPECT_GE(wav.samples.size() * 2, wav.declaredDataBytes);
 }
 

@@ -72,8 +72,7 @@ TEST(MixerTest, RatioOneWithVolumeAndTheMatrixOfOneOfTwoSendsComesOutWithinOneSt
     IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(1), BufferOf(ramp), nullptr, &sends);
     ASSERT_TRUE(voice);
     const float matrix[2] = {1.0f, 0.25f};
-    EXPECT_EQ(voice->SetOutputMatrix(stepped.mastering, 1, 2, matrix), S_OK);
-    EXPECT_EQ(voice->SetVolume(0.5f), S_OK);
+    EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{voice->SetOutputMatrix(stepped.mastering, 1, 2, matrix), voice->SetVolume(0.5f)}));
     stepped.Step(4);
     const TWavContents wav = stepped.Finish();
     ExpectFrames(wav, 0, 3 * kQuantum, [&](UINT32 f) {
@@ -93,15 +92,21 @@ TEST(MixerTest, ResamplingInterpolatesLinearlyAtEveryStep)
         float ratio;
         double step;
         UINT32 seam; // frames of the first of two buffers; 0 for one buffer
-    } const cases[] = {{44100, 2.0f, 2.0, 0},  {44100, 0.5f, 0.5, 0},    {44100, 3.0f, 2.0, 0} /* the maximum */,
-                       {22050, 1.0f, 0.5, 0},  {44100, 0.75f, 0.75, 101}};
+        UINT32 channels; // each the same signal; the last heard on the left, the first on the right
+    } const cases[] = {{44100, 2.0f, 2.0, 0, 1},  {44100, 0.5f, 0.5, 0, 1},    {44100, 3.0f, 2.0, 0, 1} /* the maximum */,
+                       {22050, 1.0f, 0.5, 0, 1},  {44100, 0.75f, 0.75, 101, 1}, {44100, 0.75f, 0.75, 0, 3}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.ratio);
+        SCOPED_TRACE(c.ratio * c.channels);
         TSteppedEngine stepped;
-        const std::vector<std::int16_t> first(zigzag.begin(), zigzag.begin() + (c.seam ? c.seam : zigzag.size()));
-        const std::vector<std::int16_t> second(zigzag.begin() + c.seam, zigzag.end());
-        IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(1, c.rate), BufferOf(first));
+        std::vector<std::int16_t> frames;
+        for (std::int16_t sample : zigzag)
+            frames.insert(frames.end(), c.channels, sample);
+        const std::vector<std::int16_t> first(frames.begin(), frames.begin() + (c.seam ? c.seam : frames.size()));
+        const std::vector<std::int16_t> second(frames.begin() + c.seam, frames.end());
+        IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(c.channels, c.rate), BufferOf(first));
+        const float matrix[6] = {0, 0, 1, 1, 0, 0};
+        EXPECT_EQ(c.channels == 3 ? voice->SetOutputMatrix(nullptr, 3, 2, matrix) : S_OK, S_OK);
         XAUDIO2_BUFFER next = BufferOf(second);
         EXPECT_EQ(c.seam ? voice->SubmitSourceBuffer(&next) : S_OK, S_OK);
         EXPECT_EQ(voice->SetFrequencyRatio(c.ratio), S_OK);
@@ -121,8 +126,7 @@ TEST(MixerTest, ChangesOfASetWaitForItsCommit)
     const std::vector<std::int16_t> constant(8 * kQuantum, 8000);
     TSteppedEngine stepped;
     IXAudio2SourceVoice* voice = stepped.Play(Pcm16Format(1), BufferOf(constant));
-    EXPECT_EQ(voice->SetVolume(0.5f, 7), S_OK);
-    EXPECT_EQ(voice->SetFrequencyRatio(0.25f, 7), S_OK);
+    EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{voice->SetVolume(0.5f, 7), voice->SetFrequencyRatio(0.25f, 7)}));
     stepped.Step(2);
     EXPECT_EQ(stepped.engine->CommitChanges(8), S_OK);
     stepped.Step(1);
@@ -152,14 +156,10 @@ TEST(MixerTest, BufferAndStreamEndComeOnceAfterEveryLoopAndNeverForAnEndlessLoop
     stepped.Step(2);
     EXPECT_EQ(callback.ends[&looped], 0);
     stepped.Step(1);
-    EXPECT_EQ(callback.ends[&looped], 1);
-    EXPECT_EQ(callback.loopEnds[&looped], 2);
-    EXPECT_EQ(callback.starts[&looped], 1);
+    EXPECT_EQ(std::tuple(1, 2, 1), std::tuple(callback.ends[&looped], callback.loopEnds[&looped], callback.starts[&looped]));
     stepped.Step(5);
-    EXPECT_EQ(callback.ends[&looped], 1);
-    EXPECT_EQ(callback.ends[&endless], 0);
+    EXPECT_EQ(std::tuple(1, 0, 1), std::tuple(callback.ends[&looped], callback.ends[&endless], callback.streamEnds));
     EXPECT_GE(callback.loopEnds[&endless], 7);
-    EXPECT_EQ(callback.streamEnds, 1);
     other->DestroyVoice();
     const TWavContents wav = stepped.Finish();
     // Three plays of the ramp, then silence.
@@ -255,13 +255,13 @@ TEST(MixerTest, SubmixVoicesMixAfterTheSourcesByStage)
     XAUDIO2_SEND_DESCRIPTOR toEarly = {0, early};
     const XAUDIO2_VOICE_SENDS sourceSends = {1, &toEarly};
     stepped.Play(Pcm16Format(1), BufferOf(constant), nullptr, &sourceSends);
-    EXPECT_EQ(early->SetVolume(0.5f), S_OK);
-    EXPECT_EQ(late->SetVolume(0.5f), S_OK);
+    EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{early->SetVolume(0.5f), late->SetVolume(0.5f)}));
     // A submix sends only to a later stage.
     IXAudio2SubmixVoice* wrong = nullptr;
     const XAUDIO2_VOICE_SENDS backwards = {1, &toEarly};
-    EXPECT_EQ(stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 5, &backwards), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 1, &backwards), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(std::tuple(XAUDIO2_E_INVALID_CALL, XAUDIO2_E_INVALID_CALL),
+              (std::tuple{stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 5, &backwards),
+                          stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 1, &backwards)}));
     stepped.Step(1);
     const TWavContents wav = stepped.Finish();
     ExpectFrames(wav, 0, kQuantum, [](UINT32) { return std::pair<int, int>(1000, 1000); });

@@ -25,9 +25,7 @@ TWavContents PlayThroughReverb(const XAUDIO2FX_REVERB_PARAMETERS* parameters, co
     EXPECT_EQ(stepped.engine->CreateSubmixVoice(&submix, 2, 44100, 0, 0, nullptr, &chain), S_OK);
     reverb->Release();
     if (parameters)
-    {
         EXPECT_EQ(submix->SetEffectParameters(0, parameters, sizeof(*parameters)), S_OK);
-    }
     XAUDIO2_SEND_DESCRIPTOR send = {0, submix};
     const XAUDIO2_VOICE_SENDS sends = {1, &send};
     stepped.Play(Pcm16Format(1), BufferOf(burst), nullptr, &sends);
@@ -62,8 +60,11 @@ TEST(ReverbTest, CaveLeavesATailThatFadesSlowerThanTheDefaultsOne)
     ReverbConvertI3DL2ToNative(&i3dl2, &cave);
     const TWavContents caveWav = PlayThroughReverb(&cave, burst);
     const TWavContents defaultWav = PlayThroughReverb(nullptr, burst);
-    EXPECT_GT(Energy(caveWav, 1, 1000), 1e6);
     EXPECT_GT(Energy(defaultWav, 1, 1000), 1e6);
+    // All wet: nothing of the burst itself comes through before the first reflection.
+    EXPECT_EQ(cave.WetDryMix, 100.0f);
+    for (UINT32 f = 0; f < 100; ++f)
+        ASSERT_LT(std::abs(caveWav.samples[f * 2]), 50) << f;
     // Decay 2.91 s against 1 s: over the same stretch the cave loses less.
     const double caveFall = Energy(caveWav, 30, 40) / Energy(caveWav, 5, 15);
     const double defaultFall = Energy(defaultWav, 30, 40) / Energy(defaultWav, 5, 15);
@@ -95,15 +96,12 @@ TEST(ReverbTest, TheI3dl2ConversionMapsLevelsTimesAndDiffusion)
     EXPECT_EQ((std::vector<int>{15, 22, 15, 8}), (std::vector<int>{static_cast<int>(native.ReflectionsDelay),
                                                                     native.ReverbDelay, native.EarlyDiffusion,
                                                                     native.HighEQGain}));
-    EXPECT_FLOAT_EQ(native.RoomFilterMain, -10.0f);
-    EXPECT_FLOAT_EQ(native.ReflectionsGain, -6.02f);
-    EXPECT_FLOAT_EQ(native.DecayTime, 2.91f);
+    EXPECT_EQ(std::tuple(-10.0f, -6.02f, 2.91f), std::tuple(native.RoomFilterMain, native.ReflectionsGain, native.DecayTime));
 
     // Levels below the native range are held at its floor; the quarry's reflections are off.
     const XAUDIO2FX_REVERB_I3DL2_PARAMETERS quarry = XAUDIO2FX_I3DL2_PRESET_QUARRY;
     ReverbConvertI3DL2ToNative(&quarry, &native);
-    EXPECT_EQ(native.ReflectionsGain, -100.0f);
-    EXPECT_EQ(native.ReverbGain, 5.0f);
+    EXPECT_EQ(std::tuple(-100.0f, 5.0f), std::tuple(native.ReflectionsGain, native.ReverbGain));
     const XAUDIO2FX_REVERB_I3DL2_PARAMETERS mountains = XAUDIO2FX_I3DL2_PRESET_MOUNTAINS;
     ReverbConvertI3DL2ToNative(&mountains, &native);
     EXPECT_EQ((std::vector<int>{300, 4, 2}), (std::vector<int>{static_cast<int>(native.ReflectionsDelay),

@@ -23,7 +23,7 @@ IXAudio2SourceVoice* StartVoice(IXAudio2* engine, const WAVEFORMATEX& format, co
 class TCountingCallback : public IXAudio2VoiceCallback
 {
 public:
-    void OnVoiceProcessingPassStart(UINT32) override { ++passes; }
+    void OnVoiceProcessingPassStart(UINT32) override {}
     void OnVoiceProcessingPassEnd() override {}
     void OnStreamEnd() override { ++streamEnds; }
     void OnBufferStart(void* context) override { ++starts[context]; }
@@ -31,7 +31,6 @@ public:
     void OnLoopEnd(void* context) override { ++loopEnds[context]; }
     void OnVoiceError(void*, HRESULT) override {}
 
-    int passes = 0;
     int streamEnds = 0;
     std::map<void*, int> starts;
     std::map<void*, int> ends;

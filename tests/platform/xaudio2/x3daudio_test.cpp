@@ -91,8 +91,8 @@ TEST(X3DAudioTest, DefaultAndCustomCurvesSetTheVolumeLowPassAndReverbLevels)
         scene.emitter.Position = {0.0f, 0.0f, c.distance};
         scene.Calculate();
         EXPECT_NEAR(std::hypot(scene.Level(0), scene.Level(1)), c.volume, 1e-5f) << c.distance;
-        EXPECT_FLOAT_EQ(scene.settings.LPFDirectCoefficient, c.lowPass) << c.distance;
-        EXPECT_FLOAT_EQ(scene.settings.ReverbLevel, c.reverb) << c.distance;
+        EXPECT_EQ(std::tuple(c.lowPass, c.reverb), std::tuple(scene.settings.LPFDirectCoefficient, scene.settings.ReverbLevel))
+            << c.distance;
     }
     X3DAUDIO_DISTANCE_CURVE_POINT points[5] = {{0.0f, 1.0f}, {0.25f, 0.5f}, {0.5f, 0.25f}, {0.75f, 0.1f}, {1.0f, 0.0f}};
     X3DAUDIO_DISTANCE_CURVE curve = {points, 5};
@@ -120,8 +120,8 @@ TEST(X3DAudioTest, AnApproachingSourceRaisesTheDopplerFactor)
         scene.emitter.Velocity = {0.0f, 0.0f, k.emitter};
         scene.listener.Velocity = {0.0f, 0.0f, k.listener};
         scene.Calculate();
-        EXPECT_FLOAT_EQ(scene.settings.EmitterVelocityComponent, -k.emitter);
-        EXPECT_FLOAT_EQ(scene.settings.ListenerVelocityComponent, -k.listener);
+        EXPECT_EQ(std::tuple(-k.emitter, -k.listener),
+                  std::tuple(scene.settings.EmitterVelocityComponent, scene.settings.ListenerVelocityComponent));
         EXPECT_FLOAT_EQ(scene.settings.DopplerFactor, k.factor);
     }
 }
@@ -142,8 +142,7 @@ TEST(X3DAudioTest, AMultichannelEmitterPlacesItsChannelsAtTheirAzimuths)
     scene.emitter.ChannelRadius = 0.0f;
     scene.emitter.Position = {5.0f, 0.0f, 0.0f};
     scene.Calculate();
-    EXPECT_NEAR(scene.Level(1, 0), 1.0f, 1e-5f);
-    EXPECT_NEAR(scene.Level(1, 1), 1.0f, 1e-5f);
+    EXPECT_EQ(std::tuple(1.0f, 1.0f), std::tuple(scene.Level(1, 0), scene.Level(1, 1)));
 }
 
 TEST(X3DAudioTest, CallsItCannotServeLeaveTheSettingsAndSaySoAtMostOnce)
@@ -152,19 +151,23 @@ TEST(X3DAudioTest, CallsItCannotServeLeaveTheSettingsAndSaySoAtMostOnce)
     scene.settings.DstChannelCount = 6;
     scene.matrix[0] = 7.0f;
     ::testing::internal::CaptureStderr();
-    scene.Calculate();
-    scene.Calculate();
+    for (int call = 0; call < 3; ++call)
+        scene.Calculate();
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(scene.matrix[0], 7.0f);
-    EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 
+    // A curve not from 0 to 1, or one without its points.
     X3DAUDIO_DISTANCE_CURVE_POINT unordered[2] = {{0.5f, 1.0f}, {1.0f, 0.0f}};
-    X3DAUDIO_DISTANCE_CURVE curve = {unordered, 2};
+    X3DAUDIO_DISTANCE_CURVE curve = {unordered, 2}, empty = {nullptr, 2};
     scene.settings.DstChannelCount = 2;
-    scene.emitter.pReverbCurve = &curve;
-    scene.settings.ReverbLevel = 9.0f;
-    scene.Calculate();
-    EXPECT_EQ(scene.settings.ReverbLevel, 9.0f);
+    for (X3DAUDIO_DISTANCE_CURVE* bad : {&curve, &empty})
+    {
+        scene.emitter.pReverbCurve = bad;
+        scene.settings.ReverbLevel = 9.0f;
+        scene.Calculate();
+        EXPECT_EQ(scene.settings.ReverbLevel, 9.0f);
+    }
 
     X3DAUDIO_HANDLE bad;
     ::testing::internal::CaptureStderr();
