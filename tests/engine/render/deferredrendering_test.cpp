@@ -19,13 +19,13 @@ TEST_F(DeferredRenderingTest, EachRefusalOfTheDeviceIsLoggedAndClearsEnabled)
     EXPECT_FALSE(Logged("does not support pixel shader 3"));
     EXPECT_TRUE(Logged("TDeferredRendering::CheckSupport(): disabled (device floating point RT capabilities are "
                        "inadequate)"));
-    EXPECT_EQ(g_pDeferredRendering->m_nSupported, 0u);
-    EXPECT_EQ(g_pDeferredRendering->m_nEnabled, 0u);
+    EXPECT_EQ((std::vector<u32>{g_pDeferredRendering->m_nSupported, g_pDeferredRendering->m_nEnabled}),
+              (std::vector<u32>{0, 0}));
     EXPECT_EQ(g_pRenderManager->_SelectRenderer(nullptr), g_pForwardRendering);
 
     g_pDeferredRendering->CheckSupport(TRendererCaps{1, 2000, 0});
-    EXPECT_TRUE(Logged("disabled (device does not support 4 MRT)"));
-    EXPECT_TRUE(Logged("disabled (device does not support pixel shader 3)"));
+    EXPECT_TRUE(Logged("disabled (device does not support 4 MRT)") &&
+                Logged("disabled (device does not support pixel shader 3)"));
 
     g_pDeferredRendering->m_nEnabled = 1;
     g_pDeferredRendering->CheckSupport(TRendererCaps{4, 3000, 1});

@@ -16,7 +16,7 @@ protected:
         g_pRenderManager->SetPingPong(4, 5);
     }
     static constexpr const char* kTargetName[3] = {"Temp1", "Temp2", "Temp3"};
-    TTestRenderer m_Pipeline{"TPipeline", RENDERER_PIPELINE_TARGETS, RENDERER_PREFERRED, m_Device.journal};
+    TTestRenderer m_Pipeline{"TPipeline", RENDERER_PIPELINE_TARGETS, RENDERER_PREFERRED};
 };
 
 TEST_F(RenderManagerTest, PipelinePassesFlipBetweenTheirTwoTargetsAndAKeptTargetStartsAtTheFirst)
