@@ -184,6 +184,34 @@ TEST_F(ConsoleTest, DrawsItsNewestEighteenRowsWrappedAndTheTypedLineInTheirColou
     }
 }
 
+// Typing offers the commands that hold the word: Up and Down move the choice, the window of five
+// rows following it and held to the list, and Tab takes the chosen one into the line.
+TEST_F(ConsoleTest, UpAndDownChooseACompletionInItsWindowAndTabTakesIt)
+{
+    Keys(".");
+    TCompletionList candidates, descriptions;
+    g_pCommandManager->Complete(".", candidates, descriptions);
+    const i32 count = candidates.GetCount();
+    ASSERT_EQ(m_Console.GetCandidateCount(), count);
+    ASSERT_GT(count, CONSOLE_COMPLETION_ROWS + 1);
+    const std::pair<const char*, std::vector<i32>> steps[] = {
+        {"Down", {1, 0}}, {"Down", {2, 0}}, {"Down", {3, 0}}, {"Down", {4, 0}}, {"Down", {5, 1}},
+        {"Down", {6, 2}}, {"Up", {5, 2}},   {"Up", {4, 2}},   {"Up", {3, 2}},   {"Up", {2, 2}},
+        {"Up", {1, 1}},   {"Up", {0, 0}},   {"Up", {0, 0}}};
+    for (const auto& [key, rows] : steps)
+    {
+        Press(key);
+        EXPECT_EQ((std::vector<i32>{m_Console.GetSelectedRow(), m_Console.GetFirstRow()}), rows)
+            << key << rows[0];
+    }
+    for (i32 i = 0; i < count + 2; ++i)
+        Press("Down");
+    EXPECT_EQ((std::vector<i32>{m_Console.GetSelectedRow(), m_Console.GetFirstRow()}),
+              (std::vector<i32>{count - 1, count - CONSOLE_COMPLETION_ROWS}));
+    Press("Tab");
+    EXPECT_STREQ(m_Console.GetInput(), candidates[count - 1].aText);
+}
+
 TEST_F(ConsoleTest, HistoryBrowsesBackAndWraps)
 {
     Enter("test.plain first");
