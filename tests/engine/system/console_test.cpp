@@ -212,6 +212,32 @@ TEST_F(ConsoleTest, UpAndDownChooseACompletionInItsWindowAndTabTakesIt)
     EXPECT_STREQ(m_Console.GetInput(), candidates[count - 1].aText);
 }
 
+// The console's own commands: the version, the next key told and copied once after console.echo,
+// and console.show opening and closing the program's console, whose fade then runs down to nothing;
+// a level loaded without viewports opens it.
+TEST_F(ConsoleTest, ItsCommandsTellTheVersionEchoTheNextKeyAndShowTheConsole)
+{
+    g_pCommandManager->ExecuteText("version;console.echo");
+    EXPECT_STREQ(m_Console.GetLines().Back(0), "version 2.0.1");
+    Press("F1", INPUT_KEY_CTRL);
+    Press("F2");
+    EXPECT_STREQ(m_Console.GetLines().Back(0), "   'ctrl+F1' (copied into clipboard)");
+    EXPECT_STREQ(ClipboardGetTextA(), "ctrl+F1 ");
+    TConsoleManager& console = *g_pConsoleManager;
+    for (const u32 shown : {1u, 0u})
+    {
+        g_pCommandManager->ExecuteText(shown ? "set console.show 1" : "set console.show 0");
+        EXPECT_EQ(console.IsVisible(), shown);
+    }
+    console.AdvanceFade(0.05f);
+    EXPECT_FLOAT_EQ(console.GetFadeTime(), CONSOLE_FADE_TIME - 0.05f);
+    console.AdvanceFade(10.0f);
+    EXPECT_EQ(console.GetFadeTime(), 0.0f);
+    console.OnClusterLoad();
+    EXPECT_EQ(console.IsVisible(), 1u);
+    g_pCommandManager->ExecuteText("set console.show 0");
+}
+
 TEST_F(ConsoleTest, HistoryBrowsesBackAndWraps)
 {
     Enter("test.plain first");
