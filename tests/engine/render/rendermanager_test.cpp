@@ -129,7 +129,8 @@ TEST_F(PipelineRecorderTest, StepsStopAt128AndFromTheSelectedStepOnEachDrawsItsT
     EXPECT_EQ(Take(), (Lines{"bind Render pipeline texture -", "clear 1 00000000", "bind Temp1 -"}));
 }
 
-// The view lists a step's textures by slot, the last slot included, and only slots that hold one.
+// The view writes each step's name, shader, targets and counters, and its textures by slot, the last
+// slot included, and only slots that hold one.
 TEST_F(PipelineRecorderTest, TheViewNamesAStepsTexturesByTheirSlots)
 {
     struct TTextCanvas : TRecordingCanvasManager
@@ -145,14 +146,14 @@ TEST_F(PipelineRecorderTest, TheViewNamesAStepsTexturesByTheirSlots)
     shader.aTexture[2] = &sky;
     shader.aTexture[PIPELINE_TEXTURE_SLOTS - 1] = &last;
     g_PipelineRecorder.SetSelected(0);
+    for (u32 i = 0; i < RENDER_STATS_COUNT; ++i)
+        g_RenderStatsCurrent.aCounter[i] = i + 1;
     g_pRenderManager->RecordPipelineStep(TName("Step", true), &shader);
     g_pRenderManager->_RenderStatistics();
     g_pCanvasManager = saved;
-    Lines slots;
-    for (const std::string& text : canvas.aText)
-        if (text.rfind("(", 0) == 0)
-            slots.push_back(text);
-    EXPECT_EQ(slots, (Lines{"(2) Sky", "(21) Last"}));
+    EXPECT_EQ(canvas.aText,
+              (Lines{"Step :combine (default)", "rtt 7 batch 3 ver 1 fac 2", "   ", "dyn batch 6 ver 4 fac 5",
+                     "(2) Sky", "(21) Last", "VS 8 (const 9) PS 10 (const 11) tex 12"}));
 }
 
 } // namespace
