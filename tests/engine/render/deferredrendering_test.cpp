@@ -65,6 +65,42 @@ TEST_F(DeferredRenderingTest, TheLightBlockCarriesTheWorldToLightMatrixAndTheFif
     EXPECT_EQ(v[LIGHT_SETTINGS_SHADOW], 0.0f);
 }
 
+// A deferred frame: the G-buffer's targets cleared, the opaque scenes drawn with its shader, then
+// the "Alpha blend" queue into the A-buffer and the transparent G-buffer, each pass a step.
+TEST_F(DeferredRenderingTest, AFrameDrawsTheGBufferThenTheTransparentQueueInItsSteps)
+{
+    g_pShadowManager->SetEnabled(0);
+    Object(0.0f, 0.0f, 20.0f, 1.0f);
+    TRenderQueue alpha{};
+    alpha.m_Name = TName("Alpha blend", true);
+    scene.aRenderQueue[1] = &alpha;
+    scene.m_nQueueCount = 2;
+    Object(0.0f, 0.0f, 30.0f, 1.0f).SetQueue(&alpha);
+    g_PipelineRecorder.SetRecording(1);
+    g_PipelineRecorder.Reset();
+    g_pDeferredRendering->BeginFrame(DEVICE_CLEAR_TARGET, 0);
+    const Lines cleared = Take();
+    for (const u32 id : {RENDER_QUEUE_OPAQUE, RENDER_QUEUE_OPAQUE_LIGHTING, RENDER_QUEUE_TRANSPARENT})
+        g_pDeferredRendering->RenderQueue(&m_Viewport, id);
+    Lines steps;
+    for (u32 i = 0; i < g_PipelineRecorder.GetStepCount(); ++i)
+    {
+        TName step;
+        step.SetId(g_PipelineRecorder.GetStep(i).nStep);
+        steps.push_back(step.GetText());
+    }
+    g_PipelineRecorder.Reset();
+    g_PipelineRecorder.SetRecording(0);
+    EXPECT_EQ(cleared, (Lines{"bind Color .depthstencil", "begin", "clear 1 FF000000", "end",
+                              "bind Normal Temp1 - - -", "clear 1 00000000", "begin", "end",
+                              "bind Position -", "clear 1 00FFFFFF", "begin"}));
+    EXPECT_EQ(steps, (Lines{"G-Buffer create (opaque)", "A-Buffer create", "Alpha blend combine",
+                            "Opaque combine", "A-Buffer alpha combine 2", "G-Buffer create (transparent)"}));
+    // The opaque box once, the transparent one in the A-buffer and the transparent G-buffer.
+    EXPECT_EQ(Drawn(), Lines(3, "Shader_deferredrendering_gbuffer 0 0"));
+    m_aObject.back().RemoveFromQueue();
+}
+
 // A light's rectangle on a 1024 x 768 target through a plain projection: its sphere's reach, 1 %
 // wider, and two pixels more each way, held to the target's last row and column; a spot's is
 // narrowed on every side to its cone's pyramid.
