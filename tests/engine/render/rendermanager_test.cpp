@@ -38,6 +38,17 @@ TEST_F(RenderManagerTest, PipelinePassesFlipBetweenTheirTwoTargetsAndAKeptTarget
     g_pRenderManager->BeginPipelinePass(PIPELINE_KEEP_TARGET);
     EXPECT_EQ(g_pRenderManager->GetPingPongIndex(), 4);
     EXPECT_EQ(Take(), (Lines{"end", "bind Temp1 -", "begin", "end", "bind Temp1 -", "begin"}));
+    // A pass asking again for the target it has is not bound twice, unless another was bound between.
+    TRenderTarget* const temp3 = g_pRenderManager->GetPublishedTarget(6);
+    for (const bool between : {false, true})
+    {
+        g_pRenderManager->SetPassTarget(temp3, nullptr, nullptr, nullptr, PASS_REPEAT_MASK, 0);
+        if (between)
+            g_pRenderManager->BindTargetWithDepth(m_Device.Targets().Make("Between"), nullptr, 0, 0);
+        Take();
+        g_pRenderManager->SetPassTarget(temp3, nullptr, nullptr, nullptr, PASS_REPEAT_MASK, 0);
+        EXPECT_EQ(Take().size(), between ? 3u : 0u) << between;
+    }
     // The frame's end forgets its renderer and its last target: the next frame chooses again.
     Step(RENDER_STEP_FRAME_END);
     EXPECT_EQ(g_pRenderManager->GetActiveRenderer(), nullptr);
