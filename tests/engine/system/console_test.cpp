@@ -210,6 +210,14 @@ TEST_F(ConsoleTest, UpAndDownChooseACompletionInItsWindowAndTabTakesIt)
               (std::vector<i32>{count - 1, count - CONSOLE_COMPLETION_ROWS}));
     Press("Tab");
     EXPECT_STREQ(m_Console.GetInput(), candidates[count - 1].aText);
+    // A word nothing holds drops the choice: the list back, it starts at its top.
+    m_Console.HandleKey(KeyEvent("Esc"));
+    Keys(".");
+    Press("Down");
+    Keys("#");
+    Press("Backspace");
+    EXPECT_EQ((std::vector<i32>{m_Console.GetCandidateCount(), m_Console.GetSelectedRow()}),
+              (std::vector<i32>{count, 0}));
 }
 
 // The console's own commands: the version, the next key told and copied once after console.echo,

@@ -116,8 +116,8 @@ TEST_F(ResourceTest, AFailedLoadAnswersNotLoadedAndIsNotTriedAgainUntilUnloaded)
     EXPECT_FALSE(broken.IsLoaded());
     EXPECT_TRUE(Listed(broken));
     g_pResourceManager->UnloadAll();
-    EXPECT_EQ(RESOURCE_UNLOADED, broken.m_nState);
-    EXPECT_FALSE(Listed(broken));
+    EXPECT_EQ((std::vector<u32>{broken.m_nState, broken.m_nListIndex}),
+              (std::vector<u32>{RESOURCE_UNLOADED, RESOURCE_NOT_LISTED}));
     broken.bFail = false;
     EXPECT_EQ(0u, broken.Require());
     EXPECT_EQ(2, broken.nLoads);
