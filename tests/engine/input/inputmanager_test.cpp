@@ -132,6 +132,16 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     Input().UpdateManager(0.1f);
     EXPECT_EQ((std::vector<int>{int(below.nHasFocus), below.nUpdates}), (std::vector<int>{1, 2}));
 
+    // The layers in front of a holder take its group's input while one there wants and keeps it;
+    // its own layer does not.
+    EXPECT_EQ((std::vector<bool>{Input().IsFocusTakenBefore(&below), Input().IsFocusTakenBefore(&top)}),
+              (std::vector<bool>{false, false}));
+    top.m_nConsumes = 1;
+    EXPECT_EQ(
+        (std::vector<bool>{Input().IsFocusTakenBefore(&below), Input().IsFocusTakenBefore(&otherGroup)}),
+        (std::vector<bool>{true, false}));
+    top.m_nConsumes = 0;
+
     // A non-zero answer to the gain skips that frame's update.
     Input().RegisterInputFocus(&top, INPUT_FOCUS_NO_LAYER);
     TTestHolder shy(5, true, 1);
@@ -407,9 +417,13 @@ TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTriangle
         corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
     EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
                                          96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
-    // Hidden, or without its image, it draws nothing.
+    // Hidden, it neither moves nor draws; without its image it draws nothing.
     canvas.Clear();
     cursor.nFlags = INPUT_CURSOR_HIDDEN;
+    TestInput("AxisRight").fValue = 0.5f;
+    cursor.Move();
+    TestInput("AxisRight").fValue = 0.0f;
+    EXPECT_EQ(cursor.Position.x, 100.0f);
     cursor.Draw();
     cursor.nFlags = 0;
     cursor.pTexture = nullptr;
