@@ -225,8 +225,9 @@ TEST_F(ConsoleTest, UpAndDownChooseACompletionInItsWindowAndTabTakesIt)
 // a level loaded without viewports opens it.
 TEST_F(ConsoleTest, ItsCommandsTellTheVersionEchoTheNextKeyAndShowTheConsole)
 {
+    const u32 before = m_Console.GetLines().nCount;
     g_pCommandManager->ExecuteText("version;console.echo");
-    EXPECT_STREQ(m_Console.GetLines().Back(0), "version 2.0.1");
+    EXPECT_EQ(Printed(m_Console.GetLines().nCount - before), std::vector<std::string>{"version 2.0.1"});
     Press("F1", INPUT_KEY_CTRL);
     Press("F2");
     EXPECT_STREQ(m_Console.GetLines().Back(0), "   'ctrl+F1' (copied into clipboard)");
