@@ -401,7 +401,6 @@ void TDeferredRendering::_CreateRenderTargets()
         target = nullptr;
         ReleaseRenderTargets();
         m_nEnabled = 0;
-        ReleaseRenderTargets();
         return;
     }
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 
 u32 TResourceThreadLoad::s_nUndeliveredBytes = 0;
-u32 TResourceThreadLoad::s_nUnlockPendingBytes = 0;
 
 TCriticalSection& GlobalResourceLock()
 {
@@ -146,8 +145,6 @@ void TResourceThreadLoad::Run()
         m_Lock.Enter();
         const u32 size = RequestSize(request);
         s_nUndeliveredBytes += size;
-        if (request.nFlags & LOAD_UNLOCK_PAGES)
-            s_nUnlockPendingBytes += size;
         m_aDone.Add(request);
         m_Lock.Leave();
         GlobalResourceLock().Leave();
@@ -164,12 +161,9 @@ void TResourceThreadLoad::ProcessQueue()
         const u32 size = RequestSize(request);
         s_nUndeliveredBytes -= size;
         TRepository* repository = request.pResource->pRepository;
-        if ((request.nFlags & LOAD_UNLOCK_PAGES) && repository && repository->IsMapped())
-        {
-            s_nUnlockPendingBytes -= size;
-            if (request.nPosition < repository->GetImageSize())
-                PageUnlock(repository->GetImage() + request.nPosition, size);
-        }
+        if ((request.nFlags & LOAD_UNLOCK_PAGES) && repository && repository->IsMapped() &&
+            request.nPosition < repository->GetImageSize())
+            PageUnlock(repository->GetImage() + request.nPosition, size);
     }
     m_aDone.SetCount(0);
     m_Lock.Leave();
@@ -193,7 +187,6 @@ void TResourceThreadLoad::Clear()
     }
     ProcessQueue();
     s_nUndeliveredBytes = 0;
-    s_nUnlockPendingBytes = 0;
     GlobalResourceLock().Leave();
 }
 

@@ -82,7 +82,6 @@ private:
     u32 m_nTimedOutWaits;
 
     static u32 s_nUndeliveredBytes;
-    static u32 s_nUnlockPendingBytes;
 };
 
 // Taken by the loader around each read and by Clear.

@@ -72,10 +72,9 @@ TEST_F(InputManagerTest, ActionValuesFollowTheirInputs)
     TestInput("AxisLeft").fValue = 0.3f;
     TestInput("AxisRight").fValue = 0.7f;
     EXPECT_FLOAT_EQ(steer->GetValue(), 0.7f);
-    EXPECT_TRUE(steer->IsDown());
     TestInput("AxisRight").nFlags = TEST_RELEASED;
-    EXPECT_TRUE(steer->IsReleased());
-    EXPECT_FALSE(steer->IsPressed());
+    EXPECT_EQ((std::vector<bool>{steer->IsDown(), steer->IsReleased(), steer->IsPressed()}),
+              (std::vector<bool>{true, true, false}));
 
     u16 states[2] = {};
     EXPECT_TRUE(TInputBind::GetState(*steer, states, 6));
@@ -83,8 +82,8 @@ TEST_F(InputManagerTest, ActionValuesFollowTheirInputs)
 
     // A lone second input becomes the primary.
     Input().BindAction(steer, nullptr, &TestInput("AxisLeft"));
-    EXPECT_EQ(steer->pPrimary, &TestInput("AxisLeft"));
-    EXPECT_EQ(steer->pSecondary, nullptr);
+    EXPECT_EQ((std::vector<TInput*>{steer->pPrimary, steer->pSecondary}),
+              (std::vector<TInput*>{&TestInput("AxisLeft"), nullptr}));
     EXPECT_FLOAT_EQ(steer->GetValue(), 0.3f);
     Input().BindAction(steer, nullptr, nullptr);
     EXPECT_EQ(steer->GetValue(), 0.0f);
@@ -117,27 +116,31 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     // Alone, the layer-3 holder has focus.
     top.m_bWants = false;
     Input().UpdateManager(0.1f);
-    EXPECT_EQ(below.nHasFocus, 1u);
-    EXPECT_EQ(below.nUpdates, 1);
-    EXPECT_EQ(top.nHasFocus, 0u);
+    EXPECT_EQ((std::vector<int>{int(below.nHasFocus), below.nUpdates, int(top.nHasFocus)}),
+              (std::vector<int>{1, 1, 0}));
 
     // The layer-0 holder of the same group takes the input: the other loses focus and is not
     // updated; the other group goes on.
     top.m_bWants = true;
     Input().UpdateManager(0.1f);
-    EXPECT_EQ(top.nHasFocus, 1u);
-    EXPECT_EQ(top.nUpdates, 1);
-    EXPECT_EQ(below.nHasFocus, 0u);
-    EXPECT_EQ(below.nActive, 0u);
-    EXPECT_EQ(below.nLosses, 1);
-    EXPECT_EQ(below.nUpdates, 1);
-    EXPECT_EQ(otherGroup.nUpdates, 2);
+    EXPECT_EQ((std::vector<int>{int(top.nHasFocus), top.nUpdates, int(below.nHasFocus), int(below.nActive),
+                                below.nLosses, below.nUpdates, otherGroup.nUpdates}),
+              (std::vector<int>{1, 1, 0, 0, 1, 1, 2}));
 
     // A holder that lets the input through blocks nothing.
     top.m_nConsumes = 0;
     Input().UpdateManager(0.1f);
-    EXPECT_EQ(below.nHasFocus, 1u);
-    EXPECT_EQ(below.nUpdates, 2);
+    EXPECT_EQ((std::vector<int>{int(below.nHasFocus), below.nUpdates}), (std::vector<int>{1, 2}));
+
+    // The layers in front of a holder take its group's input while one there wants and keeps it;
+    // its own layer does not.
+    EXPECT_EQ((std::vector<bool>{Input().IsFocusTakenBefore(&below), Input().IsFocusTakenBefore(&top)}),
+              (std::vector<bool>{false, false}));
+    top.m_nConsumes = 1;
+    EXPECT_EQ(
+        (std::vector<bool>{Input().IsFocusTakenBefore(&below), Input().IsFocusTakenBefore(&otherGroup)}),
+        (std::vector<bool>{true, false}));
+    top.m_nConsumes = 0;
 
     // A non-zero answer to the gain skips that frame's update.
     Input().RegisterInputFocus(&top, INPUT_FOCUS_NO_LAYER);
@@ -146,8 +149,7 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     Input().RegisterInputFocus(&shy, 7);
     Input().UpdateManager(0.1f);
     Input().UpdateManager(0.1f);
-    EXPECT_EQ(shy.nGains, 1);
-    EXPECT_EQ(shy.nUpdates, 1);
+    EXPECT_EQ((std::vector<int>{shy.nGains, shy.nUpdates}), (std::vector<int>{1, 1}));
 
     for (TTestHolder* holder : {&below, &otherGroup, &shy})
         Input().RegisterInputFocus(holder, INPUT_FOCUS_NO_LAYER);
@@ -156,8 +158,8 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     std::deque<TTestHolder> many;
     for (u32 i = 0; i <= INPUT_FOCUS_LAYER_SIZE; ++i)
         Input().RegisterInputFocus(&many.emplace_back(1, true, 0), 4);
-    EXPECT_EQ(many[INPUT_FOCUS_LAYER_SIZE - 1].nLayer, 4u);
-    EXPECT_EQ(many.back().nLayer, INPUT_FOCUS_NO_LAYER);
+    EXPECT_EQ((std::vector<u32>{many[INPUT_FOCUS_LAYER_SIZE - 1].nLayer, many.back().nLayer}),
+              (std::vector<u32>{4u, INPUT_FOCUS_NO_LAYER}));
     EXPECT_TRUE(Logged("layer 4 is full (max 32)"));
     for (TTestHolder& holder : many)
         Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
@@ -232,8 +234,8 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     EXPECT_EQ(Input().GetBindingCount(), Input().GetActionCount());
     Input().BindAction(fire, nullptr, nullptr);
     Input().OnClusterLoad();
-    EXPECT_EQ(fire->pPrimary, &TestInput("mbLeftButton"));
-    EXPECT_EQ(fire->pSecondary, &TestInput("Enter"));
+    EXPECT_EQ((std::vector<TInput*>{fire->pPrimary, fire->pSecondary}),
+              (std::vector<TInput*>{&TestInput("mbLeftButton"), &TestInput("Enter")}));
     // Binds made before a repository load bind the loaded actions.
     Input().BindAction(Action("menuselect"), &TestInput("Enter"), nullptr);
     Input().OnRepositoryLoad("level");
@@ -248,10 +250,10 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     cursors[1].Name = TName("hand", true);
     g_pCluster->GetSlot(INPUT_CURSOR_TYPE_ID).SetArray(cursors, 2);
     Input().OnClusterLoad();
-    EXPECT_EQ(loaded[0].pPrimary, &TestInput("Enter"));
+    EXPECT_EQ((std::vector<void*>{loaded[0].pPrimary, Input().FindAction(TName("menuselect")),
+                                  Input().FindCursor(TName("hand"))}),
+              (std::vector<void*>{&TestInput("Enter"), &loaded[0], &cursors[1]}));
     EXPECT_EQ(Input().GetActionCount(), 1u);
-    EXPECT_EQ(Input().FindAction(TName("menuselect")), &loaded[0]);
-    EXPECT_EQ(Input().FindCursor(TName("hand")), &cursors[1]);
     g_pCluster->ClearArrays();
     // With no actions left, a further load keeps the table.
     Input().OnRepositoryLoad("level");
@@ -276,7 +278,6 @@ TEST_F(InputManagerTest, AnImageOfTheManagerCarriesItsActions)
     image.Seek(0, STREAM_SEEK_SET);
     ASSERT_EQ(0, g_pCluster->LoadFromStream(image));
     EXPECT_EQ(Input().GetActionCount(), count);
-    ASSERT_NE(Input().FindAction(TName("two")), nullptr);
     EXPECT_EQ(Input().FindAction(TName("two")), Input().GetAction(count - 1));
     g_pCluster->Clear();
 }
@@ -416,9 +417,13 @@ TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTriangle
         corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
     EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
                                          96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
-    // Hidden, or without its image, it draws nothing.
+    // Hidden, it neither moves nor draws; without its image it draws nothing.
     canvas.Clear();
     cursor.nFlags = INPUT_CURSOR_HIDDEN;
+    TestInput("AxisRight").fValue = 0.5f;
+    cursor.Move();
+    TestInput("AxisRight").fValue = 0.0f;
+    EXPECT_EQ(cursor.Position.x, 100.0f);
     cursor.Draw();
     cursor.nFlags = 0;
     cursor.pTexture = nullptr;

@@ -53,15 +53,12 @@ public:
         return 0;
     }
     void FinalizeDriver() override {}
-    void UpdateDriver() override { ++nUpdates; }
+    void UpdateDriver() override {}
     void Reset() override { ++nResets; }
-
-    u32 GetCapture() const { return m_nCapture; }
 
     std::deque<TTestInput> inputs{TTestInput("Space"),        TTestInput("Q"),        TTestInput("Z"),
                                   TTestInput("F1"),           TTestInput("AxisLeft"), TTestInput("AxisRight"),
                                   TTestInput("mbLeftButton"), TTestInput("Enter")};
-    int nUpdates = 0;
     int nResets = 0;
 };
 

@@ -21,20 +21,6 @@ std::u16string TextOf(TLanguageFile& file, const char* name)
 }
 } // namespace
 
-TEST(LanguageFile, BothVersionsRead)
-{
-    TLanguageFile file;
-    ASSERT_EQ(Parse(file, LanguageImage(1001, "English", "en", {{"hello", u"Hello"}, {"bye", u"Good bye"}})),
-              LANGUAGE_LOADED);
-    EXPECT_EQ(TextOf(file, "bye"), u"Good bye");
-
-    // Version 1000 has no code: the first three letters of the name, lower case.
-    ASSERT_EQ(Parse(file, LanguageImage(1000, "Deutsch", "", {{"hello", u"Hallo \u00e4"}})), LANGUAGE_LOADED);
-    EXPECT_STREQ(file.GetName(), "Deutsch");
-    EXPECT_STREQ(file.GetCode(), "deu");
-    EXPECT_EQ(TextOf(file, "hello"), u"Hallo \u00e4");
-}
-
 TEST(LanguageFile, DamagedFilesAreRefused)
 {
     TLanguageFile file;

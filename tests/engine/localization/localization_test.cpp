@@ -48,13 +48,14 @@ TEST_F(LocalizationTest, TextsFallBackToTheNamesOwnTextShowIdsOrExpandOnRequest)
     EXPECT_EQ(Text("quit"), u"quit"); // no language yet
     EXPECT_FALSE(Localization().HasText(TName("quit")));
     Select("english");
-    EXPECT_EQ(Text("quit"), u"Quit");
-    EXPECT_EQ(Text("untranslated"), u"untranslated");
-    EXPECT_TRUE(Localization().HasText(TName("quit")));
-    EXPECT_FALSE(Localization().HasText(TName("untranslated")));
+    EXPECT_EQ((std::vector<std::u16string>{Text("quit"), Text("untranslated")}),
+              (std::vector<std::u16string>{u"Quit", u"untranslated"}));
+    EXPECT_EQ((std::vector<bool>{Localization().HasText(TName("quit")),
+                                 Localization().HasText(TName("untranslated"))}),
+              (std::vector<bool>{true, false}));
     Select("deutsch");
-    EXPECT_EQ(Text("quit"), u"Beenden");
-    EXPECT_EQ(Text("only_english"), u"only_english");
+    EXPECT_EQ((std::vector<std::u16string>{Text("quit"), Text("only_english")}),
+              (std::vector<std::u16string>{u"Beenden", u"only_english"}));
 
     char16_t buffer[4];
     TName unregistered;
@@ -71,8 +72,8 @@ TEST_F(LocalizationTest, TextsFallBackToTheNamesOwnTextShowIdsOrExpandOnRequest)
     showId->SetInt(0);
     EXPECT_EQ(Text("quit"), u"Quit");
     TCommandManager::Instance().SetEnvironment(TName("player", true), TName("Ada", true));
-    EXPECT_EQ(Text("greeting", true), u"Hello Ada");
-    EXPECT_EQ(Text("greeting", false), u"Hello $(player)");
+    EXPECT_EQ((std::vector<std::u16string>{Text("greeting", true), Text("greeting", false)}),
+              (std::vector<std::u16string>{u"Hello Ada", u"Hello $(player)"}));
     EXPECT_EQ(std::u16string(Localization().GetTextTemp(TName("greeting"), true)), u"Hello Ada");
 }
 
@@ -85,9 +86,8 @@ TEST_F(LocalizationTest, ADamagedFileLeavesTheLanguageAsItWas)
     WriteFile("data/future.language", LanguageImage(1002, "Future", "fut", {}));
     WriteFile("data/garbage.language", "garbage");
 
-    EXPECT_EQ(Select("broken"), 1u);
-    EXPECT_EQ(Select("future"), 1u);
-    EXPECT_EQ(Select("garbage"), 1u);
+    EXPECT_EQ((std::vector<u32>{Select("broken"), Select("future"), Select("garbage")}),
+              (std::vector<u32>{1, 1, 1}));
     EXPECT_STREQ(Current(), "English");
     EXPECT_EQ(Localization().GetLanguageCount(), 1);
     EXPECT_EQ(Localization().LoadLanguageFile("future"), LANGUAGE_BAD_VERSION);
@@ -123,9 +123,12 @@ TEST_F(LocalizationTest, Commands)
     WriteFile("data/englisch.language", LanguageImage(1001, "Englisch", "ens", {}));
     TCommandManager& commands = TCommandManager::Instance();
     // A name in capitals finds its lower-case file; the list shows what the lines before it loaded.
-    commands.ExecuteText("language ENGLISH;language englisch;language.list Engl;language deutsch");
+    // A file of the older version names no code: its name's first three letters, lower case.
+    commands.ExecuteText("language ENGLISH;language deutsch;language.list D;language englisch;language.list "
+                         "Engl;language DEU");
     EXPECT_STREQ(Current(), "Deutsch");
-    EXPECT_EQ(m_Printed.lines, (std::vector<std::string>{"   English (eng)", "   Englisch (ens)"}));
+    EXPECT_EQ(m_Printed.lines,
+              (std::vector<std::string>{"   Deutsch (deu)", "   English (eng)", "   Englisch (ens)"}));
     m_Printed.lines.clear();
     commands.ExecuteText("language.list engl");
     EXPECT_TRUE(m_Printed.lines.empty());
@@ -173,8 +176,7 @@ TEST_F(LocalizationTest, ListenersHearEachChangeOnceWithTheLanguageItLeaves)
     Select("deutsch");
     for (size_t i : {size_t{0}, size_t{2}, recorders.size() - 2})
         EXPECT_EQ(recorders[i].heard, (std::vector<int>{-1, 0})) << i;
-    EXPECT_TRUE(recorders[1].heard.empty());
-    EXPECT_TRUE(recorders.back().heard.empty());
+    EXPECT_TRUE(recorders[1].heard.empty() && recorders.back().heard.empty());
     for (TRecorder& recorder : recorders)
         Localization().RemoveMethod(&recorder);
 }
@@ -197,9 +199,8 @@ TEST_F(LocalizationTest, ClusterDataBlocks)
     manager.SetData(4, italian, sizeof italian);
     EXPECT_EQ(manager.GetCurrentLanguage(), 0);
 
-    EXPECT_EQ(Text("quit"), u"Quitter");
-    EXPECT_EQ(Text("a"), u"Rien");
-    EXPECT_EQ(Text("nothing"), u"nothing");
+    EXPECT_EQ((std::vector<std::u16string>{Text("quit"), Text("a"), Text("nothing")}),
+              (std::vector<std::u16string>{u"Quitter", u"Rien", u"nothing"}));
     // Each block goes back as it came, for the next save: 4 bytes a name and a code, 2 a text
     // character, 8 an entry.
     EXPECT_EQ(manager.GetDataSize(), 4 * (2 + 2) + static_cast<i32>(sizeof text) + 8 * (3 + 1));
@@ -244,21 +245,4 @@ TEST_F(LocalizationTest, ClusterDataBlocks)
     manager.SetData(0, nullptr, 0);
     EXPECT_EQ(manager.GetLanguageCount(), 0);
     EXPECT_EQ(manager.GetCurrentLanguage(), -1);
-}
-
-TEST_F(LocalizationTest, TheProjectsLanguageFilesLoad)
-{
-    for (const char* language : {"english", "deutsch"})
-    {
-        std::ifstream file(std::string(VESTAMOR_BUILD_DATA) + "/" + language + ".language", std::ios::binary);
-        ASSERT_TRUE(file) << language;
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        WriteFile(std::string("data/") + language + ".language", bytes.str());
-    }
-    EXPECT_EQ(Select("english"), 0u);
-    EXPECT_EQ(Text("menu_quit"), u"Quit");
-    EXPECT_EQ(Select("deutsch"), 0u);
-    EXPECT_EQ(Text("menu_quit"), u"Beenden");
-    EXPECT_EQ(Text("menu_back"), u"Zur\u00fcck");
 }

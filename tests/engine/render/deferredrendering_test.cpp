@@ -19,13 +19,13 @@ TEST_F(DeferredRenderingTest, EachRefusalOfTheDeviceIsLoggedAndClearsEnabled)
     EXPECT_FALSE(Logged("does not support pixel shader 3"));
     EXPECT_TRUE(Logged("TDeferredRendering::CheckSupport(): disabled (device floating point RT capabilities are "
                        "inadequate)"));
-    EXPECT_EQ(g_pDeferredRendering->m_nSupported, 0u);
-    EXPECT_EQ(g_pDeferredRendering->m_nEnabled, 0u);
+    EXPECT_EQ((std::vector<u32>{g_pDeferredRendering->m_nSupported, g_pDeferredRendering->m_nEnabled}),
+              (std::vector<u32>{0, 0}));
     EXPECT_EQ(g_pRenderManager->_SelectRenderer(nullptr), g_pForwardRendering);
 
     g_pDeferredRendering->CheckSupport(TRendererCaps{1, 2000, 0});
-    EXPECT_TRUE(Logged("disabled (device does not support 4 MRT)"));
-    EXPECT_TRUE(Logged("disabled (device does not support pixel shader 3)"));
+    EXPECT_TRUE(Logged("disabled (device does not support 4 MRT)") &&
+                Logged("disabled (device does not support pixel shader 3)"));
 
     g_pDeferredRendering->m_nEnabled = 1;
     g_pDeferredRendering->CheckSupport(TRendererCaps{4, 3000, 1});
@@ -63,6 +63,42 @@ TEST_F(DeferredRenderingTest, TheLightBlockCarriesTheWorldToLightMatrixAndTheFif
     m_aLight.back().m_aShadow[0] = 0.7f;
     Lights();
     EXPECT_EQ(v[LIGHT_SETTINGS_SHADOW], 0.0f);
+}
+
+// A deferred frame: the G-buffer's targets cleared, the opaque scenes drawn with its shader, then
+// the "Alpha blend" queue into the A-buffer and the transparent G-buffer, each pass a step.
+TEST_F(DeferredRenderingTest, AFrameDrawsTheGBufferThenTheTransparentQueueInItsSteps)
+{
+    g_pShadowManager->SetEnabled(0);
+    Object(0.0f, 0.0f, 20.0f, 1.0f);
+    TRenderQueue alpha{};
+    alpha.m_Name = TName("Alpha blend", true);
+    scene.aRenderQueue[1] = &alpha;
+    scene.m_nQueueCount = 2;
+    Object(0.0f, 0.0f, 30.0f, 1.0f).SetQueue(&alpha);
+    g_PipelineRecorder.SetRecording(1);
+    g_PipelineRecorder.Reset();
+    g_pDeferredRendering->BeginFrame(DEVICE_CLEAR_TARGET, 0);
+    const Lines cleared = Take();
+    for (const u32 id : {RENDER_QUEUE_OPAQUE, RENDER_QUEUE_OPAQUE_LIGHTING, RENDER_QUEUE_TRANSPARENT})
+        g_pDeferredRendering->RenderQueue(&m_Viewport, id);
+    Lines steps;
+    for (u32 i = 0; i < g_PipelineRecorder.GetStepCount(); ++i)
+    {
+        TName step;
+        step.SetId(g_PipelineRecorder.GetStep(i).nStep);
+        steps.push_back(step.GetText());
+    }
+    g_PipelineRecorder.Reset();
+    g_PipelineRecorder.SetRecording(0);
+    EXPECT_EQ(cleared, (Lines{"bind Color .depthstencil", "begin", "clear 1 FF000000", "end",
+                              "bind Normal Temp1 - - -", "clear 1 00000000", "begin", "end",
+                              "bind Position -", "clear 1 00FFFFFF", "begin"}));
+    EXPECT_EQ(steps, (Lines{"G-Buffer create (opaque)", "A-Buffer create", "Alpha blend combine",
+                            "Opaque combine", "A-Buffer alpha combine 2", "G-Buffer create (transparent)"}));
+    // The opaque box once, the transparent one in the A-buffer and the transparent G-buffer.
+    EXPECT_EQ(Drawn(), Lines(3, "Shader_deferredrendering_gbuffer 0 0"));
+    m_aObject.back().RemoveFromQueue();
 }
 
 // A light's rectangle on a 1024 x 768 target through a plain projection: its sphere's reach, 1 %

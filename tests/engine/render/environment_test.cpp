@@ -84,11 +84,10 @@ TEST_F(EnvironmentTest, DamagedZonesAreNamedOnceAndNeitherCrashNorReachTooFar)
     EXPECT_TRUE(Logged("environment 2 ('') has a negative fade range: it is never chosen"));
     EXPECT_TRUE(Logged("environment 3 ('') has no texture: it reflects nothing"));
     // A negative radius starts the zone at its centre.
-    EXPECT_EQ(At(100.0f).pA, &m_Local);
     EXPECT_FLOAT_EQ(At(110.0f).fFactor, 0.5f);
-    EXPECT_EQ(At(-100.0f).pA, &m_Global);
     // Inside the textureless zone: no reflection from it.
-    EXPECT_EQ(At(300.0f).pA, nullptr);
+    EXPECT_EQ((std::vector<TTexture*>{At(100.0f).pA, At(-100.0f).pA, At(300.0f).pA}),
+              (std::vector<TTexture*>{&m_Local, &m_Global, nullptr}));
 }
 
 } // namespace

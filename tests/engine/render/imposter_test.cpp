@@ -97,10 +97,9 @@ TEST_F(ImposterTest, VertexPacksPositionAnglesSizeDataAndColourClampingFarValues
     far.aRow[3] = TVector(4000.0f, -4000.0f, 3276.7f, 1.0f);
     g_pImposterManager->QueueDraw(&data, far, s_White, 1.0f);
     const TImposterVertex& clamped = g_pImposterManager->GetRecord(2).aVertex[0];
-    EXPECT_EQ(32767, clamped.aPosition[0]);
-    EXPECT_EQ(-32768, clamped.aPosition[1]);
+    EXPECT_EQ((std::vector<int>{clamped.aPosition[0], clamped.aPosition[1], clamped.nSize}),
+              (std::vector<int>{32767, -32768, 255}));
     EXPECT_GE(clamped.aPosition[2], 32766);
-    EXPECT_EQ(255, clamped.nSize);
 }
 
 TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
@@ -127,12 +126,12 @@ TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
     g_pImposterManager->DrawImposters();
     // 2,000 records in one lock of 12,000 vertices, then every batch but the empty one, all
     // in one draw.
-    ASSERT_EQ(1u + IMPOSTER_BATCH_CAPACITY - 1, s_Mesh.aLocked.size());
-    EXPECT_EQ(12000u, s_Mesh.aLocked[0]);
-    EXPECT_EQ(6u, s_Mesh.aLocked[1]);
+    std::vector<u32> locked(IMPOSTER_BATCH_CAPACITY, 6);
+    locked[0] = 12000;
+    EXPECT_EQ(locked, s_Mesh.aLocked);
     EXPECT_EQ((std::vector<u32>{12000 + 6 * (IMPOSTER_BATCH_CAPACITY - 1)}), s_Mesh.aDrawn);
-    EXPECT_EQ(0u, g_pImposterManager->GetDrawCount());
-    EXPECT_EQ(0u, g_pImposterManager->GetBatchCount());
+    EXPECT_EQ((std::vector<u32>{0, 0}),
+              (std::vector<u32>{g_pImposterManager->GetDrawCount(), g_pImposterManager->GetBatchCount()}));
 }
 
 // The settings are the one 32-byte data block: another size is refused, and a state image of the
@@ -157,7 +156,8 @@ TEST_F(ImposterTest, TheSettingsBlockKeepsItsSizeAndTravelsInAStateImage)
     g_pImposterManager->SetData(0, &kept, sizeof kept);
     image.Seek(0, STREAM_SEEK_SET);
     ASSERT_EQ(0, g_pCluster->LoadFromStream(image));
-    EXPECT_FLOAT_EQ(1234.0f, g_pImposterManager->GetSettings().fFadeStart);
-    EXPECT_FLOAT_EQ(4000.0f, g_pImposterManager->GetSettings().fFadeEnd);
+    EXPECT_EQ((std::vector<f32>{1234.0f, 4000.0f}),
+              (std::vector<f32>{g_pImposterManager->GetSettings().fFadeStart,
+                                g_pImposterManager->GetSettings().fFadeEnd}));
     g_pImposterManager->SetData(0, &kept, sizeof kept);
 }

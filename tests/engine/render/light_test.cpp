@@ -53,14 +53,16 @@ TEST_F(LightTest, NodesCountTheirLightsInTheSetAndInTheTotalsWhileTheSetIsOnAndR
         node.Enable(0, 0);
         node.Enable(1, 0);
     };
+    // In the set and the totals, as the node and the set go on and off.
+    const auto spots = [&] {
+        return std::vector<i32>{i32(set.m_aLightCount[LIGHT_SPOT]), Total(LIGHT_SPOT)};
+    };
     cycle();
-    EXPECT_EQ(set.m_aLightCount[LIGHT_SPOT], 1u);
-    EXPECT_EQ(Total(LIGHT_SPOT), 0); // the set is off
+    EXPECT_EQ(spots(), (std::vector<i32>{1, 0}));
     set.Enable();
-    EXPECT_EQ(Total(LIGHT_SPOT), 1);
+    EXPECT_EQ(spots(), (std::vector<i32>{1, 1}));
     node.Enable(0, 0);
-    EXPECT_EQ(set.m_aLightCount[LIGHT_SPOT], 0u);
-    EXPECT_EQ(Total(LIGHT_SPOT), 0);
+    EXPECT_EQ(spots(), (std::vector<i32>{0, 0}));
     // Type 6, an unknown type and a negative range never count.
     for (const auto& [type, range] : {std::pair{LIGHT_UNCOUNTED, 1.0f}, {9, 1.0f}, {LIGHT_POINT, -1.0f}})
     {
@@ -75,7 +77,7 @@ TEST_F(LightTest, NodesCountTheirLightsInTheSetAndInTheTotalsWhileTheSetIsOnAndR
     light.m_nType = LIGHT_SPOT;
     light.pLightSet = nullptr;
     node.Enable(1, 0);
-    EXPECT_EQ(Total(LIGHT_SPOT), 0);
+    EXPECT_EQ(spots(), (std::vector<i32>{0, 0}));
     EXPECT_EQ(light.IsOn(), 1u);
     node.Enable(0, 0);
     EXPECT_EQ(light.IsOn(), 0u);
@@ -85,16 +87,16 @@ TEST_F(LightTest, CountsThatWouldGoBelowZeroStayAtZeroAfterALogLine)
 {
     set.Enable();
     node.Enable(0, 0); // enabled in stored data without being counted
-    EXPECT_EQ(set.m_aLightCount[LIGHT_SPOT], 0u);
-    EXPECT_EQ(Total(LIGHT_SPOT), 0);
+    EXPECT_EQ((std::vector<i32>{i32(set.m_aLightCount[LIGHT_SPOT]), Total(LIGHT_SPOT)}),
+              (std::vector<i32>{0, 0}));
     EXPECT_TRUE(Logged("light set count of type 3 would go below 0"));
     // Counted in its set but not in the totals (the set marked on in stored data).
     node.Enable(1, 0);
     const i32 zero[LIGHT_TYPE_COUNT] = {};
     g_pLightManager->SetData(0, zero, sizeof zero);
     node.Enable(0, 0);
-    EXPECT_EQ(set.m_aLightCount[LIGHT_SPOT], 0u);
-    EXPECT_EQ(Total(LIGHT_SPOT), 0);
+    EXPECT_EQ((std::vector<i32>{i32(set.m_aLightCount[LIGHT_SPOT]), Total(LIGHT_SPOT)}),
+              (std::vector<i32>{0, 0}));
     EXPECT_TRUE(Logged("light total of type 3 would go below 0"));
     // A set on in stored data, its counts never added, switched off by an exclusive one.
     other.m_aLightCount[LIGHT_POINT] = 5;
@@ -113,8 +115,8 @@ TEST_F(LightTest, TheTotalsAreOneBlockOf24BytesAndDamagedBlocksAreRefused)
     void* data = nullptr;
     i32 size = 0;
     EXPECT_EQ(g_pLightManager->GetData(0, data, size), 0);
-    EXPECT_EQ(size, 24);
-    EXPECT_EQ(std::memcmp(data, stored, sizeof stored), 0);
+    EXPECT_EQ(std::vector<i32>(static_cast<i32*>(data), static_cast<i32*>(data) + size / 4),
+              std::vector<i32>(stored, stored + 6));
     // A block of another size leaves the totals as they were.
     EXPECT_EQ(g_pLightManager->SetData(0, stored, 20), 1);
     EXPECT_EQ(g_pLightManager->SetData(0, stored, 28), 1);
@@ -122,8 +124,7 @@ TEST_F(LightTest, TheTotalsAreOneBlockOf24BytesAndDamagedBlocksAreRefused)
     // 0 is the last total taken, -1 the first refused.
     const i32 negative[LIGHT_TYPE_COUNT] = {0, -1, 0, 0, 0, 0};
     EXPECT_EQ(g_pLightManager->SetData(0, negative, sizeof negative), 0);
-    EXPECT_EQ(Total(LIGHT_DIRECTIONAL), 0);
-    EXPECT_EQ(Total(LIGHT_AMBIENT), 0);
+    EXPECT_EQ((std::vector<i32>{Total(LIGHT_DIRECTIONAL), Total(LIGHT_AMBIENT)}), (std::vector<i32>{0, 0}));
     EXPECT_TRUE(Logged("stored light total of type 1 is -1: taken as 0"));
     EXPECT_FALSE(Logged("stored light total of type 0"));
 }

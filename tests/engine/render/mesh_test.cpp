@@ -204,9 +204,10 @@ TEST_F(MeshTest, TextureAnimatedMeshesJoinTheUpdateWhileEnabledOnceEachAndLeaveW
     EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1], &scrolling[2]}), listed());
     manager.AnimateTextures(0.5f);
     manager.AnimateTextures(0.5f);
-    EXPECT_FLOAT_EQ(1.0f, scrolling[0].m_TextureAnimation.m_Matrix.aRow[3].x);
-    EXPECT_FLOAT_EQ(0.0f, scrolling[2].m_TextureAnimation.m_Matrix.aRow[3].x);
-    EXPECT_FLOAT_EQ(0.0f, scrolling[3].m_TextureAnimation.m_Matrix.aRow[3].x);
+    std::vector<f32> offsets;
+    for (const TMesh& m : scrolling)
+        offsets.push_back(m.m_TextureAnimation.m_Matrix.aRow[3].x);
+    EXPECT_EQ(offsets, (std::vector<f32>{1.0f, 1.0f, 0.0f, 0.0f}));
     EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1]}), listed());
     EXPECT_EQ(&scrolling[1], manager.GetLastAnimated());
     nodes[1].Enable(0, 0);

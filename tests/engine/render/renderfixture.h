@@ -32,36 +32,19 @@ public:
     void Apply() override {}
 };
 
-// A renderer that draws through pipeline targets (or not) and writes what it is asked.
+// A renderer that draws through pipeline targets (or not), drawing nothing itself.
 class TTestRenderer : public TRenderer
 {
 public:
-    TTestRenderer(const char* name, u32 flags, u32 index, TJournal& journal)
-        : TRenderer(name, flags, index), m_Journal(journal)
-    {
-    }
+    using TRenderer::TRenderer;
     void CheckSupport(const TRendererCaps&) override {}
-    i32 Initialize() override
-    {
-        m_Journal.push_back(std::string(m_Name.GetText()) + " initialize");
-        return 0;
-    }
+    i32 Initialize() override { return 0; }
     void ReleaseRenderTargets() override {}
     void CreateRenderTargets() override {}
-    void PublishTargets() override { m_Journal.push_back(std::string(m_Name.GetText()) + " publish"); }
-    void EndFrame() override { m_Journal.push_back(std::string(m_Name.GetText()) + " end frame"); }
-    void BeginFrame(u32 flags, u32 colour) override
-    {
-        m_Journal.push_back(std::string(m_Name.GetText()) + " begin frame " + std::to_string(flags) + " " +
-                            std::to_string(colour));
-    }
-    void RenderQueue(TRenderPass* pass, u32 id) override
-    {
-        m_Journal.push_back(std::string(m_Name.GetText()) + " queue " + std::to_string(id) + (pass ? " pass" : ""));
-    }
-
-private:
-    TJournal& m_Journal;
+    void PublishTargets() override {}
+    void EndFrame() override {}
+    void BeginFrame(u32, u32) override {}
+    void RenderQueue(TRenderPass*, u32) override {}
 };
 
 class RenderTest : public ::testing::Test

@@ -16,7 +16,7 @@ protected:
         g_pRenderManager->SetPingPong(4, 5);
     }
     static constexpr const char* kTargetName[3] = {"Temp1", "Temp2", "Temp3"};
-    TTestRenderer m_Pipeline{"TPipeline", RENDERER_PIPELINE_TARGETS, RENDERER_PREFERRED, m_Device.journal};
+    TTestRenderer m_Pipeline{"TPipeline", RENDERER_PIPELINE_TARGETS, RENDERER_PREFERRED};
 };
 
 TEST_F(RenderManagerTest, PipelinePassesFlipBetweenTheirTwoTargetsAndAKeptTargetStartsAtTheFirst)
@@ -38,6 +38,17 @@ TEST_F(RenderManagerTest, PipelinePassesFlipBetweenTheirTwoTargetsAndAKeptTarget
     g_pRenderManager->BeginPipelinePass(PIPELINE_KEEP_TARGET);
     EXPECT_EQ(g_pRenderManager->GetPingPongIndex(), 4);
     EXPECT_EQ(Take(), (Lines{"end", "bind Temp1 -", "begin", "end", "bind Temp1 -", "begin"}));
+    // A pass asking again for the target it has is not bound twice, unless another was bound between.
+    TRenderTarget* const temp3 = g_pRenderManager->GetPublishedTarget(6);
+    for (const bool between : {false, true})
+    {
+        g_pRenderManager->SetPassTarget(temp3, nullptr, nullptr, nullptr, PASS_REPEAT_MASK, 0);
+        if (between)
+            g_pRenderManager->BindTargetWithDepth(m_Device.Targets().Make("Between"), nullptr, 0, 0);
+        Take();
+        g_pRenderManager->SetPassTarget(temp3, nullptr, nullptr, nullptr, PASS_REPEAT_MASK, 0);
+        EXPECT_EQ(Take().size(), between ? 3u : 0u) << between;
+    }
     // The frame's end forgets its renderer and its last target: the next frame chooses again.
     Step(RENDER_STEP_FRAME_END);
     EXPECT_EQ(g_pRenderManager->GetActiveRenderer(), nullptr);
@@ -129,7 +140,8 @@ TEST_F(PipelineRecorderTest, StepsStopAt128AndFromTheSelectedStepOnEachDrawsItsT
     EXPECT_EQ(Take(), (Lines{"bind Render pipeline texture -", "clear 1 00000000", "bind Temp1 -"}));
 }
 
-// The view lists a step's textures by slot, the last slot included, and only slots that hold one.
+// The view writes each step's name, shader, targets and counters, and its textures by slot, the last
+// slot included, and only slots that hold one.
 TEST_F(PipelineRecorderTest, TheViewNamesAStepsTexturesByTheirSlots)
 {
     struct TTextCanvas : TRecordingCanvasManager
@@ -145,14 +157,14 @@ TEST_F(PipelineRecorderTest, TheViewNamesAStepsTexturesByTheirSlots)
     shader.aTexture[2] = &sky;
     shader.aTexture[PIPELINE_TEXTURE_SLOTS - 1] = &last;
     g_PipelineRecorder.SetSelected(0);
+    for (u32 i = 0; i < RENDER_STATS_COUNT; ++i)
+        g_RenderStatsCurrent.aCounter[i] = i + 1;
     g_pRenderManager->RecordPipelineStep(TName("Step", true), &shader);
     g_pRenderManager->_RenderStatistics();
     g_pCanvasManager = saved;
-    Lines slots;
-    for (const std::string& text : canvas.aText)
-        if (text.rfind("(", 0) == 0)
-            slots.push_back(text);
-    EXPECT_EQ(slots, (Lines{"(2) Sky", "(21) Last"}));
+    EXPECT_EQ(canvas.aText,
+              (Lines{"Step :combine (default)", "rtt 7 batch 3 ver 1 fac 2", "   ", "dyn batch 6 ver 4 fac 5",
+                     "(2) Sky", "(21) Last", "VS 8 (const 9) PS 10 (const 11) tex 12"}));
 }
 
 } // namespace

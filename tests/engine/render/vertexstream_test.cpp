@@ -57,12 +57,11 @@ TEST(VertexStream, WritesFillTheBufferDrawItWhenFullAndBreakAtAShaderChange)
     stream.Switch(second);
     stream.Write(words + 8, 2);
     stream.Flush();
-    EXPECT_EQ(0u, stream.GetWritten());
     EXPECT_EQ((std::vector<std::vector<u32>>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 1}, {9, 10}}), mesh.aBatch);
     EXPECT_EQ((std::vector<TShader*>{first, first, first, second}), mesh.aShader);
     EXPECT_EQ((std::vector<u32>{4, 4, 4, 4}), mesh.aLocked);
-    EXPECT_EQ(13u, stream.GetDrawnVertices());
-    EXPECT_EQ(4u, stream.GetBatches());
+    EXPECT_EQ((std::vector<u32>{0, 13, 4}),
+              (std::vector<u32>{stream.GetWritten(), stream.GetDrawnVertices(), stream.GetBatches()}));
     // A reset (a level's load) starts the buffer again and drops what is pending, undrawn.
     stream.Write(words, 1);
     stream.Reset();

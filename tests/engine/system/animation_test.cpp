@@ -58,11 +58,13 @@ TEST_F(AnimationKeyTest, SamplingBetweenKeysMatchesHandValues)
     ASSERT_EQ(0, test.data.Require());
 
     TAnimationKey out;
-    ASSERT_TRUE(test.data.SampleTrack(out, 0, 1.0f));
-    ExpectKey(k1, out);
-    ASSERT_TRUE(test.data.SampleTrack(out, 1, 2.0f));
-    ExpectKey(k0, out);
-
+    // Whole frames, past the end and before the start: the stored, the last and the first key.
+    for (const auto& [track, time, key] :
+         {std::tuple{0u, 1.0f, k1}, {1u, 2.0f, k0}, {0u, 7.0f, k2}, {0u, -1.0f, k0}})
+    {
+        ASSERT_TRUE(test.data.SampleTrack(out, track, time));
+        ExpectKey(key, out);
+    }
     ASSERT_TRUE(test.data.SampleTrack(out, 0, 0.25f));
     EXPECT_EQ((std::vector<f32>(out.aPosition, out.aPosition + 4)), (std::vector<f32>{0.5f, 1.0f, -1.5f, 1.0f}));
     EXPECT_EQ(1.5f, out.aScale[0]);
@@ -71,12 +73,6 @@ TEST_F(AnimationKeyTest, SamplingBetweenKeysMatchesHandValues)
     EXPECT_NEAR(std::sin(22.5f * 3.14159265f / 360.0f) * 32767.0f, out.aRotation[2], 1.0f);
     EXPECT_NEAR(std::cos(22.5f * 3.14159265f / 360.0f) * 32767.0f, out.aRotation[3], 1.0f);
 
-    // Past the end the last key, before the start the first.
-    for (const auto& [time, key] : {std::pair{7.0f, k2}, {-1.0f, k0}})
-    {
-        ASSERT_TRUE(test.data.SampleTrack(out, 0, time));
-        ExpectKey(key, out);
-    }
     EXPECT_FALSE(test.data.SampleTrack(out, 2, 0.0f));
 
     test.data.m_nInterpolation = ANIMATION_INTERPOLATION_STEP;
@@ -152,8 +148,7 @@ TEST_F(AnimationTest, BonesSampleTheirTrackWithItsWeight)
     const f32 weights[3] = {0.0f, 1.0f, 0.25f};
     a.m_pTrackWeights = weights;
     ASSERT_TRUE(a.SampleBone(5, out));
-    EXPECT_FLOAT_EQ(2.0f, out.aPosition[1]);
-    EXPECT_FLOAT_EQ(0.5f, out.aScale[0]);
+    EXPECT_EQ((std::vector<f32>{2.0f, 0.5f}), (std::vector<f32>{out.aPosition[1], out.aScale[0]}));
     // A bone map naming a track the data lacks is no sample.
     a.aBoneMap[6] = 7;
     EXPECT_FALSE(a.SampleBone(6, out));

@@ -184,6 +184,69 @@ TEST_F(ConsoleTest, DrawsItsNewestEighteenRowsWrappedAndTheTypedLineInTheirColou
     }
 }
 
+// Typing offers the commands that hold the word: Up and Down move the choice, the window of five
+// rows following it and held to the list, and Tab takes the chosen one into the line.
+TEST_F(ConsoleTest, UpAndDownChooseACompletionInItsWindowAndTabTakesIt)
+{
+    Keys(".");
+    TCompletionList candidates, descriptions;
+    g_pCommandManager->Complete(".", candidates, descriptions);
+    const i32 count = candidates.GetCount();
+    ASSERT_EQ(m_Console.GetCandidateCount(), count);
+    ASSERT_GT(count, CONSOLE_COMPLETION_ROWS + 1);
+    const std::pair<const char*, std::vector<i32>> steps[] = {
+        {"Down", {1, 0}}, {"Down", {2, 0}}, {"Down", {3, 0}}, {"Down", {4, 0}}, {"Down", {5, 1}},
+        {"Down", {6, 2}}, {"Up", {5, 2}},   {"Up", {4, 2}},   {"Up", {3, 2}},   {"Up", {2, 2}},
+        {"Up", {1, 1}},   {"Up", {0, 0}},   {"Up", {0, 0}}};
+    for (const auto& [key, rows] : steps)
+    {
+        Press(key);
+        EXPECT_EQ((std::vector<i32>{m_Console.GetSelectedRow(), m_Console.GetFirstRow()}), rows)
+            << key << rows[0];
+    }
+    for (i32 i = 0; i < count + 2; ++i)
+        Press("Down");
+    EXPECT_EQ((std::vector<i32>{m_Console.GetSelectedRow(), m_Console.GetFirstRow()}),
+              (std::vector<i32>{count - 1, count - CONSOLE_COMPLETION_ROWS}));
+    Press("Tab");
+    EXPECT_STREQ(m_Console.GetInput(), candidates[count - 1].aText);
+    // A word nothing holds drops the choice: the list back, it starts at its top.
+    m_Console.HandleKey(KeyEvent("Esc"));
+    Keys(".");
+    Press("Down");
+    Keys("#");
+    Press("Backspace");
+    EXPECT_EQ((std::vector<i32>{m_Console.GetCandidateCount(), m_Console.GetSelectedRow()}),
+              (std::vector<i32>{count, 0}));
+}
+
+// The console's own commands: the version, the next key told and copied once after console.echo,
+// and console.show opening and closing the program's console, whose fade then runs down to nothing;
+// a level loaded without viewports opens it.
+TEST_F(ConsoleTest, ItsCommandsTellTheVersionEchoTheNextKeyAndShowTheConsole)
+{
+    const u32 before = m_Console.GetLines().nCount;
+    g_pCommandManager->ExecuteText("version;console.echo");
+    EXPECT_EQ(Printed(m_Console.GetLines().nCount - before), std::vector<std::string>{"version 2.0.1"});
+    Press("F1", INPUT_KEY_CTRL);
+    Press("F2");
+    EXPECT_STREQ(m_Console.GetLines().Back(0), "   'ctrl+F1' (copied into clipboard)");
+    EXPECT_STREQ(ClipboardGetTextA(), "ctrl+F1 ");
+    TConsoleManager& console = *g_pConsoleManager;
+    for (const u32 shown : {1u, 0u})
+    {
+        g_pCommandManager->ExecuteText(shown ? "set console.show 1" : "set console.show 0");
+        EXPECT_EQ(console.IsVisible(), shown);
+    }
+    console.AdvanceFade(0.05f);
+    EXPECT_FLOAT_EQ(console.GetFadeTime(), CONSOLE_FADE_TIME - 0.05f);
+    console.AdvanceFade(10.0f);
+    EXPECT_EQ(console.GetFadeTime(), 0.0f);
+    console.OnClusterLoad();
+    EXPECT_EQ(console.IsVisible(), 1u);
+    g_pCommandManager->ExecuteText("set console.show 0");
+}
+
 TEST_F(ConsoleTest, HistoryBrowsesBackAndWraps)
 {
     Enter("test.plain first");

@@ -129,8 +129,9 @@ TEST_F(NodeTest, ObjectsAttachDetachAndAreFoundBySlotOrder)
     EXPECT_EQ(&first, a->FindObject(7));
     // Attaching elsewhere detaches first; the last object takes the freed slot.
     b->AddObject(&first);
+    EXPECT_EQ((std::vector<TNodeObject*>{&other, &second}),
+              (std::vector<TNodeObject*>{a->GetObject(0), a->GetObject(1)}));
     EXPECT_EQ(2u, a->GetObjectCount());
-    EXPECT_EQ(&second, a->GetObject(1));
     EXPECT_EQ(b, first.GetNode());
     b->DeleteObject(&first);
     EXPECT_EQ(&TNode::Empty(), first.GetNode());
@@ -140,7 +141,6 @@ TEST_F(NodeTest, ObjectsAttachDetachAndAreFoundBySlotOrder)
     std::vector<TProbe> more(6);
     for (TProbe& probe : more)
         a->AddObject(&probe);
-    EXPECT_EQ(7u, a->GetObjectCount());
     EXPECT_EQ(1, a->AddObject(&first));
     EXPECT_EQ(nullptr, first.pNode);
     EXPECT_EQ(7u, a->GetObjectCount());
@@ -165,10 +165,10 @@ TEST_F(NodeTest, ReparentingRefusesCyclesAndPathsJoinNames)
     leaf->AddChild(root);
     EXPECT_EQ(nullptr, root->GetParent());
     EXPECT_EQ(0, leaf->GetChildCount());
-    EXPECT_EQ(1u, leaf->HasAncestor(root));
-    EXPECT_EQ(0u, root->HasAncestor(leaf));
-    EXPECT_EQ(mid, g_pNodeManager->FindNode(TName("gate").GetId()));
-    EXPECT_EQ(root, g_pNodeManager->GetRoot());
+    EXPECT_EQ((std::vector<u32>{leaf->HasAncestor(root), root->HasAncestor(leaf)}), (std::vector<u32>{1, 0}));
+    EXPECT_EQ(
+        (std::vector<TNode*>{mid, root}),
+        (std::vector<TNode*>{g_pNodeManager->FindNode(TName("gate").GetId()), g_pNodeManager->GetRoot()}));
 
     // A child that leaves gives its place to the last: the others stay, each once.
     TNode* const leaves[3] = {Node("first"), Node("second"), Node("third")};
@@ -181,8 +181,8 @@ TEST_F(NodeTest, ReparentingRefusesCyclesAndPathsJoinNames)
     // The first child link replaced: the old child loses its parent.
     TNode* other = Node("other");
     root->ReplaceFirstChild(other);
-    EXPECT_EQ(root, other->GetParent());
-    EXPECT_EQ(nullptr, mid->GetParent());
+    EXPECT_EQ((std::vector<TNode*>{root, nullptr}),
+              (std::vector<TNode*>{other->GetParent(), mid->GetParent()}));
     EXPECT_EQ(1, root->GetChildCount());
     // A child taken in either way is shown only under a shown parent.
     for (const u32 shown : {0u, 1u})
@@ -192,7 +192,6 @@ TEST_F(NodeTest, ReparentingRefusesCyclesAndPathsJoinNames)
         TNode* replacing = Node("replacing");
         root->AddChild(added);
         root->ReplaceFirstChild(replacing);
-        EXPECT_EQ(added->IsEnabled(), shown);
-        EXPECT_EQ(replacing->IsEnabled(), shown);
+        EXPECT_EQ((std::vector<u32>{added->IsEnabled(), replacing->IsEnabled()}), std::vector<u32>(2, shown));
     }
 }

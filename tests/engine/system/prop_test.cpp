@@ -123,15 +123,12 @@ TEST_F(PropTest, PropsTradeTheFullFormByPriorityWithImposterFades)
 
     // The nearest takes the only form; the next shows its imposter (alpha 0.2 x 1.3); the
     // farthest lies beyond the walk's reach (50 + 100) and is not visited.
-    EXPECT_EQ(&form, prop[0].pPropData);
-    EXPECT_EQ(&prop[0], form.pProp);
-    EXPECT_EQ(node[0], form.pNode->GetParent());
-    EXPECT_EQ(0u, imposter[0].m_nVisible);
-    EXPECT_FLOAT_EQ(1.0f, imposter[0].m_fMeshFade);
-    EXPECT_EQ(nullptr, prop[1].pPropData);
-    EXPECT_EQ(1u, imposter[1].m_nVisible);
+    EXPECT_EQ((std::vector<void*>{prop[0].pPropData, form.pProp, form.pNode->GetParent(), prop[1].pPropData}),
+              (std::vector<void*>{&form, &prop[0], node[0], nullptr}));
+    EXPECT_EQ((std::vector<u32>{imposter[0].m_nVisible, imposter[1].m_nVisible, imposter[2].m_nVisible}),
+              (std::vector<u32>{0, 1, 0}));
+    EXPECT_EQ(1.0f, imposter[0].m_fMeshFade);
     EXPECT_FLOAT_EQ(0.26f, imposter[1].m_fAlpha);
-    EXPECT_EQ(0u, imposter[2].m_nVisible);
     ASSERT_EQ((TJournal{"activate"}), journal);
     EXPECT_EQ(Handle(prop[0]), ScriptArgument(activate, 0));
 
@@ -140,17 +137,15 @@ TEST_F(PropTest, PropsTradeTheFullFormByPriorityWithImposterFades)
     Place(0, 120.0f);
     Frame();
     EXPECT_FLOAT_EQ(100.1f, prop[0].m_fPriority);
-    EXPECT_EQ(&form, prop[1].pPropData);
-    EXPECT_EQ(nullptr, prop[0].pPropData);
-    EXPECT_EQ(node[1], form.pNode->GetParent());
-    EXPECT_FLOAT_EQ(1.0f, imposter[1].m_fMeshFade);
+    EXPECT_EQ((std::vector<f32>{imposter[1].m_fMeshFade, imposter[0].m_fAlpha}),
+              (std::vector<f32>{1.0f, 1.0f}));
+    EXPECT_EQ((std::vector<void*>{prop[1].pPropData, prop[0].pPropData, form.pNode->GetParent(),
+                                  pool.lProp.pFirst, pool.lProp.pLast}),
+              (std::vector<void*>{&form, nullptr, node[1], &prop[1], &prop[1]}));
     EXPECT_EQ(1u, imposter[0].m_nVisible);
-    EXPECT_FLOAT_EQ(1.0f, imposter[0].m_fAlpha);
     ASSERT_EQ((TJournal{"activate", "deactivate", "activate"}), journal);
-    EXPECT_EQ(Handle(prop[0]), ScriptArgument(deactivate, 0));
-    EXPECT_EQ(Handle(prop[1]), ScriptArgument(activate, 1));
-    EXPECT_EQ(&prop[1], pool.lProp.pFirst);
-    EXPECT_EQ(&prop[1], pool.lProp.pLast);
+    EXPECT_EQ((std::vector<u32>{ScriptArgument(deactivate, 0), ScriptArgument(activate, 1)}),
+              (std::vector<u32>{Handle(prop[0]), Handle(prop[1])}));
 }
 
 TEST_F(PropTest, AFullFreeStackRefusesTheExtraFormWithAnErrorLine)
@@ -161,9 +156,9 @@ TEST_F(PropTest, AFullFreeStackRefusesTheExtraFormWithAnErrorLine)
         pool.aFree[pool.m_nFreeCount++] = &other;
     ASSERT_EQ(PROP_POOL_CAPACITY, pool.m_nFreeCount);
     prop[0].Deactivate();
-    EXPECT_EQ(PROP_POOL_CAPACITY, pool.m_nFreeCount);
-    EXPECT_EQ(0u, pool.m_aReserved4100[0]);
-    EXPECT_EQ(nullptr, prop[0].pPropData);
-    EXPECT_EQ(nullptr, pool.lProp.pFirst);
+    EXPECT_EQ((std::vector<u32>{PROP_POOL_CAPACITY, 0u}),
+              (std::vector<u32>{u32(pool.m_nFreeCount), pool.m_aReserved4100[0]}));
+    EXPECT_EQ((std::vector<void*>{prop[0].pPropData, pool.lProp.pFirst}),
+              (std::vector<void*>{nullptr, nullptr}));
 }
 } // namespace

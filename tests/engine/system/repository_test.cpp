@@ -162,6 +162,9 @@ TEST_F(RepositoryTest, TheGeneratedRepositoryLoadsWithEveryKindOfDependency)
     EXPECT_EQ(0, sound->ReadData(read.data(), 0, 0, 0, 0));
     EXPECT_EQ(Pattern(4096, 29), read);
     EXPECT_EQ(0, std::memcmp(Pattern(4096, 29).data() + 100, sound->GetData(100, 16), 16));
+    // The block's end holds data of none; past it there is none at all.
+    EXPECT_EQ((std::vector<bool>{sound->GetData(4096, 0) != nullptr, sound->GetData(4097, 0) != nullptr}),
+              (std::vector<bool>{true, false}));
     std::vector<u8> inflated(2048);
     EXPECT_EQ(0, layout->ReadData(inflated.data(), 0, 2048, 0, RESOURCE_READ_COMPRESSED));
     EXPECT_EQ(Pattern(2048, 5), inflated);

@@ -76,25 +76,22 @@ TEST_F(ResourceTest, RequireLoadsWhatIsUsedAndUnloadCascades)
     // The texture goes: the material waits, and so does the mesh that uses it, which lets go of
     // the material; the material, held by nobody, goes and lets go of the shader.
     texture.Unload();
-    EXPECT_EQ(RESOURCE_UNLOADED, texture.m_nState);
-    EXPECT_EQ(RESOURCE_UNLOADED, material.m_nState);
-    EXPECT_EQ(RESOURCE_WAITING, mesh.m_nState);
-    EXPECT_EQ(0, mesh.m_nReadyUses);
-    EXPECT_EQ(RESOURCE_UNLOADED, shader.m_nState);
-    EXPECT_EQ(1, shader.nReleased);
-    EXPECT_FALSE(Listed(texture));
-    EXPECT_FALSE(Listed(shader));
-    EXPECT_EQ(0, material.m_nReadyUses);
+    const auto states = [&] {
+        return std::vector<u32>{mesh.m_nState, material.m_nState, texture.m_nState, shader.m_nState};
+    };
+    EXPECT_EQ(states(),
+              (std::vector<u32>{RESOURCE_WAITING, RESOURCE_UNLOADED, RESOURCE_UNLOADED, RESOURCE_UNLOADED}));
+    EXPECT_EQ((std::vector<int>{mesh.m_nReadyUses, material.m_nReadyUses, shader.nReleased}),
+              (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ((std::vector<bool>{Listed(texture), Listed(shader)}), (std::vector<bool>{false, false}));
 
     // Asked again: everything comes back and the material is complete.
     EXPECT_EQ(0u, mesh.Require());
-    EXPECT_EQ(RESOURCE_LOADED, mesh.m_nState);
-    EXPECT_EQ(RESOURCE_LOADED, material.m_nState);
+    EXPECT_EQ(states(), std::vector<u32>(4, RESOURCE_LOADED));
     EXPECT_EQ(2, material.m_nReadyUses);
     // The mesh goes: what it alone held goes with it, down the chain.
     mesh.Unload();
-    for (TTestResource* r : {&mesh, &material, &texture, &shader})
-        EXPECT_EQ(RESOURCE_UNLOADED, r->m_nState);
+    EXPECT_EQ(states(), std::vector<u32>(4, RESOURCE_UNLOADED));
 
     // A use cycle does not recurse for ever: each waits for the other, and asking returns.
     TTestResource a, b;
@@ -119,8 +116,8 @@ TEST_F(ResourceTest, AFailedLoadAnswersNotLoadedAndIsNotTriedAgainUntilUnloaded)
     EXPECT_FALSE(broken.IsLoaded());
     EXPECT_TRUE(Listed(broken));
     g_pResourceManager->UnloadAll();
-    EXPECT_EQ(RESOURCE_UNLOADED, broken.m_nState);
-    EXPECT_FALSE(Listed(broken));
+    EXPECT_EQ((std::vector<u32>{broken.m_nState, broken.m_nListIndex}),
+              (std::vector<u32>{RESOURCE_UNLOADED, RESOURCE_NOT_LISTED}));
     broken.bFail = false;
     EXPECT_EQ(0u, broken.Require());
     EXPECT_EQ(2, broken.nLoads);
@@ -160,12 +157,12 @@ TEST_F(ResourceTest, LoadedResourcesStartUnloadedAndUnpairedLinksAreCut)
     user->m_nListIndex = RESOURCE_NOT_LISTED;
     ASSERT_EQ(0, g_pCluster->Load(image.data(), static_cast<u32>(image.size()), 0));
     g_pResourceManager->OnClusterLoad();
-    EXPECT_EQ(RESOURCE_UNLOADED, Loaded(0)->m_nState);
-    EXPECT_EQ(RESOURCE_NOT_LISTED, Loaded(0)->m_nListIndex);
+    EXPECT_EQ((std::vector<u32>{Loaded(0)->m_nState, Loaded(0)->m_nListIndex}),
+              (std::vector<u32>{RESOURCE_UNLOADED, RESOURCE_NOT_LISTED}));
     EXPECT_FALSE(Loaded(0)->aUses.IsOwned());
-    EXPECT_EQ(1, Loaded(0)->aUses.GetCount());
-    EXPECT_EQ(0, Loaded(2)->aUses.GetCount());
-    EXPECT_EQ(0, Loaded(3)->aUsers.GetCount());
+    EXPECT_EQ((std::vector<i32>{Loaded(0)->aUses.GetCount(), Loaded(2)->aUses.GetCount(),
+                                Loaded(3)->aUsers.GetCount()}),
+              (std::vector<i32>{1, 0, 0}));
     EXPECT_EQ(0u, Loaded(0)->Require());
     EXPECT_EQ(RESOURCE_LOADED, Loaded(1)->m_nState);
     // The records live in the copy: nothing may stay listed when it goes.

@@ -64,6 +64,20 @@ protected:
     TSkeleton skeleton;
 };
 
+TSkeletonConstraint Constraint(i32 type, i32 bone, i32 target, const TMatrix& matrix = TMatrix(1.0f),
+                               u32 flags = 0, f32 length1 = 0.0f, f32 length2 = 0.0f)
+{
+    TSkeletonConstraint constraint{};
+    constraint.nType = type;
+    constraint.nBone = bone;
+    constraint.nTarget = target;
+    constraint.Matrix = matrix;
+    constraint.nFlags = flags;
+    constraint.fLength1 = length1;
+    constraint.fLength2 = length2;
+    return constraint;
+}
+
 constexpr u8 R(u8 index)
 {
     return static_cast<u8>(BLEND_OPERAND_REGISTER + index);
@@ -132,6 +146,73 @@ TEST_F(SkeletonTest, BlendProgramMixesAnimationsPerBone)
     pose.m_pWorkingPrevious[2] = TMatrix(1.0f);
     Evaluate();
     ExpectRow(World(2).aRow[3], 3, 0, 0, "identity previous");
+}
+
+// A pose's constraints: the first kinds set or multiply a bone's local matrix before the bones
+// are joined (a bone set in world space leaves its parent), the others turn world matrices after,
+// the bones below following; a bone or target past the bones is skipped.
+TEST_F(SkeletonTest, ConstraintsPlaceBonesBeforeAndAfterTheHierarchyIsJoined)
+{
+    data.aBone[3].Rest = TMatrix::Multiply(TMatrix::RotationZ(90.0f), Translation(1, 2, 0));
+    m_pNode->SetLocalMatrix(Translation(10, 0, 0), TNode::OrdinaryCause());
+    const struct
+    {
+        u32 flags;
+        std::vector<TSkeletonConstraint> constraints; // type, bone, target, matrix, flags, lengths
+        std::vector<f32> positions;                   // bones 0 to 3, then bone 3's y axis
+    } cases[] = {
+        {0, {}, {0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_SET_LOCAL, 1, 0, Translation(0, 3, 0))},
+         {0, 0, 0, 0, 3, 0, 1, 3, 0, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_MULTIPLY_AFTER, 1, 0, Translation(0, 0, 5))},
+         {0, 0, 0, 1, 0, 5, 2, 0, 5, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_MULTIPLY_BEFORE, 1, 0, TMatrix::RotationZ(90.0f))},
+         {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_SET_WORLD, 2, 0, Translation(7, 7, 7))},
+         {0, 0, 0, 1, 0, 0, 7, 7, 7, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_SET_NODE_SPACE, 2, 0, Translation(7, 7, 7))},
+         {0, 0, 0, 1, 0, 0, -3, 7, 7, 1, 2, 0, -1, 0, 0}},
+        {SKELETON_FIXED_ON_REQUEST,
+         {Constraint(CONSTRAINT_SET_WORLD, 2, 0, Translation(7, 7, 7))},
+         {0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 2, 0, -1, 0, 0}},
+        {SKELETON_FIXED_ON_REQUEST,
+         {Constraint(CONSTRAINT_SET_WORLD, 2, 0, Translation(7, 7, 7), CONSTRAINT_ALWAYS)},
+         {0, 0, 0, 1, 0, 0, 7, 7, 7, 1, 2, 0, -1, 0, 0}},
+        {SKELETON_NO_CONSTRAINTS,
+         {Constraint(CONSTRAINT_SET_WORLD, 2, 0, Translation(7, 7, 7))},
+         {0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 2, 0, -1, 0, 0}},
+        {0, {Constraint(CONSTRAINT_COPY_ROTATION, 1, 3)}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_COPY_ROTATION, 1, 4), Constraint(CONSTRAINT_SET_LOCAL, 4, 0),
+          Constraint(CONSTRAINT_AIM, 0, 4)},
+         {0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_AIM, 0, 3)},
+         {0, 0, 0, 0.447f, 0.894f, 0, 0.894f, 1.789f, 0, 1, 2, 0, -1, 0, 0}},
+        {0, {Constraint(CONSTRAINT_AIM_BOTH, 1, 3)}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 2, 0, 1, 0, 0}},
+        {0, {Constraint(CONSTRAINT_AIM_BOTH_UP, 1, 3)}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 2, 0, -1, 0, 0}},
+        {0,
+         {Constraint(CONSTRAINT_TWO_BONE_REACH, 0, 3, TMatrix(1.0f), 0, 2.0f, 1.0f)},
+         {0, 0, 0, 0.408f, 0.816f, 0.408f, 0.816f, 1.633f, 0.816f, 1, 2, 0, 0.894f, -0.447f, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        skeleton.m_nFlags = c.flags;
+        pose.m_nConstraintCount = static_cast<i32>(c.constraints.size());
+        std::copy(c.constraints.begin(), c.constraints.end(), pose.aConstraint);
+        Evaluate();
+        std::vector<f32> positions;
+        for (const TVector& row :
+             {World(0).aRow[3], World(1).aRow[3], World(2).aRow[3], World(3).aRow[3], World(3).aRow[1]})
+            for (f32 v : {row.x, row.y, row.z})
+                positions.push_back(std::round(v * 1000.0f) / 1000.0f + 0.0f);
+        EXPECT_EQ(positions, c.positions) << &c - cases;
+    }
 }
 
 // The frame update publishes each pose by one swap of its pairs; fixed-rate skeletons are

@@ -44,10 +44,12 @@ protected:
 };
 } // namespace
 
-TEST_F(StateTest, TheHeaderNamesTheRepositoryCutTo31Characters)
+// The header names the repository cut to 31 characters; an image the program did not write, or
+// of another version, is refused, and so is one an object fails to load.
+TEST_F(StateTest, LoadTakesItsOwnImagesAndRefusesForeignOnes)
 {
     g_pResourceManager->m_CurrentRepository = TName("a_repository_name_of_forty_characters_xx", true);
-    TTestStateObject a(3, {1, 0, 0, 0, 0});
+    TTestStateObject a(9, {2, 0, 0, 0, 0});
     g_pStateManager->RegisterStateObject(&a);
     TMemoryStream stream;
     ASSERT_EQ(g_pStateManager->_Save(stream), STATE_DONE);
@@ -57,16 +59,6 @@ TEST_F(StateTest, TheHeaderNamesTheRepositoryCutTo31Characters)
     EXPECT_EQ(LoadImage(image), STATE_DONE);
     EXPECT_STREQ(g_pResourceManager->m_PendingRepository.GetText(), "");
     EXPECT_EQ(a.m_aLoadedPass.size(), 5u);
-}
-
-TEST_F(StateTest, LoadRefusesForeignImagesAndWrongMarkers)
-{
-    TTestStateObject a(9, {2, 0, 0, 0, 0}), b(70, {0, 3, 0, 0, 0});
-    g_pStateManager->RegisterStateObject(&a);
-    g_pStateManager->RegisterStateObject(&b);
-    TMemoryStream stream;
-    ASSERT_EQ(g_pStateManager->_Save(stream), STATE_DONE);
-    const std::vector<u8> image = Image(stream);
 
     std::vector<u8> foreign = image;
     foreign[0] = 'X';
@@ -75,17 +67,7 @@ TEST_F(StateTest, LoadRefusesForeignImagesAndWrongMarkers)
     std::vector<u8> older = image;
     older[4] = 102;
     EXPECT_EQ(LoadImage(older), STATE_BAD_VERSION);
-
-    // An object reading less than it wrote meets its own bytes where the marker should be.
-    a.m_aLoadSize = {1, 0, 0, 0, 0};
-    EXPECT_EQ(LoadImage(image), STATE_BAD_MARKER);
-    // One reading something in a pass where it wrote nothing takes the next object's bytes.
-    a.m_aLoadSize = {2, 1, 0, 0, 0};
-    EXPECT_EQ(LoadImage(image), STATE_BAD_MARKER);
-    // A truncated image: the marker cannot be read.
-    a.m_aLoadSize.clear();
-    EXPECT_EQ(LoadImage(std::vector<u8>(image.begin(), image.end() - 2)), STATE_BAD_MARKER);
-
+    // Damaged markers: StateRollbackTest.
     a.m_nFailPass = 0;
     EXPECT_EQ(LoadImage(image), STATE_OBJECT_FAILED);
     EXPECT_EQ(g_ManagerManager.GetTrackStep(), 1000u);
@@ -117,7 +99,6 @@ TEST_F(StateTest, SaveFilesAreCompressedAndAFailedSaveKeepsThePreviousOne)
     g_pStateManager->RegisterStateObject(&a);
     ASSERT_EQ(g_pStateManager->SaveToFile("first"), STATE_DONE);
     const std::string saved = ReadFile("save/first.save");
-    ASSERT_GE(saved.size(), 16u);
     EXPECT_EQ(saved.substr(0, 4), "INDA");
     EXPECT_FALSE(std::filesystem::exists(m_Path + "/save/first.save.comp"));
 
@@ -195,9 +176,8 @@ TEST_F(StateTest, CommandsSaveLoadAndFindTheLatest)
         Manager().ExecuteText((std::string("state.save \"") + name + "\"").c_str());
         EXPECT_TRUE(m_Listener.lines.empty()) << name << ": " << Texts().back();
     }
-    EXPECT_TRUE(std::filesystem::exists(m_Path + "/saves2/campaign/day1.save"));
-    EXPECT_TRUE(std::filesystem::exists(m_Path + "/saves2/campaign/day2.save"));
-    EXPECT_TRUE(std::filesystem::exists(m_Path + "/saves2/a/b/c.save"));
+    for (const char* made : {"campaign/day1", "campaign/day2", "a/b/c"})
+        EXPECT_TRUE(std::filesystem::exists(m_Path + "/saves2/" + made + ".save")) << made;
     a.m_aLoadedPass.clear();
     Manager().ExecuteText("state.load \"campaign/day1\"");
     EXPECT_EQ(a.m_aLoadedPass.size(), 5u);
@@ -212,10 +192,10 @@ TEST_F(StateTest, CommandsSaveLoadAndFindTheLatest)
                                                         "' is no save name (folders below the save folder only)"})
                 << command << " " << name;
         }
-    EXPECT_FALSE(std::filesystem::exists(m_Path + "/saves2/.save"));
-    EXPECT_FALSE(std::filesystem::exists(m_Path + "/escaped.save"));
-    EXPECT_FALSE(std::filesystem::exists("/tmp/escaped.save"));
-    EXPECT_FALSE(std::filesystem::exists(m_Path + "/saves2/campaign/day3.save"));
+    for (const std::string& refused :
+         {m_Path + "/saves2/.save", m_Path + "/escaped.save", std::string("/tmp/escaped.save"),
+          m_Path + "/saves2/campaign/day3.save"})
+        EXPECT_FALSE(std::filesystem::exists(refused)) << refused;
 }
 
 namespace

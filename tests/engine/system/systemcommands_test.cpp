@@ -87,6 +87,62 @@ TEST_F(SystemCommands, WrongNamesAndArgumentsAreReported)
     EXPECT_TRUE(g_TestInt.GetFlags() & VARIABLE_CHANGED);
 }
 
+// The console's listings and completions: what contains the typed text (one word, or none), with
+// its value and flags (changed, never saved), a bind with its commands or variable; completions
+// come sorted.
+TEST_F(SystemCommands, ListingsAndCompletionsShowWhatContainsTheTypedText)
+{
+    Manager().ExecuteText(
+        "set test.float 2.5;environment.set listed \"list value\";command.bind F1 \"test.record a\";"
+        "command.bind F2 \"test.record b\" \"test.record c\";command.toggle F2 test.int");
+    using Lines = std::vector<std::string>;
+    const std::pair<const char*, Lines> listings[] = {
+        {"variables.list test.fl", {"   test.float|320^F2.500000"}},
+        {"variables.list test.hid", {"   test.hidden|320^l0"}},
+        {"variables.list test.int6", {"   test.int64|320^k0"}},
+        {"variable.list test.col", {"   test.colour|200^k0"}},
+        {"variables.help test.colour", {"   test.colour|320^ktest variable"}},
+        {"environment.list \"list va\"", {"   listed|200^klist value"}},
+        {"bind.list",
+         {"   ^FF1|150^Dtest.record a", "   ^FF2", "      [0] ^Dtest.record b", "      [1] ^Dtest.record c",
+          "   ^FF2|150^.test.int (7)"}},
+        {"bind.list \"record c\"", {"   ^FF2", "      [0] ^Dtest.record b", "      [1] ^Dtest.record c"}},
+        {"bind.list test.int", {"   ^FF2|150^.test.int (7)"}},
+        {"system.driver TNoDriver x", {"^Ierror: 'TNoDriver' 'x': undeclared driver"}}};
+    for (const auto& [line, printed] : listings)
+    {
+        m_Listener.lines.clear();
+        Manager().ExecuteText(line);
+        EXPECT_EQ(Texts(), printed) << line;
+    }
+    const struct
+    {
+        const char* typed;
+        Lines candidates, descriptions;
+    } completions[] = {
+        {"set test.fl", {"set test.float "}, {"^A2.500000"}},
+        {"set test.hid", {"set test.hidden "}, {"^l0"}},
+        {"command.toggle F1 test.int6", {"command.toggle F1 test.int64 "}, {"[0]"}},
+        {"command.unbind ",
+         {"command.unbind F1 ", "command.unbind F2 ", "command.unbind F2 ", "command.unbind all "},
+         {"\"test.record a\" ", "\"test.record b\" \"test.record c\" ", "[var] test.int",
+          "delete all binds"}},
+        {"help command.unb", {"help command.unbind "}, {"unbinds command"}},
+        {"help quit", {}, {}}};
+    for (const auto& c : completions)
+    {
+        TCompletionList candidates, descriptions;
+        Manager().Complete(c.typed, candidates, descriptions);
+        Lines got[2];
+        for (i32 i = 0; i < candidates.GetCount(); ++i)
+            got[0].push_back(candidates[i].aText);
+        for (i32 i = 0; i < descriptions.GetCount(); ++i)
+            got[1].push_back(descriptions[i].aText);
+        EXPECT_EQ(got[0], c.candidates) << c.typed;
+        EXPECT_EQ(got[1], c.descriptions) << c.typed;
+    }
+}
+
 TEST_F(SystemCommands, PhasesTypedInsideAFrameAreRefused)
 {
     Manager().ExecuteText("manager.system.create insideframe;manager.initialize.add PhaseTarget;"

@@ -26,9 +26,7 @@ public:
     {
         if (static_cast<i32>(pass) == m_nFailPass)
             return 7;
-        // The object reads what it expects to find, as real state objects do.
-        const i32 size = m_aLoadSize.empty() ? m_aSize[pass] : m_aLoadSize[pass];
-        for (i32 i = 0; i < size; ++i)
+        for (i32 i = 0; i < m_aSize[pass]; ++i)
         {
             u8 byte = 0;
             if (stream.Read(&byte, 1) != 1 || byte != Byte(pass, i))
@@ -42,7 +40,6 @@ public:
 
     u8 m_nSeed;
     std::vector<i32> m_aSize;
-    std::vector<i32> m_aLoadSize;
     i32 m_nFailPass = -1;
     i32 m_nMismatches = 0;
     std::vector<u32> m_aLoadedPass;

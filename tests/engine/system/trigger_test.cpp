@@ -145,3 +145,38 @@ TEST_F(TriggerTest, LoadedLinksToOtherObjectsAreCut)
     MoveActor(20, 0, 0);
     EXPECT_EQ(6u, journal.size());
 }
+
+// A box volume, turned a quarter about y on its node, tests each move in its own axes: its
+// half-sizes (1, 1, 3) reach 3 along x and 1 along z. A move through it in one step enters and
+// leaves; one beside it, or ending where it started, fires nothing.
+TEST_F(TriggerTest, ABoxVolumeTestsMovesInItsOwnAxes)
+{
+    volume.m_nShape = TRIGGER_BOX;
+    volume.m_Bounds.minimum = TVector(-1, -1, -3, 1);
+    volume.m_Bounds.maximum = TVector(1, 1, 3, 1);
+    TMatrix turned = TMatrix::RotationY(90.0f);
+    turned.aRow[3] = TVector(10, 0, 0, 1);
+    Move(m_pVolumeNode, turned);
+    const TJournal passed = {"OnEnter", "OnExit", "actor enter", "volume enter", "actor exit", "volume exit"};
+    const struct
+    {
+        f32 x, y, z;
+        TJournal heard;
+        bool inside;
+    } moves[] = {{12.5f, 0, 0, kEnter, true},
+                 {12.5f, 0.5f, 0.5f, {}, true},
+                 {12.5f, 0, 1.5f, kExit, false},
+                 {7.5f, 0, 0.5f, kEnter, true},
+                 {7.5f, 1.5f, 0.5f, kExit, false},
+                 {7.5f, 1.5f, 0.5f, {}, false},
+                 {20, 0, 0, passed, false},
+                 {20, 0, 2, {}, false},
+                 {0, 0, 2, {}, false}};
+    for (const auto& move : moves)
+    {
+        journal.clear();
+        MoveActor(move.x, move.y, move.z);
+        EXPECT_EQ(journal, move.heard) << move.x << " " << move.y << " " << move.z;
+        EXPECT_EQ(Inside(), move.inside ? 1u << 3 : 0u) << move.x << " " << move.y << " " << move.z;
+    }
+}

@@ -62,6 +62,9 @@ TEST_F(ProgramTest, StatementsParseIntoLinesCommandsAndArguments)
         {"test.record 1;test.record 2 \"" + over + "\";test.record 3", {"refused 1", "1:test.record|1", "3:test.record|3"}}};
     for (const auto& [text, lines] : cases)
         EXPECT_EQ(parsed(text), lines) << text.substr(0, 48);
+    // The first command registered keeps its words like any other.
+    const std::string first = Text(Manager().GetCommandAt(0)->GetNameId());
+    EXPECT_EQ(parsed(first + " firstword"), TLines{"1:" + first + "|firstword"});
     EXPECT_TRUE(Logged("(2): 'test.record' given 10 arguments (max 9): the line is refused"));
     EXPECT_TRUE(Logged("(2): quoted text not closed: the line is refused"));
     EXPECT_TRUE(Logged("(2): token longer than 127 characters: the line is refused"));

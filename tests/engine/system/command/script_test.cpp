@@ -308,7 +308,7 @@ TEST_F(SettingsTest, ChangedValuesAreWrittenInTheirSectionsAndReadBackAlike)
     ASSERT_EQ(Manager().AddCommandBind("F1", commands, 2), 0u);
     ASSERT_EQ(Manager().AddToggleBind("F2", &g_TestInt), 0u);
 
-    Manager().SaveSettings();
+    Manager().ExecuteText("command.save");
 
     // The variables in the order of the set (ids as signed integers).
     std::vector<std::pair<i32, std::string>> lines = {

@@ -37,25 +37,14 @@ protected:
     }
 };
 
-TEST_F(VariableTest, SetConvertsEveryValueTypeAndRefusesAnUntypedVariable)
+// Hexadecimal text, names and vectors: SettingsTest, which writes them back.
+TEST_F(VariableTest, SetConvertsDecimalTextOfEveryWidthAndRefusesAnUntypedVariable)
 {
     Assign(g_TestInt64, {"-9000000000"});
     EXPECT_EQ(g_TestInt64.GetValue().nInt64, -9000000000ll);
-    Assign(g_TestInt64, {"0x123456789"});
-    EXPECT_EQ(g_TestInt64.GetValue().nInt64, 0x123456789ll);
-    Assign(g_TestName, {"runway"});
-    EXPECT_EQ(g_TestName.GetValue().nName, TName("runway").GetId());
-    Assign(g_TestColour, {"0xFF00FF80"});
-    EXPECT_EQ(g_TestColour.GetValue().nColour, 0xFF00FF80u);
     Assign(g_TestColour, {"255"});
     EXPECT_EQ(g_TestColour.GetValue().nColour, 255u);
-    // Missing vector components are 0, and w 1.
-    Assign(g_TestVector, {"1", "2"});
-    const f32* v = g_TestVector.GetValue().aVector;
-    EXPECT_EQ((std::vector<f32>(v, v + 4)), (std::vector<f32>{1.0f, 2.0f, 0.0f, 1.0f}));
-    Assign(g_TestVector, {"1", "2", "3", "0.5"});
-    EXPECT_EQ(g_TestVector.GetValue().aVector[3], 0.5f);
-    for (TTestVariable* variable : {&g_TestInt64, &g_TestName, &g_TestColour, &g_TestVector})
+    for (TTestVariable* variable : {&g_TestInt64, &g_TestColour})
     {
         EXPECT_TRUE(variable->GetFlags() & VARIABLE_CHANGED);
         EXPECT_GT(variable->nChanges, 0);
