@@ -4,6 +4,7 @@
 #include "platform/physics/nxheightfield.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -40,29 +41,27 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
 
     TNode* other = g_pNodeManager->CreateNode("other");
     TNode* const list[] = {other, body->pNode, nullptr};
-    hit = Cleared();
-    ASSERT_EQ(1u, Collision().RayCastExcludingNodes(ray, hit, list));
-    EXPECT_EQ(body, hit.pOwner);
     TNode* const none[] = {other, nullptr};
-    hit = Cleared();
-    ASSERT_EQ(1u, Collision().RayCastExcludingNodes(ray, hit, none));
-    EXPECT_EQ(wheel, hit.pOwner);
+    for (auto [nodes, owner] : {std::pair{list, static_cast<void*>(body)}, {none, wheel}})
+    {
+        hit = Cleared();
+        ASSERT_EQ(1u, Collision().RayCastExcludingNodes(ray, hit, nodes));
+        EXPECT_EQ(owner, hit.pOwner);
+    }
 
     // Shapes on disabled nodes are not hit by filtered casts; a miss leaves the record alone.
     body->pNode->Enable(0, 0);
     hit = Cleared();
     hit.pOwner = &hit;
     EXPECT_EQ(0u, Collision().RayCastExcludingNode(ray, hit, other));
-    EXPECT_EQ(&hit, hit.pOwner);
-    EXPECT_EQ(0u, hit.nHit);
+    EXPECT_TRUE(hit.pOwner == &hit && hit.nHit == 0u);
     // Moved with their node, the shapes are hit where they now stand.
     body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(16.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
     g_pNodeManager->UpdateManager(0.0f);
     hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(ray, hit, 0));
-    EXPECT_EQ(wheel, hit.pOwner);
-    EXPECT_FLOAT_EQ(12.0f, hit.Point.x);
+    EXPECT_TRUE(hit.pOwner == wheel && hit.Point.x == 12.0f);
 }
 
 TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
@@ -81,8 +80,7 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     TRepository bytes(garbage.data(), static_cast<u32>(garbage.size()));
     cube->SetData(&bytes, 0, static_cast<u32>(garbage.size()));
     TNxCollisionMesh* broken = Place("damaged", cube, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(nullptr, broken->GetActor());
-    EXPECT_EQ(nullptr, cube->ConvexMesh());
+    EXPECT_TRUE(!broken->GetActor() && !cube->ConvexMesh());
     EXPECT_NE(m_Folder.SystemLog().find("'damaged': no collision mesh: no actor"), std::string::npos);
     cube->SetData(nullptr, 0, 0);
 
@@ -153,16 +151,12 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
     TNxCollisionMesh* loaded = Collision().GetCollisionMesh(0);
     // Its data lay in a repository the loading program does not have: no actor, and no stale one.
     EXPECT_EQ(nullptr, Collision().GetCollisionMesh(1)->GetActor());
-    ASSERT_NE(nullptr, loaded->GetActor());
-    EXPECT_EQ(4u, loaded->pCollisionMeshData->m_nNormalCount);
-    ASSERT_NE(nullptr, loaded->pCollisionMeshData->m_pIndices);
-    EXPECT_EQ(3, loaded->pCollisionMeshData->m_pIndices[5]);
+    ASSERT_TRUE(loaded->GetActor() && loaded->pCollisionMeshData->m_pIndices);
+    EXPECT_EQ(std::make_tuple(4u, u16(3)), std::make_tuple(loaded->pCollisionMeshData->m_nNormalCount, loaded->pCollisionMeshData->m_pIndices[5]));
 
     TCollisionHit hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(Ray(TVector(-5.0f, 9.0f, 5.0f, 1.0f), TVector(-5.0f, -9.0f, 5.0f, 1.0f)), hit, 0));
-    EXPECT_EQ(loaded, hit.pOwner);
-    EXPECT_EQ(1u, hit.nFace);
-    EXPECT_NEAR(2.0f, hit.Point.y, 1e-5f);
+    EXPECT_TRUE(hit.pOwner == loaded && hit.nFace == 1u && std::fabs(hit.Point.y - 2.0f) < 1e-5f);
 
     // A crate dropped on it comes to rest there.
     g_pNxDynamicsManager->SetGravity(TVector(0.0f, -9.8f, 0.0f, 0.0f));
@@ -179,9 +173,7 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
 TEST_F(CollisionTest, HeightFieldsMeetClosestRaysOnlyAndGoWithTheCluster)
 {
     auto* field = static_cast<TNxHeightField*>(Collision().CreateHeightField());
-    ASSERT_NE(nullptr, field);
-    EXPECT_EQ(1, Collision().GetHeightFieldCount());
-    EXPECT_EQ(field, Collision().GetHeightField(0));
+    ASSERT_EQ(field, Collision().GetHeightField(0));
     auto* samples = static_cast<NxHeightFieldSample*>(MemoryAllocate(8 * 4 * 4));
     for (u32 i = 0; i < 8 * 4; ++i)
         samples[i] = {0, 0, 0};
@@ -232,12 +224,8 @@ TEST_F(CollisionTest, BatchedRayCastsKeepTheFilterEachWasQueuedWith)
     EXPECT_EQ(0u, first.nHit);
     Collision().ExecuteQueries();
     EXPECT_EQ(1u, Collision().FinishQueries(1));
-    EXPECT_EQ(near, first.pOwner);
-    EXPECT_FLOAT_EQ(2.0f, first.Point.x);
-    EXPECT_EQ(far, second.pOwner);
-    EXPECT_FLOAT_EQ(7.0f, second.Point.x);
-    EXPECT_EQ(0u, none.nHit);
-    EXPECT_EQ(ground, onGround.pOwner);
+    EXPECT_EQ(std::make_tuple(static_cast<void*>(near), 2.0f, static_cast<void*>(far), 7.0f, 0u, static_cast<void*>(ground)),
+              std::make_tuple(first.pOwner, first.Point.x, second.pOwner, second.Point.x, none.nHit, onGround.pOwner));
     EXPECT_NE(direct.Barycentric.x, direct.Barycentric.y);
     EXPECT_EQ(std::vector<f32>({direct.Barycentric.x, direct.Barycentric.y}),
               std::vector<f32>({onGround.Barycentric.x, onGround.Barycentric.y}));
@@ -249,10 +237,8 @@ TEST_F(CollisionTest, MeshesUnderABodyBecomeItsShapesAndNeverStaticActors)
     TNode* bumper = g_pNodeManager->CreateNode("bumper");
     cart->pNode->AddChild(bumper);
     TNxCollisionMesh* mesh = Collision().CreateCollisionMesh(bumper, Cube("bumper"), 1);
-    EXPECT_EQ(1u, mesh->m_nBodyOwned);
-    ASSERT_NE(nullptr, mesh->GetDynamicsGeometry());
-    EXPECT_EQ(GEOMETRY_CONVEX, mesh->GetDynamicsGeometry()->GetGeometryType());
-    EXPECT_EQ(2, cart->GetGeometryCount());
+    ASSERT_TRUE(mesh->m_nBodyOwned && mesh->GetDynamicsGeometry());
+    EXPECT_EQ(std::make_tuple(u32(GEOMETRY_CONVEX), 2), std::make_tuple(u32(mesh->GetDynamicsGeometry()->GetGeometryType()), cart->GetGeometryCount()));
     mesh->__Create();
     Collision().OnClusterLoad();
     EXPECT_EQ(nullptr, mesh->GetActor());

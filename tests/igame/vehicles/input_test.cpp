@@ -47,10 +47,8 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
     Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
     Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
     Step(120);
-    EXPECT_GT(cart.GetSpeed(), 5.0f);
     EXPECT_FLOAT_EQ(30.0f, cart.Parameters.fSteerAngle);
-    EXPECT_GT(Heading(&cart) - heading, 5.0f);
-    EXPECT_GT(Position(&cart).z - start.z, 1.0f);
+    EXPECT_TRUE(cart.GetSpeed() > 5.0f && Heading(&cart) - heading > 5.0f && Position(&cart).z - start.z > 1.0f);
     // Released, the drive and the steering end with the frame.
     Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
     Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
@@ -65,8 +63,7 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
     EXPECT_FLOAT_EQ(0.0f, cart.Parameters.fSteerAngle);
     Input(VEHICLE_ACTION_JOY_MOVE_RIGHT).Set(0.5f);
     Step(60);
-    EXPECT_FLOAT_EQ(0.5f, cart.steerInput);
-    EXPECT_FLOAT_EQ(-15.0f, cart.Parameters.fSteerAngle);
+    EXPECT_EQ(std::make_tuple(0.5f, -15.0f), std::make_tuple(cart.steerInput, cart.Parameters.fSteerAngle));
     Input(VEHICLE_ACTION_JOY_MOVE_RIGHT).Set(0.0f);
 
     // Lights and the handbrake lock toggle on their press.
@@ -80,8 +77,7 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
                 (VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK));
     Input(VEHICLE_ACTION_TOGGLE_HANDBRAKE).Set(0.0f);
     Step(120);
-    EXPECT_NEAR(0.0f, cart.GetSpeed(), 0.01f);
-    EXPECT_TRUE(cart.IsFlag(VEHICLE_HANDBRAKE));
+    EXPECT_TRUE(std::fabs(cart.GetSpeed()) < 0.01f && cart.IsFlag(VEHICLE_HANDBRAKE));
     Input(VEHICLE_ACTION_TOGGLE_HANDBRAKE).Set(1.0f);
     Step();
     EXPECT_FALSE(cart.IsFlag(VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK));
@@ -101,8 +97,7 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
     // The brake key brakes the moving cart with the whole brake.
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
     Step();
-    EXPECT_TRUE(cart.IsFlag(VEHICLE_BRAKING));
-    EXPECT_FLOAT_EQ(cart.Parameters.fBrakeTorque, cart.Parameters.fBrakingTorque);
+    EXPECT_TRUE(cart.IsFlag(VEHICLE_BRAKING) && cart.Parameters.fBrakeTorque == cart.Parameters.fBrakingTorque);
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
     cart.SetHandbrake(1.0f);
     Step(60);
@@ -168,18 +163,17 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
     ASSERT_GT(drive, 0.0f);
     EXPECT_NEAR(6.0f * 1.4f * drive, crawler.rightTorque, 1e-3f);
     EXPECT_NEAR(-6.0f * 1.4f * drive, crawler.leftTorque, 1e-3f);
-    EXPECT_EQ(0u, wheels.wheels[3]->CountSent(WHEEL_MOTOR_TORQUE));
-    EXPECT_GT(wheels.wheels[2]->CountSent(WHEEL_MOTOR_TORQUE), 0u);
+    EXPECT_TRUE(wheels.wheels[3]->CountSent(WHEEL_MOTOR_TORQUE) == 0u && wheels.wheels[2]->CountSent(WHEEL_MOTOR_TORQUE) > 0u);
     crawler.wheelCount = 4;
     Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
     Step(60);
     Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
     Step();
-    EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.leftBrakeTorque);
-    EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.rightBrakeTorque);
-    Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
-    Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
+    EXPECT_EQ(std::vector<f32>(2, 6.0f * crawler.Parameters.fHandbrakeTorque),
+              std::vector<f32>({crawler.leftBrakeTorque, crawler.rightBrakeTorque}));
+    for (EVehicleAction action : {VEHICLE_ACTION_MOVE_UP, VEHICLE_ACTION_MOVE_DOWN})
+        Input(action).Set(0.0f);
     // Reversing into a left turn: the outer (right) side brakes, the inner one drives back at
     // twice the drive.
     Step(60);
@@ -227,8 +221,7 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
         Step(2);
         if (c.held == VEHICLE_ACTION_MOVE_LEFT)
             ASSERT_GE(crawler.GetSpeed(), 2.0f) << c.name;
-        EXPECT_EQ(c.leftSide, crawler.leftSideSpeed) << c.name;
-        EXPECT_EQ(c.rightSide, crawler.rightSideSpeed) << c.name;
+        EXPECT_EQ(std::make_tuple(c.leftSide, c.rightSide), std::make_tuple(crawler.leftSideSpeed, crawler.rightSideSpeed)) << c.name;
         if (c.held == VEHICLE_ACTION_MOVE_UP)
         {
             const f32 drive = crawler.Parameters.fDriveTorque;
