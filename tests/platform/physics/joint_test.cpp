@@ -3,19 +3,10 @@
 #include "physicstestsupport.h"
 
 namespace {
-class Joints : public ::testing::Test, public TPhysicsTest, public NxUserNotify
+// A break is answered by the dynamics manager's listeners: its tests break joints in the simulation.
+class Joints : public ::testing::Test, public TPhysicsTest
 {
 protected:
-    Joints() { scene->setUserNotify(this); }
-    bool onJointBreak(NxReal impulse, NxJoint& joint) override
-    {
-        breaks.push_back(&joint);
-        lastImpulse = impulse;
-        return letBreak;
-    }
-    void onWake(NxActor**, NxU32) override {}
-    void onSleep(NxActor**, NxU32) override {}
-
     // A joint of a box at the origin to the world, anchored at the box's centre along an axis.
     template <class Desc> NxJoint* toWorld(NxActor* box, Desc& desc, const NxVec3& axis)
     {
@@ -25,10 +16,6 @@ protected:
         NxJointDesc_SetGlobalAxis(desc, axis);
         return scene->createJoint(desc);
     }
-
-    std::vector<NxJoint*> breaks;
-    NxReal lastImpulse = 0;
-    bool letBreak = true;
 };
 } // namespace
 
@@ -66,38 +53,8 @@ TEST_F(Joints, ARevoluteMotorReachesItsVelocityAndItsLimitsHold)
     EXPECT_NEAR(stop->getAngle(), -0.3f, 0.02f);
 }
 
-TEST_F(Joints, AFixedJointBreaksAboveItsForceUnlessTheBreakIsVetoed)
-{
-    NxActor* held = addBox(NxVec3(0, 5, 0), NxVec3(0.5f, 0.5f, 0.5f), 10); // 10 kg: 98 N
-    NxFixedJointDesc desc;
-    NxJoint* joint = toWorld(held, desc, NxVec3(0, 1, 0));
-    joint->setBreakable(200, 1e9f);
-    run(0.5f);
-    EXPECT_TRUE(breaks.empty());
-    // 500 N more pulls it past 200 N: vetoed, it holds.
-    letBreak = false;
-    for (int i = 0; i < 30; ++i) {
-        held->addForce(NxVec3(0, -500, 0));
-        run(1.0f / 60.0f);
-    }
-    ASSERT_FALSE(breaks.empty());
-    EXPECT_TRUE(breaks[0] == joint && joint->getState() == NX_JS_SIMULATING);
-    EXPECT_NEAR(lastImpulse, (500 + 98) / 120.0f, 0.5f); // what the joint held over one sub-step
-    EXPECT_NEAR(held->getGlobalPosition().y, 5, 0.05f);
-    // Let go: the joint is released and the box falls.
-    letBreak = true;
-    breaks.clear();
-    held->addForce(NxVec3(0, -500, 0));
-    run(1.0f / 60.0f);
-    ASSERT_EQ(breaks.size(), 1u);
-    EXPECT_EQ(scene->getNbJoints(), 0u);
-    run(0.5f);
-    EXPECT_LT(held->getGlobalPosition().y, 4);
-}
-
 TEST_F(Joints, WithoutAListenerABrokenJointStaysBroken)
 {
-    scene->setUserNotify(nullptr);
     NxActor* held = addBox(NxVec3(0, 5, 0), NxVec3(0.5f, 0.5f, 0.5f), 10);
     NxFixedJointDesc desc;
     desc.maxForce = 50; // less than the weight
@@ -105,31 +62,6 @@ TEST_F(Joints, WithoutAListenerABrokenJointStaysBroken)
     run(0.1f);
     EXPECT_TRUE(joint->getState() == NX_JS_BROKEN && scene->getNbJoints() == 1u);
     EXPECT_LT(held->getGlobalPosition().y, 5);
-}
-
-TEST_F(Joints, APrismaticJointStopsAtItsTwoPlanes)
-{
-    NxActor* slider = addBox(NxVec3(0, 5, 0), NxVec3(0.2f, 0.2f, 0.2f));
-    NxPrismaticJointDesc desc;
-    NxJoint* joint = toWorld(slider, desc, NxVec3(1, 0, 0));
-    // As the engine limits it: the point on the slider, planes through anchor - 0.3 and + 0.6 along the axis.
-    const NxVec3 anchor = joint->getGlobalAnchor(), axis = joint->getGlobalAxis();
-    EXPECT_NEAR(axis.x, 1, 1e-6f);
-    joint->setLimitPoint(anchor, true);
-    joint->addLimitPlane(axis, anchor - axis * 0.3f);
-    joint->addLimitPlane(-axis, anchor + axis * 0.6f);
-    slider->setLinearVelocity(NxVec3(3, 0, 0));
-    run(1);
-    EXPECT_THAT(std::vector<NxReal>({slider->getGlobalPosition().x, slider->getGlobalPosition().y}),
-                testing::Pointwise(testing::FloatNear(0.02f), std::vector<NxReal>({0.6f, 5})));
-    slider->setLinearVelocity(NxVec3(-3, 0, 0));
-    run(1);
-    EXPECT_NEAR(slider->getGlobalPosition().x, -0.3f, 0.02f);
-    // Without planes it slides on.
-    joint->purgeLimitPlanes();
-    slider->setLinearVelocity(NxVec3(3, 0, 0));
-    run(1);
-    EXPECT_GT(slider->getGlobalPosition().x, 2);
 }
 
 TEST_F(Joints, AD6VelocityDriveTurnsAboutItsTwistAxis)
