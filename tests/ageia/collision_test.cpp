@@ -229,6 +229,11 @@ TEST_F(CollisionTest, BatchedRayCastsKeepTheFilterEachWasQueuedWith)
     EXPECT_NE(direct.Barycentric.x, direct.Barycentric.y);
     EXPECT_EQ(std::vector<f32>({direct.Barycentric.x, direct.Barycentric.y}),
               std::vector<f32>({onGround.Barycentric.x, onGround.Barycentric.y}));
+    // Answered once: the next frame's batch has nothing of these.
+    first = Cleared(1);
+    Collision().ExecuteQueries();
+    Collision().FinishQueries(1);
+    EXPECT_EQ(0u, first.nHit);
 }
 
 TEST_F(CollisionTest, MeshesUnderABodyBecomeItsShapesAndNeverStaticActors)

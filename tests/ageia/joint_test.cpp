@@ -150,7 +150,8 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
 
 TEST_F(JointTest, PrismaticLimitsAreTwoPlanesAcrossTheNodesAxisThatHoldTheSlide)
 {
-    TNxDynamicsBody* a = Box("a", 0.0f, 0.0f, 0.0f);
+    // Body A away from the origin: the planes are kept in its frame.
+    TNxDynamicsBody* a = Box("a", 0.0f, 0.0f, -1.0f);
     a->SetDynamic(0);
     TNxDynamicsBody* slider = Box("slider", 0.0f, 0.0f, 2.0f);
     TNode* node = g_pNodeManager->CreateNode("slide");
