@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -303,4 +304,81 @@ TEST_F(CollisionTest, BoxTrianglesComeAfterTheirMeshWithItsStoredNormals)
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(std::vector<TCorner>({{-10.0f, -10.0f, 0.0f}, {10.0f, -10.0f, 1.0f}, {10.0f, 10.0f, 2.0f}}),
               corners);
+}
+
+// The overlaps and checks the game asks: each finds the mesh its volume touches, with its owner,
+// and nothing in the gap between the cubes (x 2 to 4 and, under the first, 7 to 9). The filtered
+// boxes leave out the meshes below an excluded node; the sphere and box take the filter as the
+// active groups, the capsule as a groups mask (the far cube's is 2).
+TEST_F(CollisionTest, OverlapsAndChecksFindTheMeshTheirVolumeTouches)
+{
+    TNxCollisionMeshData* cube = Cube("cube");
+    TNxCollisionMesh* near = Place("near", cube, 3.0f, 0.0f, 0.0f);
+    TNxCollisionMesh* far = Place("far", cube, 5.0f, 0.0f, 0.0f, near->pNode);
+    far->SetGroupsMask(2);
+    // Each volume asked as an overlap and, where there is one, as a check.
+    using TAsk = std::function<u32(TCollisionHit&, bool)>;
+    const auto sphere = [](f32 x, f32 radius) -> TAsk {
+        return [=](TCollisionHit& h, bool check) {
+            const TVector centre(x, 0.5f, 0.0f, 1.0f);
+            return check ? Collision().CheckSphere(centre, radius, h) : Collision().OverlapSphere(centre, radius, h);
+        };
+    };
+    const auto box = [](f32 x, f32 length, TNode* const* excluded = nullptr, TNode* below = nullptr) -> TAsk {
+        TBoundBox b{};
+        b.centre[0] = x;
+        b.size[0] = length;
+        b.size[1] = b.size[2] = 1.0f;
+        return [=](TCollisionHit& h, bool check) {
+            const TMatrix at(1.0f);
+            return excluded ? Collision().OverlapBoxExcludingNodes(at, b, h, excluded)
+                   : below  ? Collision().OverlapBoxExcludingNode(at, b, h, below)
+                   : check  ? Collision().CheckBox(at, b, h)
+                            : Collision().OverlapBox(at, b, h);
+        };
+    };
+    // The radius is the start's w.
+    const auto capsule = [](f32 x) -> TAsk {
+        return [=](TCollisionHit& h, bool check) {
+            const TVector start(x, 0.0f, -5.0f, 0.2f), end(x, 0.0f, 5.0f, 1.0f);
+            return check ? Collision().CheckCapsule(start, end, h) : Collision().OverlapCapsule(start, end, h);
+        };
+    };
+    TNode* other = g_pNodeManager->CreateNode("other");
+    TNode* const excluded[] = {other, near->pNode, nullptr};
+    const struct
+    {
+        const char* query;
+        u32 filter;
+        TAsk ask;
+        const void* owner;
+        bool checked;
+    } cases[] = {
+        {"sphere", 1, sphere(8.5f, 0.5f), far, true},
+        {"sphere in the gap", 1, sphere(5.5f, 0.4f), nullptr, true},
+        {"box", 1, box(8.0f, 1.0f), far, true},
+        {"box in the gap", 1, box(5.5f, 2.8f), nullptr, true},
+        {"box over both, below near excluded", 3, box(6.0f, 8.0f, nullptr, near->pNode), near, false},
+        {"box, below the list excluded", 3, box(8.0f, 1.0f, excluded), nullptr, false},
+        {"box, below another excluded", 3, box(8.0f, 1.0f, nullptr, other), far, false},
+        {"capsule", 1, capsule(3.0f), near, true},
+        {"capsule in the gap", 1, capsule(4.7f), nullptr, true},
+        {"capsule, far's mask", 3, capsule(8.0f), far, true},
+        {"capsule, another mask", 1, capsule(8.0f), nullptr, false},
+    };
+    for (const auto& c : cases)
+        for (const bool check : {false, c.checked})
+        {
+            TCollisionHit hit = Cleared(c.filter);
+            hit.pOwner = &hit;
+            EXPECT_EQ(c.owner ? 1u : 0u, c.ask(hit, check)) << c.query << " " << check;
+            EXPECT_EQ(c.owner && !check ? c.owner : &hit, hit.pOwner) << c.query << " " << check;
+        }
+    // Pairs and groups switched off reach the scene.
+    Collision().SetMeshPairCollision(near, far, 0);
+    EXPECT_EQ(NxU32(NX_IGNORE_PAIR), Scene().getActorPairFlags(*near->GetActor(), *far->GetActor()) & NX_IGNORE_PAIR);
+    Collision().SetMeshPairCollision(near, far, 1);
+    EXPECT_EQ(0u, Scene().getActorPairFlags(*near->GetActor(), *far->GetActor()) & NX_IGNORE_PAIR);
+    Collision().SetGroupCollision(3, 4, 0);
+    EXPECT_FALSE(Scene().getGroupCollisionFlag(3, 4));
 }
