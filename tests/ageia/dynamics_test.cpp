@@ -308,3 +308,38 @@ TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
     ASSERT_NE(nullptr, body->GetActor());
     EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION) && body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
 }
+
+// Each setter of a built material reaches the scene's material at once.
+TEST_F(DynamicsTest, EachMaterialSetterReachesTheScenesMaterial)
+{
+    auto* ice = static_cast<TNxDynamicsMaterial*>(Manager().CreateMaterial(TName("ice", true)));
+    TMemoryStream image;
+    for (u32 pass = 0; pass < 4; ++pass)
+        Manager().SaveState(pass, image);
+    Manager().LoadState(4, image);
+    ASSERT_NE(nullptr, ice->GetNxMaterial());
+    const NxMaterial& live = *ice->GetNxMaterial();
+    const struct
+    {
+        const char* call;
+        std::function<void()> set;
+        std::function<f32()> read;
+    } calls[] = {
+        {"SetFlags", [&] { ice->SetFlags(2); }, [&] { return static_cast<f32>(live.getFlags()); }},
+        {"SetDynamicFriction", [&] { ice->SetDynamicFriction(2.0f); }, [&] { return live.getDynamicFriction(); }},
+        {"SetStaticFriction", [&] { ice->SetStaticFriction(2.0f); }, [&] { return live.getStaticFriction(); }},
+        {"SetDynamicFrictionV", [&] { ice->SetDynamicFrictionV(2.0f); }, [&] { return live.getDynamicFrictionV(); }},
+        {"SetStaticFrictionV", [&] { ice->SetStaticFrictionV(2.0f); }, [&] { return live.getStaticFrictionV(); }},
+        {"SetDirOfAnisotropy", [&] { ice->SetDirOfAnisotropy(TVector(0.0f, 2.0f, 0.0f, 0.0f)); },
+         [&] { return live.getDirOfAnisotropy().y; }},
+        {"SetFrictionCombineMode", [&] { ice->SetFrictionCombineMode(2); },
+         [&] { return static_cast<f32>(live.getFrictionCombineMode()); }},
+        {"SetRestitutionCombineMode", [&] { ice->SetRestitutionCombineMode(2); },
+         [&] { return static_cast<f32>(live.getRestitutionCombineMode()); }},
+    };
+    for (const auto& c : calls)
+    {
+        c.set();
+        EXPECT_EQ(2.0f, c.read()) << c.call;
+    }
+}
