@@ -14,6 +14,9 @@ TEST_F(Actor, MassAndInertiaComeFromVolumesTimesDensity)
     const NxVec3 inertia = box->getMassSpaceInertiaTensor();
     EXPECT_THAT(std::vector<NxReal>({box->getMass(), inertia.x, inertia.y, inertia.z}),
                 testing::Pointwise(testing::FloatNear(1e-4f), std::vector<NxReal>({12, 13, 10, 5})));
+    // Momentum over the mass: 24 along X is 2 a second.
+    box->setLinearMomentum(NxVec3(24, 0, 0));
+    EXPECT_NEAR(box->getLinearVelocity().x, 2, 1e-5f);
 
     // A body with only a trigger shape has no volume to weigh: unit inertia and mass.
     NxBodyDesc body;

@@ -155,3 +155,41 @@ TEST_F(Joints, SpringsAndLinearDrivesPullTowardsTheirTargets)
     const NxVec3 arm = bob->getGlobalPosition() - NxVec3(10, 5, 0);
     EXPECT_LT(std::atan2(std::fabs(arm.x), -arm.y), 0.35f); // free, it would swing up to 1 radian
 }
+
+// A rope between two free bodies, fixed to the first one's top: pulled apart they stop at its
+// length, and the pull at the first one's top turns it.
+TEST_F(Joints, ARopeHoldsTwoBodiesWithinItsLengthAndTurnsTheOneItIsFixedOffCentre)
+{
+    NxActor* a = addBox(NxVec3(0, 5, 0), NxVec3(0.2f, 0.2f, 0.2f));
+    NxActor* b = addBox(NxVec3(1, 5, 0), NxVec3(0.2f, 0.2f, 0.2f));
+    for (NxActor* actor : {a, b})
+        actor->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    NxDistanceJointDesc rope;
+    rope.actor[0] = a;
+    rope.actor[1] = b;
+    rope.localAnchor[0] = NxVec3(0, 0.2f, 0);
+    rope.minDistance = 0.5f;
+    rope.maxDistance = 2;
+    rope.flags = NX_DJF_MAX_DISTANCE_ENABLED | NX_DJF_MIN_DISTANCE_ENABLED;
+    ASSERT_NE(scene->createJoint(rope), nullptr);
+    // The anchors' distance, longest and shortest over a second of frames.
+    bool turned = false;
+    const auto span = [&] {
+        NxReal longest = 0, shortest = 1e9f;
+        for (int i = 0; i < 60; ++i) {
+            run(1.0f / 60.0f);
+            const NxReal d = (b->getGlobalPosition() - a->getGlobalPose() * NxVec3(0, 0.2f, 0)).magnitude();
+            longest = std::max(longest, d);
+            shortest = std::min(shortest, d);
+            turned = turned || a->getAngularVelocity().z < -0.01f;
+        }
+        return std::pair(longest, shortest);
+    };
+    b->setLinearVelocity(NxVec3(4, 0, 0));
+    EXPECT_NEAR(span().first, 2, 0.05f);
+    EXPECT_TRUE(turned);
+    // Pushed together they stop at its least length.
+    b->setLinearVelocity(NxVec3(-6, 0, 0));
+    a->setLinearVelocity(NxVec3(0, 0, 0));
+    EXPECT_NEAR(span().second, 0.5f, 0.05f);
+}
