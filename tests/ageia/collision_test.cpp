@@ -374,6 +374,16 @@ TEST_F(CollisionTest, OverlapsAndChecksFindTheMeshTheirVolumeTouches)
             EXPECT_EQ(c.owner ? 1u : 0u, c.ask(hit, check)) << c.query << " " << check;
             EXPECT_EQ(c.owner && !check ? c.owner : &hit, hit.pOwner) << c.query << " " << check;
         }
+    // A box turned a quarter about Y lies across the gap.
+    TMatrix turned(1.0f);
+    turned.aRow[0] = TVector(0.0f, 0.0f, -1.0f, 0.0f);
+    turned.aRow[2] = TVector(1.0f, 0.0f, 0.0f, 0.0f);
+    turned.aRow[3] = TVector(5.5f, 0.0f, 0.0f, 1.0f);
+    TBoundBox across{};
+    across.size[0] = 6.0f;
+    across.size[1] = across.size[2] = 1.0f;
+    TCollisionHit hit = Cleared(1);
+    EXPECT_EQ(0u, Collision().CheckBox(turned, across, hit));
     // Pairs and groups switched off reach the scene.
     Collision().SetMeshPairCollision(near, far, 0);
     EXPECT_EQ(NxU32(NX_IGNORE_PAIR), Scene().getActorPairFlags(*near->GetActor(), *far->GetActor()) & NX_IGNORE_PAIR);

@@ -247,7 +247,12 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     saved.Seek(0, 0);
     EXPECT_EQ(std::vector<i64>({g_pDamageManager->LoadState(2, saved), saved.GetPosition()}), std::vector<i64>({0, 0}));
     EXPECT_EQ(m_Actor.health, 100.0f);
+    // A stored slot past the props' count takes no health from the image.
+    TProp stale;
+    g_pPropManager->Props().Add(&stale);
+    g_pPropManager->Props().SetCount(1);
     ASSERT_EQ(g_pDamageManager->LoadState(3, saved), 0);
+    EXPECT_EQ(nullptr, TPropValues::Get().Find(&stale, g_Health.GetId()));
     EXPECT_FLOAT_EQ(m_Actor.health, 30.0f);
     EXPECT_FLOAT_EQ(PropHealth(), 0.3f);
     EXPECT_EQ(std::vector<i64>({m_Actor.state, Shown()}), std::vector<i64>({2, 4}));
