@@ -193,12 +193,15 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
         f32 axle[4];  // left, left, right, right
         f32 leftSide, rightSide;
         f32 rightCatchUp;
+        i32 wheels = 4;  // the stored count: a wheel past it is no side's
     };
     for (const TCase& c :
          {TCase{"straight", VEHICLE_ACTION_MOVE_UP, {-3.0f, -2.0f, -1.0f, -0.5f}, -3.0f, -1.0f, 10.0f / 3.0f},
           TCase{"spot turn at speed", VEHICLE_ACTION_MOVE_LEFT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 1.0f, 0.0f},
-          TCase{"coasting", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 0.5f, 0.0f}})
+          TCase{"coasting", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 0.5f, 0.0f},
+          TCase{"coasting on three wheels", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.25f}, -3.0f, 1.0f, 0.0f, 3}})
     {
+        crawler.wheelCount = c.wheels;
         for (u32 i = 0; i < 4; ++i)
             wheels.wheels[i]->fAxleSpeed = c.axle[i];
         for (EVehicleAction action : {VEHICLE_ACTION_MOVE_UP, VEHICLE_ACTION_MOVE_LEFT})
