@@ -15,10 +15,15 @@
 
 namespace
 {
-// Each line written: its place and text.
+// The font asked for, then each line written: its place and text.
 class TLineCanvas : public TRecordingCanvas
 {
 public:
+    TFont SetFont(const TName& name, i32 size) override
+    {
+        lines.push_back(std::string(name.GetText()) + " " + std::to_string(size));
+        return {};
+    }
     void WriteColored(f32 x, f32 y, const TColor&, const char* text, i32) override
     {
         lines.push_back(std::to_string(static_cast<i32>(x)) + "," + std::to_string(static_cast<i32>(y)) + " " + text);
@@ -53,12 +58,12 @@ TEST(VehicleOverlay, TheActiveVehiclesStateIsWrittenOnlyWhileTheDebugRendersAreO
     crawler.rightTorque = 49.0f;
     crawler.rightBrakeTorque = 300.0f;
     const std::vector<std::string> wheeled = {
-        "210,200 steer angle: -12.50 deg (0.74)", "210,220 speed: 15.25 km/h", "210,240 breaking torque: 20.00",
+        "Arial 12", "210,200 steer angle: -12.50 deg (0.74)", "210,220 speed: 15.25 km/h", "210,240 breaking torque: 20.00",
         "210,260 drive torque: 33.75", "210,300 incline: 4.50 (1.15)", "210,320 gear: 1", "210,340 accel: 35.00",
         "210,380 reverse: 8", "210,400 driveback: 0", "210,420 braking: 0", "210,440 driving: 1", "210,460 steering: 4",
         "210,500 handbrake: 32", "210,520 handbrake lock: 64"};
     const std::vector<std::string> tracked = {
-        "210,200 steer angle: -12.50 deg (0.74)", "210,220 speed: 15.25 km/h", "210,240 left braking torque:  0.00",
+        "Arial 12", "210,200 steer angle: -12.50 deg (0.74)", "210,220 speed: 15.25 km/h", "210,240 left braking torque:  0.00",
         "210,260 right braking torque: 300.00", "210,280 left torque:  -49.00", "210,300 right torque: 49.00",
         "210,340 incline: 4.50 (1.15)", "210,360 gear: 1", "210,380 accel: 35.00", "210,420 reverse: 8",
         "210,440 driveback: 0", "210,460 braking: 0", "210,480 driving: 1", "210,500 steering: 4",
