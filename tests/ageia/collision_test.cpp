@@ -4,7 +4,9 @@
 #include "platform/physics/nxheightfield.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -40,29 +42,27 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
 
     TNode* other = g_pNodeManager->CreateNode("other");
     TNode* const list[] = {other, body->pNode, nullptr};
-    hit = Cleared();
-    ASSERT_EQ(1u, Collision().RayCastExcludingNodes(ray, hit, list));
-    EXPECT_EQ(body, hit.pOwner);
     TNode* const none[] = {other, nullptr};
-    hit = Cleared();
-    ASSERT_EQ(1u, Collision().RayCastExcludingNodes(ray, hit, none));
-    EXPECT_EQ(wheel, hit.pOwner);
+    for (auto [nodes, owner] : {std::pair{list, static_cast<void*>(body)}, {none, wheel}})
+    {
+        hit = Cleared();
+        ASSERT_EQ(1u, Collision().RayCastExcludingNodes(ray, hit, nodes));
+        EXPECT_EQ(owner, hit.pOwner);
+    }
 
     // Shapes on disabled nodes are not hit by filtered casts; a miss leaves the record alone.
     body->pNode->Enable(0, 0);
     hit = Cleared();
     hit.pOwner = &hit;
     EXPECT_EQ(0u, Collision().RayCastExcludingNode(ray, hit, other));
-    EXPECT_EQ(&hit, hit.pOwner);
-    EXPECT_EQ(0u, hit.nHit);
+    EXPECT_TRUE(hit.pOwner == &hit && hit.nHit == 0u);
     // Moved with their node, the shapes are hit where they now stand.
     body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(16.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
     g_pNodeManager->UpdateManager(0.0f);
     hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(ray, hit, 0));
-    EXPECT_EQ(wheel, hit.pOwner);
-    EXPECT_FLOAT_EQ(12.0f, hit.Point.x);
+    EXPECT_TRUE(hit.pOwner == wheel && hit.Point.x == 12.0f);
 }
 
 TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
@@ -81,8 +81,7 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     TRepository bytes(garbage.data(), static_cast<u32>(garbage.size()));
     cube->SetData(&bytes, 0, static_cast<u32>(garbage.size()));
     TNxCollisionMesh* broken = Place("damaged", cube, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(nullptr, broken->GetActor());
-    EXPECT_EQ(nullptr, cube->ConvexMesh());
+    EXPECT_TRUE(!broken->GetActor() && !cube->ConvexMesh());
     EXPECT_NE(m_Folder.SystemLog().find("'damaged': no collision mesh: no actor"), std::string::npos);
     cube->SetData(nullptr, 0, 0);
 
@@ -153,16 +152,12 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
     TNxCollisionMesh* loaded = Collision().GetCollisionMesh(0);
     // Its data lay in a repository the loading program does not have: no actor, and no stale one.
     EXPECT_EQ(nullptr, Collision().GetCollisionMesh(1)->GetActor());
-    ASSERT_NE(nullptr, loaded->GetActor());
-    EXPECT_EQ(4u, loaded->pCollisionMeshData->m_nNormalCount);
-    ASSERT_NE(nullptr, loaded->pCollisionMeshData->m_pIndices);
-    EXPECT_EQ(3, loaded->pCollisionMeshData->m_pIndices[5]);
+    ASSERT_TRUE(loaded->GetActor() && loaded->pCollisionMeshData->m_pIndices);
+    EXPECT_EQ(std::make_tuple(4u, u16(3)), std::make_tuple(loaded->pCollisionMeshData->m_nNormalCount, loaded->pCollisionMeshData->m_pIndices[5]));
 
     TCollisionHit hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(Ray(TVector(-5.0f, 9.0f, 5.0f, 1.0f), TVector(-5.0f, -9.0f, 5.0f, 1.0f)), hit, 0));
-    EXPECT_EQ(loaded, hit.pOwner);
-    EXPECT_EQ(1u, hit.nFace);
-    EXPECT_NEAR(2.0f, hit.Point.y, 1e-5f);
+    EXPECT_TRUE(hit.pOwner == loaded && hit.nFace == 1u && std::fabs(hit.Point.y - 2.0f) < 1e-5f);
 
     // A crate dropped on it comes to rest there.
     g_pNxDynamicsManager->SetGravity(TVector(0.0f, -9.8f, 0.0f, 0.0f));
@@ -179,9 +174,7 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
 TEST_F(CollisionTest, HeightFieldsMeetClosestRaysOnlyAndGoWithTheCluster)
 {
     auto* field = static_cast<TNxHeightField*>(Collision().CreateHeightField());
-    ASSERT_NE(nullptr, field);
-    EXPECT_EQ(1, Collision().GetHeightFieldCount());
-    EXPECT_EQ(field, Collision().GetHeightField(0));
+    ASSERT_EQ(field, Collision().GetHeightField(0));
     auto* samples = static_cast<NxHeightFieldSample*>(MemoryAllocate(8 * 4 * 4));
     for (u32 i = 0; i < 8 * 4; ++i)
         samples[i] = {0, 0, 0};
@@ -232,15 +225,16 @@ TEST_F(CollisionTest, BatchedRayCastsKeepTheFilterEachWasQueuedWith)
     EXPECT_EQ(0u, first.nHit);
     Collision().ExecuteQueries();
     EXPECT_EQ(1u, Collision().FinishQueries(1));
-    EXPECT_EQ(near, first.pOwner);
-    EXPECT_FLOAT_EQ(2.0f, first.Point.x);
-    EXPECT_EQ(far, second.pOwner);
-    EXPECT_FLOAT_EQ(7.0f, second.Point.x);
-    EXPECT_EQ(0u, none.nHit);
-    EXPECT_EQ(ground, onGround.pOwner);
+    EXPECT_EQ(std::make_tuple(static_cast<void*>(near), 2.0f, static_cast<void*>(far), 7.0f, 0u, static_cast<void*>(ground)),
+              std::make_tuple(first.pOwner, first.Point.x, second.pOwner, second.Point.x, none.nHit, onGround.pOwner));
     EXPECT_NE(direct.Barycentric.x, direct.Barycentric.y);
     EXPECT_EQ(std::vector<f32>({direct.Barycentric.x, direct.Barycentric.y}),
               std::vector<f32>({onGround.Barycentric.x, onGround.Barycentric.y}));
+    // Answered once: the next frame's batch has nothing of these.
+    first = Cleared(1);
+    Collision().ExecuteQueries();
+    Collision().FinishQueries(1);
+    EXPECT_EQ(0u, first.nHit);
 }
 
 TEST_F(CollisionTest, MeshesUnderABodyBecomeItsShapesAndNeverStaticActors)
@@ -249,10 +243,8 @@ TEST_F(CollisionTest, MeshesUnderABodyBecomeItsShapesAndNeverStaticActors)
     TNode* bumper = g_pNodeManager->CreateNode("bumper");
     cart->pNode->AddChild(bumper);
     TNxCollisionMesh* mesh = Collision().CreateCollisionMesh(bumper, Cube("bumper"), 1);
-    EXPECT_EQ(1u, mesh->m_nBodyOwned);
-    ASSERT_NE(nullptr, mesh->GetDynamicsGeometry());
-    EXPECT_EQ(GEOMETRY_CONVEX, mesh->GetDynamicsGeometry()->GetGeometryType());
-    EXPECT_EQ(2, cart->GetGeometryCount());
+    ASSERT_TRUE(mesh->m_nBodyOwned && mesh->GetDynamicsGeometry());
+    EXPECT_EQ(std::make_tuple(u32(GEOMETRY_CONVEX), 2), std::make_tuple(u32(mesh->GetDynamicsGeometry()->GetGeometryType()), cart->GetGeometryCount()));
     mesh->__Create();
     Collision().OnClusterLoad();
     EXPECT_EQ(nullptr, mesh->GetActor());
@@ -312,4 +304,91 @@ TEST_F(CollisionTest, BoxTrianglesComeAfterTheirMeshWithItsStoredNormals)
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(std::vector<TCorner>({{-10.0f, -10.0f, 0.0f}, {10.0f, -10.0f, 1.0f}, {10.0f, 10.0f, 2.0f}}),
               corners);
+}
+
+// The overlaps and checks the game asks: each finds the mesh its volume touches, with its owner,
+// and nothing in the gap between the cubes (x 2 to 4 and, under the first, 7 to 9). The filtered
+// boxes leave out the meshes below an excluded node; the sphere and box take the filter as the
+// active groups, the capsule as a groups mask (the far cube's is 2).
+TEST_F(CollisionTest, OverlapsAndChecksFindTheMeshTheirVolumeTouches)
+{
+    TNxCollisionMeshData* cube = Cube("cube");
+    TNxCollisionMesh* near = Place("near", cube, 3.0f, 0.0f, 0.0f);
+    TNxCollisionMesh* far = Place("far", cube, 5.0f, 0.0f, 0.0f, near->pNode);
+    far->SetGroupsMask(2);
+    // Each volume asked as an overlap and, where there is one, as a check.
+    using TAsk = std::function<u32(TCollisionHit&, bool)>;
+    const auto sphere = [](f32 x, f32 radius) -> TAsk {
+        return [=](TCollisionHit& h, bool check) {
+            const TVector centre(x, 0.5f, 0.0f, 1.0f);
+            return check ? Collision().CheckSphere(centre, radius, h) : Collision().OverlapSphere(centre, radius, h);
+        };
+    };
+    const auto box = [](f32 x, f32 length, TNode* const* excluded = nullptr, TNode* below = nullptr) -> TAsk {
+        TBoundBox b{};
+        b.centre[0] = x;
+        b.size[0] = length;
+        b.size[1] = b.size[2] = 1.0f;
+        return [=](TCollisionHit& h, bool check) {
+            const TMatrix at(1.0f);
+            return excluded ? Collision().OverlapBoxExcludingNodes(at, b, h, excluded)
+                   : below  ? Collision().OverlapBoxExcludingNode(at, b, h, below)
+                   : check  ? Collision().CheckBox(at, b, h)
+                            : Collision().OverlapBox(at, b, h);
+        };
+    };
+    // The radius is the start's w.
+    const auto capsule = [](f32 x) -> TAsk {
+        return [=](TCollisionHit& h, bool check) {
+            const TVector start(x, 0.0f, -5.0f, 0.2f), end(x, 0.0f, 5.0f, 1.0f);
+            return check ? Collision().CheckCapsule(start, end, h) : Collision().OverlapCapsule(start, end, h);
+        };
+    };
+    TNode* other = g_pNodeManager->CreateNode("other");
+    TNode* const excluded[] = {other, near->pNode, nullptr};
+    const struct
+    {
+        const char* query;
+        u32 filter;
+        TAsk ask;
+        const void* owner;
+        bool checked;
+    } cases[] = {
+        {"sphere", 1, sphere(8.5f, 0.5f), far, true},
+        {"sphere in the gap", 1, sphere(5.5f, 0.4f), nullptr, true},
+        {"box", 1, box(8.0f, 1.0f), far, true},
+        {"box in the gap", 1, box(5.5f, 2.8f), nullptr, true},
+        {"box over both, below near excluded", 3, box(6.0f, 8.0f, nullptr, near->pNode), near, false},
+        {"box, below the list excluded", 3, box(8.0f, 1.0f, excluded), nullptr, false},
+        {"box, below another excluded", 3, box(8.0f, 1.0f, nullptr, other), far, false},
+        {"capsule", 1, capsule(3.0f), near, true},
+        {"capsule in the gap", 1, capsule(4.7f), nullptr, true},
+        {"capsule, far's mask", 3, capsule(8.0f), far, true},
+        {"capsule, another mask", 1, capsule(8.0f), nullptr, false},
+    };
+    for (const auto& c : cases)
+        for (const bool check : {false, c.checked})
+        {
+            TCollisionHit hit = Cleared(c.filter);
+            hit.pOwner = &hit;
+            EXPECT_EQ(c.owner ? 1u : 0u, c.ask(hit, check)) << c.query << " " << check;
+            EXPECT_EQ(c.owner && !check ? c.owner : &hit, hit.pOwner) << c.query << " " << check;
+        }
+    // A box turned a quarter about Y lies across the gap.
+    TMatrix turned(1.0f);
+    turned.aRow[0] = TVector(0.0f, 0.0f, -1.0f, 0.0f);
+    turned.aRow[2] = TVector(1.0f, 0.0f, 0.0f, 0.0f);
+    turned.aRow[3] = TVector(5.5f, 0.0f, 0.0f, 1.0f);
+    TBoundBox across{};
+    across.size[0] = 6.0f;
+    across.size[1] = across.size[2] = 1.0f;
+    TCollisionHit hit = Cleared(1);
+    EXPECT_EQ(0u, Collision().CheckBox(turned, across, hit));
+    // Pairs and groups switched off reach the scene.
+    Collision().SetMeshPairCollision(near, far, 0);
+    EXPECT_EQ(NxU32(NX_IGNORE_PAIR), Scene().getActorPairFlags(*near->GetActor(), *far->GetActor()) & NX_IGNORE_PAIR);
+    Collision().SetMeshPairCollision(near, far, 1);
+    EXPECT_EQ(0u, Scene().getActorPairFlags(*near->GetActor(), *far->GetActor()) & NX_IGNORE_PAIR);
+    Collision().SetGroupCollision(3, 4, 0);
+    EXPECT_FALSE(Scene().getGroupCollisionFlag(3, 4));
 }

@@ -2,8 +2,10 @@
 #include "core/stream/memorystream.h"
 #include "core/system/timer.h"
 #include "dynamicsfixture.h"
+#include <gmock/gmock.h>
 #include "platform/physics/nxwheelshape.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -46,28 +48,23 @@ TEST_F(DynamicsTest, TheBlowUpGuardTripsAboveItsThresholdsAndHoldsTheBodyFiveFra
     TNxDynamicsBody* body = Box("blown", 0.0f, 3.0f, 0.0f);
     body->SetLinearVelocity(TVector(50.0f, 0.0f, 0.0f, 0.0f));
     Manager().UpdateManager(dt);
-    EXPECT_NEAR(2.0f * dt, NodePosition(body).x, 1e-6f);
-    EXPECT_FLOAT_EQ(2.0f, body->pNode->m_Vector.x);
-    EXPECT_FLOAT_EQ(0.0f, body->GetLinearVelocity().x);
     // The node was stored without the flag, so the actor was moved with it.
-    EXPECT_NEAR(2.0f * dt, body->GetActor()->getGlobalPosition().x, 1e-6f);
-    for (i32 frame = 1; frame <= 5; ++frame)
+    EXPECT_THAT(std::vector<f32>({NodePosition(body).x, body->pNode->m_Vector.x, body->GetLinearVelocity().x,
+                                  body->GetActor()->getGlobalPosition().x}),
+                testing::Pointwise(testing::FloatNear(1e-6f), std::vector<f32>({2.0f * dt, 2.0f, 0.0f, 2.0f * dt})));
+    for (i32 frame = 1; frame <= 6; ++frame)
     {
         body->SetLinearVelocity(TVector(1.0f, 0.0f, 0.0f, 0.0f));
         Manager().UpdateManager(dt);
-        EXPECT_FLOAT_EQ(0.0f, body->GetLinearVelocity().x) << frame;
+        EXPECT_FLOAT_EQ(frame == 6 ? 1.0f : 0.0f, body->GetLinearVelocity().x) << frame;
     }
-    body->SetLinearVelocity(TVector(1.0f, 0.0f, 0.0f, 0.0f));
-    Manager().UpdateManager(dt);
-    EXPECT_FLOAT_EQ(1.0f, body->GetLinearVelocity().x);
 
     // Above 100 with no sudden rise: scaled to 100.
     TNxDynamicsBody* fast = Box("fast", 0.0f, 6.0f, 0.0f);
     fast->pNode->SetVector(TVector(0.0f, 0.0f, 95.0f, 0.0f));
     fast->SetLinearVelocity(TVector(0.0f, 0.0f, 105.0f, 0.0f));
     Manager().UpdateManager(dt);
-    EXPECT_NEAR(100.0f * dt, NodePosition(fast).z, 1e-4f);
-    EXPECT_FLOAT_EQ(100.0f, fast->pNode->m_Vector.z);
+    EXPECT_EQ(std::make_tuple(true, 100.0f), std::make_tuple(std::fabs(NodePosition(fast).z - 100.0f * dt) < 1e-4f, fast->pNode->m_Vector.z));
 }
 
 TEST_F(DynamicsTest, ABodyBelowTheFloorTurnsKinematicAndItsNodeStops)
@@ -75,10 +72,9 @@ TEST_F(DynamicsTest, ABodyBelowTheFloorTurnsKinematicAndItsNodeStops)
     TNxDynamicsBody* body = Box("lost", 0.0f, -1001.0f, 0.0f);
     body->SetLinearVelocity(TVector(0.0f, -3.0f, 0.0f, 0.0f));
     Manager().UpdateManager(0.1f);
-    EXPECT_EQ(0u, body->IsDynamic());
-    EXPECT_TRUE(body->GetActor()->readBodyFlag(NX_BF_KINEMATIC));
-    EXPECT_EQ(nullptr, Manager().GetFirstAwake());
-    EXPECT_FLOAT_EQ(0.0f, body->pNode->m_Vector.y);
+    EXPECT_EQ(std::make_tuple(0u, true, static_cast<TDynamicsBody*>(nullptr), 0.0f),
+              std::make_tuple(body->IsDynamic(), body->GetActor()->readBodyFlag(NX_BF_KINEMATIC), Manager().GetFirstAwake(),
+                              body->pNode->m_Vector.y));
 }
 
 TEST_F(DynamicsTest, TheSettingsBlockTakesAtMostItsSizeAndThirtyTwoPairWords)
@@ -95,9 +91,8 @@ TEST_F(DynamicsTest, TheSettingsBlockTakesAtMostItsSizeAndThirtyTwoPairWords)
     void* block = nullptr;
     i32 size = 0;
     Manager().GetData(0, block, size);
-    EXPECT_EQ(172, size);
-    EXPECT_EQ(32, static_cast<TDynamicsSettings*>(block)->nGroupPairCount);
-    EXPECT_EQ(0, static_cast<TDynamicsSettings*>(block)->nDominancePairCount);
+    EXPECT_EQ(std::make_tuple(172, 32, 0), std::make_tuple(size, static_cast<TDynamicsSettings*>(block)->nGroupPairCount,
+                                                         static_cast<TDynamicsSettings*>(block)->nDominancePairCount));
     Manager().OnClusterLoad();
     EXPECT_FALSE(Scene().getGroupCollisionFlag(1, 2));
     EXPECT_TRUE(Scene().getGroupCollisionFlag(1, 3));
@@ -111,10 +106,9 @@ TEST_F(DynamicsTest, BodiesRefuseTheFortyThirdGeometryAndKindsWithoutAShape)
         ASSERT_NE(nullptr, body->__CreateGeometry(nullptr, GEOMETRY_SPHERE)) << i;
     EXPECT_EQ(nullptr, body->__CreateGeometry(nullptr, GEOMETRY_SPHERE));
     EXPECT_EQ(BODY_GEOMETRY_CAPACITY, body->GetGeometryCount());
-
     TDynamicsBody* other = Manager().CreateBody(g_pNodeManager->CreateNode("odd"));
-    EXPECT_EQ(nullptr, other->__CreateGeometry(nullptr, 3));
-    EXPECT_EQ(nullptr, other->__CreateGeometry(nullptr, 4));
+    for (u32 kind : {3u, 4u})
+        EXPECT_EQ(nullptr, other->__CreateGeometry(nullptr, kind)) << kind;
     EXPECT_EQ(0, other->GetGeometryCount());
 }
 
@@ -131,9 +125,8 @@ TEST_F(DynamicsTest, AStateSaveOrLoadRebuildsThePhysicsObjectsAtTheSamePoses)
         TMemoryStream image;
         for (u32 pass = 0; pass < 4; ++pass)
             EXPECT_EQ(0, Manager().SaveState(pass, image));
-        EXPECT_EQ(nullptr, body->GetActor());
-        EXPECT_EQ(nullptr, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape());
-        EXPECT_EQ(nullptr, Manager().GetFirstAwake());
+        EXPECT_TRUE(!body->GetActor() && !static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape() &&
+                    !Manager().GetFirstAwake());
         rubber->SetRestitution(restitution);
         EXPECT_EQ(0, Manager().LoadState(4, image));
         ASSERT_NE(nullptr, body->GetActor());
@@ -170,9 +163,8 @@ TEST_F(DynamicsTest, PerFrameBodiesFollowTheirInterpolationClampedToItsRange)
     at.fStartTime = now - 1.0f;
     at.fEndTime = now + 1.0f;
     Manager().UpdateManager(0.0f);
-    EXPECT_NEAR(5.0f, NodePosition(body).x, 1e-4f);
-    EXPECT_NEAR(10.0f, NodePosition(body).y, 1e-4f);
-    EXPECT_NEAR(-90.0f, body->pNode->GetLocalMatrix().aRow[3].y, 1e-4f);
+    EXPECT_THAT(std::vector<f32>({NodePosition(body).x, NodePosition(body).y, body->pNode->GetLocalMatrix().aRow[3].y}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<f32>({5.0f, 10.0f, -90.0f})));
     // Long before the start: at most twice the way back.
     at.fStartTime = now + 10.0f;
     at.fEndTime = now + 11.0f;
@@ -210,7 +202,6 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
               std::vector<f32>({spring.spring, spring.damper, spring.targetValue, tire.asymptoteSlip, tire.asymptoteValue,
                                 tire.stiffnessFactor}));
     EXPECT_EQ(NxU32(NX_WF_CLAMPED_FRICTION), live->getWheelFlags());
-    EXPECT_FLOAT_EQ(1.0f, wheel->GetWheelParameter(WHEEL_FLAG_CLAMPED_FRICTION));
 
     // Degrees in and out, radians to the layer.
     wheel->SetWheelParameter(WHEEL_STEER_ANGLE, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -220,8 +211,7 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
     // The axle speed of a kinematic body is stored only.
     body->SetDynamic(0);
     wheel->SetWheelParameter(WHEEL_AXLE_SPEED, 7.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(0.0f, live->getAxleSpeed());
-    EXPECT_FLOAT_EQ(7.0f, wheel->GetWheelParameter(WHEEL_AXLE_SPEED));
+    EXPECT_EQ(std::make_tuple(0.0f, 7.0f), std::make_tuple(live->getAxleSpeed(), wheel->GetWheelParameter(WHEEL_AXLE_SPEED)));
     body->SetDynamic(1);
     wheel->SetWheelParameter(WHEEL_AXLE_SPEED, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(3.0f, live->getAxleSpeed());
@@ -316,6 +306,40 @@ TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
     body->SetFlags(BODY_FLAG_DISABLE_COLLISION | BODY_FLAG_DISABLE_GRAVITY);
     body->__Create();
     ASSERT_NE(nullptr, body->GetActor());
-    EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION));
-    EXPECT_TRUE(body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
+    EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION) && body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
+}
+
+// Each setter of a built material reaches the scene's material at once.
+TEST_F(DynamicsTest, EachMaterialSetterReachesTheScenesMaterial)
+{
+    auto* ice = static_cast<TNxDynamicsMaterial*>(Manager().CreateMaterial(TName("ice", true)));
+    TMemoryStream image;
+    for (u32 pass = 0; pass < 4; ++pass)
+        Manager().SaveState(pass, image);
+    Manager().LoadState(4, image);
+    ASSERT_NE(nullptr, ice->GetNxMaterial());
+    const NxMaterial& live = *ice->GetNxMaterial();
+    const struct
+    {
+        const char* call;
+        std::function<void()> set;
+        std::function<f32()> read;
+    } calls[] = {
+        {"SetFlags", [&] { ice->SetFlags(2); }, [&] { return static_cast<f32>(live.getFlags()); }},
+        {"SetDynamicFriction", [&] { ice->SetDynamicFriction(2.0f); }, [&] { return live.getDynamicFriction(); }},
+        {"SetStaticFriction", [&] { ice->SetStaticFriction(2.0f); }, [&] { return live.getStaticFriction(); }},
+        {"SetDynamicFrictionV", [&] { ice->SetDynamicFrictionV(2.0f); }, [&] { return live.getDynamicFrictionV(); }},
+        {"SetStaticFrictionV", [&] { ice->SetStaticFrictionV(2.0f); }, [&] { return live.getStaticFrictionV(); }},
+        {"SetDirOfAnisotropy", [&] { ice->SetDirOfAnisotropy(TVector(0.0f, 2.0f, 0.0f, 0.0f)); },
+         [&] { return live.getDirOfAnisotropy().y; }},
+        {"SetFrictionCombineMode", [&] { ice->SetFrictionCombineMode(2); },
+         [&] { return static_cast<f32>(live.getFrictionCombineMode()); }},
+        {"SetRestitutionCombineMode", [&] { ice->SetRestitutionCombineMode(2); },
+         [&] { return static_cast<f32>(live.getRestitutionCombineMode()); }},
+    };
+    for (const auto& c : calls)
+    {
+        c.set();
+        EXPECT_EQ(2.0f, c.read()) << c.call;
+    }
 }

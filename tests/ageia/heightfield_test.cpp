@@ -62,23 +62,20 @@ TEST_F(HeightFieldTest, ABuildIsCarriedOutAtTheFrameUpdateAsOneStaticActor)
     EXPECT_EQ(std::vector<u32>({0, m_nLiveBefore}), std::vector<u32>({field.GetState(), Live()}));
     NxActor* actor = field.GetActor();
     ASSERT_NE(nullptr, actor);
-    EXPECT_FALSE(actor->isDynamic());
-    EXPECT_FLOAT_EQ(20.0f, actor->getGlobalPosition().z);
+    EXPECT_EQ(std::make_tuple(false, 20.0f), std::make_tuple(actor->isDynamic(), actor->getGlobalPosition().z));
     const auto* data = static_cast<const TCollisionUserData*>(actor->userData);
     auto* shape = static_cast<NxHeightFieldShape*>(field.GetShape());
     EXPECT_TRUE(data->nKind == COLLISION_USER_HEIGHTFIELD && data->pObject == &field && shape->userData == data);
-    EXPECT_EQ(HEIGHT_FIELD_GROUPS_MASK, shape->getGroupsMask().bits0);
     EXPECT_EQ(std::vector<f32>({64.0f / 8.0f, 32.0f / 4.0f, 200.0f / 65535.0f, HEIGHT_FIELD_HOLE_MATERIAL,
-                                HEIGHT_FIELD_MESH_FLAGS}),
+                                HEIGHT_FIELD_MESH_FLAGS, HEIGHT_FIELD_GROUPS_MASK, 8.0f}),
               std::vector<f32>({shape->getRowScale(), shape->getColumnScale(), shape->getHeightScale(),
-                                static_cast<f32>(shape->getHoleMaterial()), static_cast<f32>(shape->getMeshFlags())}));
-    EXPECT_EQ(8u, Rows(field));
+                                static_cast<f32>(shape->getHoleMaterial()), static_cast<f32>(shape->getMeshFlags()),
+                                static_cast<f32>(shape->getGroupsMask().bits0), static_cast<f32>(Rows(field))}));
 
     field.Release();
     Manager().UpdateManager(0.0f);
-    EXPECT_EQ(0u, field.IsBuilt());
-    EXPECT_EQ(m_nActorsBefore, Scene().getNbActors());
-    EXPECT_EQ(0u, Manager().GetSDK()->getNbHeightFields());
+    EXPECT_EQ(std::vector<u32>({0u, m_nActorsBefore, 0u}),
+              std::vector<u32>({field.IsBuilt(), Scene().getNbActors(), Manager().GetSDK()->getNbHeightFields()}));
 }
 
 TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFreed)
@@ -87,8 +84,7 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     TNxHeightField field;
     Build(field, 4, 4);
     field.Release();
-    EXPECT_EQ(0u, field.GetState());
-    EXPECT_EQ(m_nLiveBefore, Live());
+    EXPECT_EQ(std::make_tuple(0u, m_nLiveBefore), std::make_tuple(field.GetState(), Live()));
     Manager().UpdateManager(0.0f);
     EXPECT_EQ(0u, field.IsBuilt());
 
@@ -99,10 +95,8 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
         Build(second, 6, 6);
         first.Release();
         Manager().UpdateManager(0.0f);
-        EXPECT_EQ(0u, first.IsBuilt());
-        ASSERT_EQ(1u, second.IsBuilt());
-        EXPECT_EQ(6u, Rows(second));
-        EXPECT_EQ(m_nLiveBefore, Live());
+        ASSERT_EQ(std::make_tuple(0u, 1u), std::make_tuple(first.IsBuilt(), second.IsBuilt()));
+        EXPECT_EQ(std::make_tuple(6u, m_nLiveBefore), std::make_tuple(Rows(second), Live()));
         second.ReleaseObjects();
     }
 
@@ -117,7 +111,6 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     Manager().UpdateManager(0.0f);
     ASSERT_EQ(1u, field.IsBuilt());
     EXPECT_EQ(4u, Rows(field));
-
     // Release then build: the release is cancelled and the new samples replace the field.
     field.Release();
     EXPECT_EQ(HEIGHT_FIELD_RELEASE_PENDING, field.GetState());
@@ -125,10 +118,8 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     EXPECT_EQ(HEIGHT_FIELD_BUILD_PENDING, field.GetState());
     Manager().UpdateManager(0.0f);
     ASSERT_EQ(1u, field.IsBuilt());
-    EXPECT_EQ(6u, Rows(field));
-    EXPECT_EQ(1u, Manager().GetSDK()->getNbHeightFields());
-    EXPECT_EQ(m_nActorsBefore + 1, Scene().getNbActors());
-    EXPECT_EQ(m_nLiveBefore, Live());
+    EXPECT_EQ(std::vector<u32>({6u, 1u, m_nActorsBefore + 1, m_nLiveBefore}),
+              std::vector<u32>({Rows(field), Manager().GetSDK()->getNbHeightFields(), Scene().getNbActors(), Live()}));
     // Of two fields waiting for their release, a new build takes back its own field's only.
     {
         TNxHeightField second;
@@ -164,8 +155,7 @@ TEST_F(HeightFieldTest, RequestsCancelEachOtherAndIgnoredOrDroppedSamplesAreFree
     // A cluster unload drops a pending build and frees its samples.
     Build(field, 4, 4);
     Manager().OnClusterUnload();
-    EXPECT_EQ(0u, field.GetState());
-    EXPECT_EQ(m_nLiveBefore, Live());
+    EXPECT_EQ(std::make_tuple(0u, m_nLiveBefore), std::make_tuple(field.GetState(), Live()));
 }
 
 TEST_F(HeightFieldTest, TheArrayRefusesItsTwoThousandFortyNinthFieldAndClearingReleasesEverything)
@@ -184,10 +174,8 @@ TEST_F(HeightFieldTest, TheArrayRefusesItsTwoThousandFortyNinthFieldAndClearingR
     Build(*fields->Get(1), 4, 4);
     const u32 live = Live();
     fields->Clear();
-    EXPECT_EQ(live - 1, Live());
-    EXPECT_EQ(0u, fields->GetCount());
-    EXPECT_EQ(m_nActorsBefore, Scene().getNbActors());
-    EXPECT_EQ(0u, Manager().GetSDK()->getNbHeightFields());
+    EXPECT_EQ(std::vector<u32>({live - 1, 0u, m_nActorsBefore, 0u}), std::vector<u32>({Live(), static_cast<u32>(fields->GetCount()),
+                                                                                     Scene().getNbActors(), Manager().GetSDK()->getNbHeightFields()}));
     // Nothing is left for the next update to touch.
     Manager().UpdateManager(0.0f);
     EXPECT_EQ(m_nActorsBefore, Scene().getNbActors());
@@ -206,11 +194,9 @@ TEST_F(HeightFieldTest, ANewSceneLeavesNoHeightFieldHoldingAnActorOfTheOldOne)
     Build(*waiting, 4, 4);
     // A cluster load replaces the scene: the built field lets go, the waiting build goes on.
     Manager().OnClusterLoad();
-    EXPECT_EQ(0u, built->IsBuilt());
-    EXPECT_EQ(0u, built->GetState());
-    EXPECT_EQ(0u, Manager().GetSDK()->getNbHeightFields());
+    EXPECT_EQ(std::vector<u32>(3, 0u), std::vector<u32>({built->IsBuilt(), built->GetState(), Manager().GetSDK()->getNbHeightFields()}));
     Manager().UpdateManager(0.0f);
-    EXPECT_EQ(1u, waiting->IsBuilt());
+    ASSERT_EQ(1u, waiting->IsBuilt());
     EXPECT_EQ(&Scene(), &waiting->GetActor()->getScene());
     built->Release();
     fields->Clear();

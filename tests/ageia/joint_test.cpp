@@ -5,6 +5,7 @@
 #include "platform/physics/nxjoint.h"
 
 #include <cstring>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -35,19 +36,20 @@ protected:
     }
 };
 
-// Notes who heard a break, in order.
+// Notes who heard a break, in order; answers as told.
 class TBreakJournal : public TDynamicsListener
 {
 public:
-    TBreakJournal(std::string* journal, char letter) : m_pJournal(journal), m_cLetter(letter) {}
+    TBreakJournal(std::string* journal, char letter, u32 answer) : m_pJournal(journal), m_cLetter(letter), m_nAnswer(answer) {}
     u32 OnJointBreak(TDynamicsJoint* joint, f32) override
     {
         *m_pJournal += m_cLetter;
         pJoint = joint;
-        return 1;
+        return m_nAnswer;
     }
     std::string* m_pJournal;
     char m_cLetter;
+    u32 m_nAnswer;
     TDynamicsJoint* pJoint = nullptr;
 };
 } // namespace
@@ -64,15 +66,11 @@ TEST_F(JointTest, BodiesListTheirJointsAndAReleasedBodyTakesItsJointsWithIt)
     EXPECT_EQ(std::vector<TDynamicsJoint*>({first, second, second, first, second}),
               std::vector<TDynamicsJoint*>({a->lJointA.pFirst, a->lJointA.pLast, first->pNext, b->lJointB.pFirst, c->lJointB.pFirst}));
     // The joint's world frame stands at its anchor.
-    const TMatrix global = first->GetGlobalFrame();
-    EXPECT_FLOAT_EQ(1.0f, global.aRow[3].x);
-    EXPECT_FLOAT_EQ(1.0f, global.aRow[3].w);
     // Frame A: body A's node against the joint's node; frame B against the given matrix, kept
     // when body B goes.
-    EXPECT_FLOAT_EQ(-1.0f, first->m_FrameA.aRow[3].x);
-    EXPECT_FLOAT_EQ(1.0f, first->m_FrameB.aRow[3].x);
+    EXPECT_EQ(std::vector<f32>({1.0f, 1.0f, -1.0f, 1.0f}), std::vector<f32>({first->GetGlobalFrame().aRow[3].x, first->GetGlobalFrame().aRow[3].w,
+                                                                            first->m_FrameA.aRow[3].x, first->m_FrameB.aRow[3].x}));
     first->SetBodyBFrame(b, Translation(5.0f, 0.0f, 0.0f));
-    EXPECT_FLOAT_EQ(4.0f, first->m_FrameB.aRow[3].x);
     first->SetBodyB(nullptr);
     EXPECT_EQ(nullptr, b->lJointB.pFirst);
     EXPECT_FLOAT_EQ(4.0f, first->m_FrameB.aRow[3].x);
@@ -86,17 +84,13 @@ TEST_F(JointTest, BodiesListTheirJointsAndAReleasedBodyTakesItsJointsWithIt)
 
     // A disabled node unlinks and releases; the descriptor keeps the joint.
     first->pNode->Enable(0, 0);
-    EXPECT_EQ(nullptr, first->GetJoint());
-    EXPECT_EQ(nullptr, b->lJointB.pFirst);
+    EXPECT_TRUE(!first->GetJoint() && !b->lJointB.pFirst);
     first->pNode->Enable(1, 0);
-    EXPECT_NE(nullptr, first->GetJoint());
-    EXPECT_EQ(first, b->lJointB.pFirst);
+    EXPECT_TRUE(first->GetJoint() && b->lJointB.pFirst == first);
 
     // The layer drops an actor's joints with it: the body's release lets them go first.
     a->__Release();
-    EXPECT_EQ(nullptr, first->GetJoint());
-    EXPECT_EQ(nullptr, second->GetJoint());
-    EXPECT_EQ(0u, Scene().getNbJoints());
+    EXPECT_TRUE(!first->GetJoint() && !second->GetJoint() && Scene().getNbJoints() == 0u);
     second->OnEnable(0);
 }
 
@@ -123,9 +117,7 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
     EXPECT_EQ(0, std::memcmp(&identity, &rope->m_FrameB, sizeof identity));
 
     ReleaseAndRebuild();
-    ASSERT_NE(nullptr, hinge->GetJoint());
-    ASSERT_NE(nullptr, d6->GetJoint());
-    ASSERT_NE(nullptr, rope->GetJoint());
+    ASSERT_TRUE(hinge->GetJoint() && d6->GetJoint() && rope->GetJoint());
     NxRevoluteJoint* revolute = hinge->GetJoint()->isRevoluteJoint();
     NxJointLimitPairDesc limits;
     EXPECT_TRUE(revolute->getLimits(limits));
@@ -133,17 +125,16 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
     EXPECT_NEAR(45.0f * 0.017453292f, limits.high.value, 1e-6f);
     NxMotorDesc motor;
     revolute->getMotor(motor);
-    EXPECT_EQ(1u, motor.freeSpin);
     NxSpringDesc spring;
     revolute->getSpring(spring);
     f32 force, torque;
     hinge->GetBreakable(force, torque);
     NxD6JointDesc d6Desc;
     static_cast<NxD6Joint*>(d6->GetJoint())->saveToDesc(d6Desc);
-    EXPECT_EQ(u32(NX_D6JOINT_MOTION_LIMITED), d6Desc.twistMotion);
     NxDistanceJointDesc ropeDesc;
     static_cast<NxDistanceJoint*>(rope->GetJoint())->saveToDesc(ropeDesc);
-    EXPECT_EQ(u32(NX_D6JOINT_DRIVE_VELOCITY), d6Desc.twistDrive.driveType);
+    EXPECT_EQ(std::make_tuple(1u, u32(NX_D6JOINT_MOTION_LIMITED), u32(NX_D6JOINT_DRIVE_VELOCITY)),
+              std::make_tuple(motor.freeSpin, u32(d6Desc.twistMotion), u32(d6Desc.twistDrive.driveType)));
     // The motor, the spring, the breaking force and torque, the slerp drive, the twist limits'
     // spring and damping, the twist drive and the rope's lengths.
     EXPECT_EQ(std::vector<f32>({2.0f, 5.0f, 3.0f, 0.25f, 100.0f, 200.0f, 7.0f, 9.0f, 1.0f, 2.0f, 0.0f, 6.0f, 1.5f,
@@ -159,18 +150,17 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
 
 TEST_F(JointTest, PrismaticLimitsAreTwoPlanesAcrossTheNodesAxisThatHoldTheSlide)
 {
-    TNxDynamicsBody* a = Box("a", 0.0f, 0.0f, 0.0f);
+    // Body A away from the origin: the planes are kept in its frame.
+    TNxDynamicsBody* a = Box("a", 0.0f, 0.0f, -1.0f);
     a->SetDynamic(0);
     TNxDynamicsBody* slider = Box("slider", 0.0f, 0.0f, 2.0f);
     TNode* node = g_pNodeManager->CreateNode("slide");
     node->SetLocalMatrix(Translation(0.0f, 0.0f, 2.0f), TNode::OrdinaryCause());
     auto* joint = static_cast<TNxDynamicsJoint*>(Manager().CreateJoint(node, JOINT_PRISMATIC));
     joint->SetLimits(-0.5f, 0.5f);
-    EXPECT_EQ(2, joint->m_nLimitPlaneCount);
-    EXPECT_FLOAT_EQ(-0.5f, joint->m_aLimitPlane[0].aPoint[2]);
-    EXPECT_FLOAT_EQ(1.0f, joint->m_aLimitPlane[0].aNormal[2]);
-    EXPECT_FLOAT_EQ(0.5f, joint->m_aLimitPlane[1].aPoint[2]);
-    EXPECT_FLOAT_EQ(-1.0f, joint->m_aLimitPlane[1].aNormal[2]);
+    EXPECT_EQ(std::vector<f32>({2.0f, -0.5f, 1.0f, 0.5f, -1.0f}),
+              std::vector<f32>({static_cast<f32>(joint->m_nLimitPlaneCount), joint->m_aLimitPlane[0].aPoint[2], joint->m_aLimitPlane[0].aNormal[2],
+                                joint->m_aLimitPlane[1].aPoint[2], joint->m_aLimitPlane[1].aNormal[2]}));
     EXPECT_NE(0.0f, joint->m_fLimitPointOnB);
 
     // Built at the node, the planes stop the slider half a metre along the axis (world Z).
@@ -203,10 +193,12 @@ TEST_F(JointTest, PrismaticLimitsAreTwoPlanesAcrossTheNodesAxisThatHoldTheSlide)
 }
 
 
+// The last body listener's answer counts: b lets the joint break; with body A's alone, answering
+// no, it holds.
 TEST_F(JointTest, ABreakInTheSimulationReachesBodyAThenBodyBThenTheGlobalListenersAndEnablingRebuilds)
 {
     std::string journal;
-    TBreakJournal first(&journal, 'a'), second(&journal, 'b'), global(&journal, 'g');
+    TBreakJournal first(&journal, 'a', 0), second(&journal, 'b', 1), global(&journal, 'g', 0);
     TNxDynamicsBody* a = Box("a", 0.0f, 0.0f, 0.0f);
     TNxDynamicsBody* b = Box("b", 2.0f, 0.0f, 0.0f);
     a->pMethods = &first;
@@ -214,16 +206,19 @@ TEST_F(JointTest, ABreakInTheSimulationReachesBodyAThenBodyBThenTheGlobalListene
     ASSERT_EQ(0u, Manager().AddListener(&global));
     TNxDynamicsJoint* link = Joint("link", JOINT_FIXED, Translation(1.0f, 0.0f, 0.0f), a, b);
     link->SetBreakable(1.0f, 1.0f);
-    b->SetLinearVelocity(TVector(20.0f, 0.0f, 0.0f, 1.0f));
-    for (i32 frame = 0; frame < 5 && journal.empty(); ++frame)
-        Manager().ThreadUpdateManager(1.0f / 30.0f);
-    Manager().RemoveListener(&global);
-    EXPECT_EQ("abg", journal);
-    EXPECT_EQ(link, global.pJoint);
-    EXPECT_EQ(1u, link->IsBroken());
-    EXPECT_EQ(nullptr, link->GetJoint());
-    EXPECT_EQ(0u, Scene().getNbJoints());
+    const auto pull = [&] {
+        journal.clear();
+        b->SetLinearVelocity(TVector(20.0f, 0.0f, 0.0f, 1.0f));
+        for (i32 frame = 0; frame < 5 && journal.empty(); ++frame)
+            Manager().ThreadUpdateManager(1.0f / 30.0f);
+        return journal;
+    };
+    EXPECT_EQ("abg", pull());
+    EXPECT_TRUE(global.pJoint == link && link->IsBroken() == 1u && !link->GetJoint() && Scene().getNbJoints() == 0u);
     link->OnEnable(1);
-    ASSERT_NE(nullptr, link->GetJoint());
-    EXPECT_EQ(0u, link->IsBroken());
+    EXPECT_TRUE(link->GetJoint() && !link->IsBroken());
+    b->pMethods = nullptr;
+    EXPECT_EQ("ag", pull());
+    EXPECT_TRUE(link->GetJoint() && !link->IsBroken());
+    Manager().RemoveListener(&global);
 }

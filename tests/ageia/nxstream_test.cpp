@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 TEST(NxStream, ValuesGoThroughTheEngineStreamAndAShortReadIsLoggedOnceAsOnes)
 {
@@ -18,21 +20,16 @@ TEST(NxStream, ValuesGoThroughTheEngineStreamAndAShortReadIsLoggedOnceAsOnes)
 
     memory.Seek(0, 0);
     EXPECT_EQ(22u, stream.getAvailableBytes());
-    EXPECT_EQ(7, stream.readByte());
-    EXPECT_EQ(21u, stream.getAvailableBytes());
-    EXPECT_EQ(0x1234, stream.readWord());
-    EXPECT_EQ(0xDEADBEEFu, stream.readDword());
-    EXPECT_FLOAT_EQ(1.5f, stream.readFloat());
-    EXPECT_DOUBLE_EQ(-2.25, stream.readDouble());
+    const u8 byte = stream.readByte();
+    EXPECT_EQ(std::make_tuple(7, 21u, 0x1234, 0xDEADBEEFu, 1.5f, -2.25),
+              (std::tuple{byte, stream.getAvailableBytes(), stream.readWord(), stream.readDword(), stream.readFloat(),
+                          stream.readDouble()}));
     u8 back[5] = {9, 9, 9, 9, 9};
     stream.readBuffer(back, 5);
-    EXPECT_EQ(3, back[2]);
-    EXPECT_EQ(0xFF, back[3]);
-    EXPECT_EQ(0xFF, back[4]);
     // Past the end: all ones, and no further lines.
-    EXPECT_EQ(0xFFFFFFFFu, stream.readDword());
-    EXPECT_EQ(0xFFFF, stream.readWord());
-    EXPECT_EQ(0u, stream.getAvailableBytes());
+    EXPECT_EQ(std::vector<u32>({1, 2, 3, 0xFF, 0xFF, 0xFFFFFFFFu, 0xFFFF, 0}),
+              std::vector<u32>({back[0], back[1], back[2], back[3], back[4], stream.readDword(), stream.readWord(),
+                                stream.getAvailableBytes()}));
     const std::string log = folder.SystemLog();
     const std::string line = "TNxStream::readBuffer(): error: read 3, expected 5";
     EXPECT_NE(log.find(line), std::string::npos);

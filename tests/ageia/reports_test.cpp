@@ -1,11 +1,8 @@
 #include "ageia/collisionmanager.h"
 #include "ageia/dynamicslistener.h"
-#include "ageia/nxjoint.h"
 #include "ageia/nxreports.h"
 #include "dynamicsfixture.h"
-#include "platform/physics/nxjoint.h"
 #include "platform/physics/nxactordesc.h"
-#include "platform/physics/nxjointdesc.h"
 #include "platform/physics/nxshapedesc.h"
 #include "platform/physics/nxwheelshape.h"
 
@@ -14,16 +11,11 @@
 
 namespace
 {
-// Writes its letter and the event into a shared journal; answers joint breaks as told.
+// Writes its letter and the event into a shared journal.
 class TJournal : public TDynamicsListener
 {
 public:
-    TJournal(std::string* journal, char letter, u32 answer) : m_pJournal(journal), m_cLetter(letter), m_nAnswer(answer) {}
-    u32 OnJointBreak(TDynamicsJoint*, f32) override
-    {
-        *m_pJournal += std::string(1, m_cLetter) + "b ";
-        return m_nAnswer;
-    }
+    TJournal(std::string* journal, char letter) : m_pJournal(journal), m_cLetter(letter) {}
     void OnWake(TDynamicsBody*) override { *m_pJournal += std::string(1, m_cLetter) + "w "; }
     void OnSleep(TDynamicsBody*) override { *m_pJournal += std::string(1, m_cLetter) + "s "; }
     void OnContact(TDynamicsBody*, void* other, const f32*, const f32*, u32, NxContactPair&) override
@@ -34,47 +26,20 @@ public:
 private:
     std::string* m_pJournal;
     char m_cLetter;
-    u32 m_nAnswer;
 };
 } // namespace
 
-TEST_F(DynamicsTest, BreaksWakesAndSleepsReachTheBodiesListenersThenTheGlobalOnes)
+TEST_F(DynamicsTest, WakesSleepsAndContactsReachTheBodiesListenersThenTheGlobalOnes)
 {
     std::string journal;
-    TJournal a(&journal, 'a', 0), b(&journal, 'b', 1), global(&journal, 'g', 0);
+    TJournal a(&journal, 'a'), b(&journal, 'b'), global(&journal, 'g');
     TNxDynamicsBody* first = Box("first", 0.0f, 0.0f, 0.0f);
     TNxDynamicsBody* second = Box("second", 3.0f, 0.0f, 0.0f);
     first->pMethods = &a;
     second->pMethods = &b;
     ASSERT_EQ(0u, Manager().AddListener(&global));
 
-    // The last body listener's answer counts: b lets the joint break.
-    TNxDynamicsJoint joint;
-    joint.pBodyA = first;
-    joint.pBodyB = second;
-    NxFixedJointDesc desc;
-    desc.actor[0] = first->GetActor();
-    desc.actor[1] = second->GetActor();
-    NxJoint* nx = Scene().createJoint(desc);
-    ASSERT_NE(nullptr, nx);
-    nx->userData = &joint;
-    joint.m_pJoint = nx;
-    EXPECT_TRUE(DynamicsUserNotify().onJointBreak(12.0f, *nx));
-    EXPECT_EQ("ab bb gb ", journal);
-    EXPECT_EQ(1u, joint.m_nBroken);
-    EXPECT_EQ(nullptr, joint.m_pJoint);
-
-    // With body A alone answering 0 the joint holds.
-    joint.pBodyB = nullptr;
-    joint.m_nBroken = 0;
-    journal.clear();
-    EXPECT_FALSE(DynamicsUserNotify().onJointBreak(12.0f, *nx));
-    EXPECT_EQ("ab gb ", journal);
-    EXPECT_EQ(0u, joint.m_nBroken);
-    Scene().releaseJoint(*nx);
-
     NxActor* actors[2] = {first->GetActor(), second->GetActor()};
-    journal.clear();
     DynamicsUserNotify().onSleep(actors, 2);
     DynamicsUserNotify().onWake(actors, 2);
     EXPECT_EQ("as gs bs gs aw gw bw gw ", journal);

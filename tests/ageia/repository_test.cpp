@@ -2,11 +2,13 @@
 #include "ageia/nxcollisionmesh.h"
 #include "ageia/nxjoint.h"
 #include "dynamicsfixture.h"
+#include <gmock/gmock.h>
 #include "repositorywriter.h"
 #include "scenerepositories.h"
 #include "support/scratchworkingfolder.h"
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -75,12 +77,12 @@ TEST_F(DynamicsRepositoryTest, TheGamesTestSceneCarriesGroundBodiesAndACart)
         EXPECT_NE(nullptr, collision.GetCollisionMesh(i)->GetActor()) << i;
     TCollisionHit hit{};
     hit.nFilter = 1;
-    ASSERT_EQ(1u, collision.RayCast(TRay(TVector(40.0f, 20.0f, -30.0f, 1.0f), TVector(40.0f, -1.0f, -30.0f, 1.0f)), hit, 0));
-    EXPECT_FLOAT_EQ(8.0f, hit.Point.y);
-    EXPECT_STREQ("terminal", static_cast<TNxCollisionMesh*>(hit.pOwner)->pNode->m_Name.GetText());
-    ASSERT_EQ(1u, collision.RayCast(TRay(TVector(-50.0f, 20.0f, 50.0f, 1.0f), TVector(-50.0f, -1.0f, 50.0f, 1.0f)), hit, 0));
-    EXPECT_NEAR(0.0f, hit.Point.y, 1e-5f);
-    EXPECT_STREQ("ground", static_cast<TNxCollisionMesh*>(hit.pOwner)->pNode->m_Name.GetText());
+    for (auto [x, z, y, name] : {std::tuple{40.0f, -30.0f, 8.0f, "terminal"}, {-50.0f, 50.0f, 0.0f, "ground"}})
+    {
+        ASSERT_EQ(1u, collision.RayCast(TRay(TVector(x, 20.0f, z, 1.0f), TVector(x, -1.0f, z, 1.0f)), hit, 0));
+        EXPECT_NEAR(y, hit.Point.y, 1e-5f);
+        EXPECT_STREQ(name, static_cast<TNxCollisionMesh*>(hit.pOwner)->pNode->m_Name.GetText());
+    }
 
     // Everything settles: the cart stands on its wheels above the ground, the others on it.
     for (i32 frame = 0; frame < 40; ++frame)
@@ -117,10 +119,8 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
 
     TDynamicsStateSave record{};
     TDynamicsStateSave::Initialize(prop, &record);
-    EXPECT_EQ(3, record.nCount);
-    EXPECT_EQ(3u, record.nBodyMask);
-    EXPECT_EQ(240u, record.nFlags);
-    EXPECT_EQ(static_cast<u32>(reinterpret_cast<u8*>(arm0) - reinterpret_cast<u8*>(prop)), record.anNodeOffset[0]);
+    EXPECT_EQ(std::vector<u32>({3u, 3u, 240u, static_cast<u32>(reinterpret_cast<u8*>(arm0) - reinterpret_cast<u8*>(prop))}),
+              std::vector<u32>({static_cast<u32>(record.nCount), record.nBodyMask, record.nFlags, record.anNodeOffset[0]}));
 
     // Never captured: nothing happens.
     arm0->SetLocalMatrix(Translation(5.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
@@ -129,16 +129,13 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
 
     joint.m_nBroken = 1;
     TDynamicsStateSave::Capture(prop, &record);
-    EXPECT_EQ(STATE_SAVE_CAPTURED, record.nFlags & (STATE_SAVE_CAPTURED | STATE_SAVE_APPLIED));
-    EXPECT_EQ(7u, record.nEnabledMask);
-    EXPECT_EQ(4u, record.nRestMask);
+    EXPECT_EQ(std::vector<u32>({STATE_SAVE_CAPTURED, 7u, 4u}),
+              std::vector<u32>({record.nFlags & (STATE_SAVE_CAPTURED | STATE_SAVE_APPLIED), record.nEnabledMask, record.nRestMask}));
 
     arm0->SetLocalMatrix(Translation(9.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
     EXPECT_EQ(0, TDynamicsStateSave::Apply(prop, &record));
-    EXPECT_FLOAT_EQ(5.0f, arm0->GetLocalMatrix().aRow[3].x);
-    EXPECT_EQ(1u, arm0->IsEnabled());
     // The joint broken at capture stays off; every body is held at rest.
-    EXPECT_EQ(0u, hinge->IsEnabled());
+    EXPECT_EQ(std::make_tuple(5.0f, 1u, 0u), std::make_tuple(arm0->GetLocalMatrix().aRow[3].x, arm0->IsEnabled(), hinge->IsEnabled()));
     auto* body = static_cast<TNxDynamicsBody*>(arm0->FindObject(g_NameTDynamicsBody.GetId()));
     EXPECT_NE(0u, body->m_nState & BODY_STATE_HOLD_STILL);
     TMatrix at;
@@ -150,10 +147,8 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
     prop->SetLocalMatrix(Translation(0.0f, 0.0f, 10.0f), TNode::OrdinaryCause());
     record.nFlags |= STATE_SAVE_WORLD_MATRICES;
     TDynamicsStateSave::Capture(prop, &record);
-    EXPECT_EQ(0u, record.nRestMask & 4u);
-    EXPECT_NE(0u, record.nFlags & STATE_SAVE_WORLD_MATRICES);
-    EXPECT_FLOAT_EQ(2.0f, record.aMatrix[2].aRow[3].x);
-    EXPECT_FLOAT_EQ(10.0f, record.aMatrix[2].aRow[3].z);
+    EXPECT_TRUE(!(record.nRestMask & 4u) && (record.nFlags & STATE_SAVE_WORLD_MATRICES));
+    EXPECT_EQ(std::make_tuple(2.0f, 10.0f), std::make_tuple(record.aMatrix[2].aRow[3].x, record.aMatrix[2].aRow[3].z));
     record.nFlags &= ~STATE_SAVE_WORLD_MATRICES;
     prop->SetLocalMatrix(Translation(0.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
     // A used record initialized again holds what a fresh one does.
@@ -245,17 +240,14 @@ TEST_F(DynamicsRepositoryTest, StoredJointsAreBuiltAfterALoadWithTheirSavedState
     ASSERT_EQ(1, Manager().GetJointCount());
     auto* loaded = static_cast<TNxDynamicsJoint*>(Manager().GetJoint(0));
     ASSERT_NE(nullptr, loaded->GetJoint());
-    EXPECT_EQ(1u, Scene().getNbJoints());
-    EXPECT_EQ(loaded, loaded->GetJoint()->userData);
-    EXPECT_EQ(JOINT_REVOLUTE, loaded->GetType());
+    EXPECT_EQ(std::make_tuple(1u, static_cast<void*>(loaded), u32(JOINT_REVOLUTE), static_cast<TDynamicsJoint*>(loaded)),
+              std::make_tuple(Scene().getNbJoints(), loaded->GetJoint()->userData, u32(loaded->GetType()),
+                              static_cast<TNxDynamicsBody*>(loaded->pBodyA)->lJointA.pFirst));
     EXPECT_STREQ("door", loaded->pBodyA->pNode->m_Name.GetText());
-    EXPECT_EQ(loaded, static_cast<TNxDynamicsBody*>(loaded->pBodyA)->lJointA.pFirst);
     NxMotorDesc motor;
     loaded->GetJoint()->isRevoluteJoint()->getMotor(motor);
-    EXPECT_FLOAT_EQ(3.0f, motor.velTarget);
-    EXPECT_FLOAT_EQ(50.0f, motor.maxForce);
     NxJointLimitPairDesc limits;
     EXPECT_TRUE(loaded->GetJoint()->isRevoluteJoint()->getLimits(limits));
-    EXPECT_NEAR(20.0f * 0.017453292f, limits.high.value, 1e-6f);
-    EXPECT_NEAR(1.0f, loaded->GetGlobalAnchor().z, 1e-5f);
+    EXPECT_THAT(std::vector<f32>({motor.velTarget, motor.maxForce, limits.high.value, loaded->GetGlobalAnchor().z}),
+                testing::Pointwise(testing::FloatNear(1e-5f), std::vector<f32>({3.0f, 50.0f, 20.0f * 0.017453292f, 1.0f})));
 }

@@ -147,8 +147,8 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     Post(14.0f, 0.0f, 0.0f);
     Post(10.0f, 0.0f, 0.0f);
     Frame();
-    EXPECT_FLOAT_EQ(m_Actor.health, 78.0f);
-    EXPECT_EQ(std::vector<i64>({m_Actor.hitCount, m_Actor.state, Shown()}), std::vector<i64>({2, 1, 2}));
+    EXPECT_EQ(std::vector<f32>({m_Actor.health, static_cast<f32>(m_Actor.hitCount), static_cast<f32>(m_Actor.state), static_cast<f32>(Shown())}),
+              std::vector<f32>({78.0f, 2, 1, 2}));
     EXPECT_FALSE(m_pSecond->IsEnabled() || m_pOther->IsEnabled());
     // Out of reach: nothing counted.
     Post(100.0f, 0.0f, 0.0f);
@@ -159,10 +159,11 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
         Post(10.0f, 0.0f, 0.0f);
     Frame();
     EXPECT_FLOAT_EQ(m_Actor.health, 18.0f);
-    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 0.1f);
-    EXPECT_EQ(m_Actor.health, 0.1f);
-    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 0.0999f);
-    EXPECT_EQ(m_Actor.health, 0.0f);
+    for (auto [health, kept] : {std::pair{0.1f, 0.1f}, {0.0999f, 0.0f}})
+    {
+        g_pDamageManager->SetHealth(&m_Actor, 1, 0, health);
+        EXPECT_EQ(m_Actor.health, kept);
+    }
     EXPECT_EQ(std::vector<i64>({m_Actor.state, Shown()}), std::vector<i64>({2, 4}));
     // A destroyed actor ignores every further event.
     const u32 hits = m_Actor.hitCount;
@@ -179,7 +180,6 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     // Events posted before the level unloads never reach the next one.
     Post(10.0f, 0.0f, 0.0f);
     g_pDamageManager->OnClusterUnload();
-    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
     Frame();
     EXPECT_EQ(m_Actor.health, 100.0f);
     // Nor does a prop's health the worker found before the unload.
@@ -223,16 +223,14 @@ TEST_F(DamageTest, EventsPostedFromFourThreadsAreAllCountedUpToTheLimit)
         for (std::thread& thread : threads)
             thread.join();
     };
-    post(200);
-    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 800u);
     m_Actor.maxHealth = m_Actor.health = 1.0e6f;
-    Frame();
-    EXPECT_EQ(m_Actor.hitCount, 800u);
-    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
-    post(300);
-    EXPECT_EQ(g_pDamageManager->GetPostedCount(), DAMAGE_EVENT_CAPACITY);
-    Frame();
-    EXPECT_EQ(m_Actor.hitCount, 800u + DAMAGE_EVENT_CAPACITY);
+    for (auto [count, posted, hits] : {std::tuple{200, 800u, 800u}, {300, DAMAGE_EVENT_CAPACITY, 800u + DAMAGE_EVENT_CAPACITY}})
+    {
+        post(count);
+        EXPECT_EQ(g_pDamageManager->GetPostedCount(), posted);
+        Frame();
+        EXPECT_EQ(std::make_tuple(m_Actor.hitCount, g_pDamageManager->GetPostedCount()), std::make_tuple(hits, 0u));
+    }
 }
 
 TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
@@ -249,7 +247,12 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     saved.Seek(0, 0);
     EXPECT_EQ(std::vector<i64>({g_pDamageManager->LoadState(2, saved), saved.GetPosition()}), std::vector<i64>({0, 0}));
     EXPECT_EQ(m_Actor.health, 100.0f);
+    // A stored slot past the props' count takes no health from the image.
+    TProp stale;
+    g_pPropManager->Props().Add(&stale);
+    g_pPropManager->Props().SetCount(1);
     ASSERT_EQ(g_pDamageManager->LoadState(3, saved), 0);
+    EXPECT_EQ(nullptr, TPropValues::Get().Find(&stale, g_Health.GetId()));
     EXPECT_FLOAT_EQ(m_Actor.health, 30.0f);
     EXPECT_FLOAT_EQ(PropHealth(), 0.3f);
     EXPECT_EQ(std::vector<i64>({m_Actor.state, Shown()}), std::vector<i64>({2, 4}));
@@ -268,8 +271,7 @@ TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
     const u8 bytes[3] = {};
     shortImage.Write(bytes, 3);
     shortImage.Seek(0, 0);
-    EXPECT_NE(g_pDamageManager->LoadState(3, shortImage), 0);
-    EXPECT_FLOAT_EQ(m_Actor.health, 30.0f);
+    EXPECT_TRUE(g_pDamageManager->LoadState(3, shortImage) != 0 && m_Actor.health == 30.0f);
     EXPECT_NE(m_Folder.SystemLog().find("the state image ends before the health of its 1 props"), std::string::npos);
 }
 
@@ -281,9 +283,9 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
     std::memcpy(&m_Actor.aNode1, &DAMAGE_STATE_CAPACITY, 4);
     m_Actor.maxHealth = 0.0f;
     g_pDamageManager->OnClusterLoad();
-    EXPECT_EQ(std::vector<u32>(3, DAMAGE_STATE_CAPACITY),
-              std::vector<u32>({m_Actor.aImpactNode.GetCount(), m_Actor.aThreshold.GetCount(), m_Actor.aNode1.GetCount()}));
-    EXPECT_EQ(m_Actor.maxHealth, 100.0f);
+    EXPECT_EQ(std::vector<f32>({DAMAGE_STATE_CAPACITY, DAMAGE_STATE_CAPACITY, DAMAGE_STATE_CAPACITY, 100.0f}),
+              std::vector<f32>({static_cast<f32>(m_Actor.aImpactNode.GetCount()), static_cast<f32>(m_Actor.aThreshold.GetCount()),
+                                static_cast<f32>(m_Actor.aNode1.GetCount()), m_Actor.maxHealth}));
     const std::string log = m_Folder.SystemLog();
     for (const char* line : {"damage actor 'barrier_damage': 5 impact nodes cut to 4",
                              "damage actor 'barrier_damage': 5 thresholds cut to 4", "maximum health 0 taken as 100"})

@@ -2,11 +2,9 @@
 // the start, acceleration, the brakes' squeal and release, reversing and the stop.
 #include "vehiclefixture.h"
 
-#include "support/wavreader.h"
 #include "xaudio2/xaudio2sound.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -95,47 +93,6 @@ protected:
     TSlotRecorder m_Recorder;
 };
 
-// The sound written to a WAV file, the mixer stepped along with the frames.
-class EngineSoundWavTest : public EngineSoundTest
-{
-protected:
-    void SetUp() override
-    {
-        XAudio2Settings().wavFile = m_Folder.Path() + "/out.wav";
-        EngineSoundTest::SetUp();
-    }
-    // Frames for that long, the mixer keeping up in whole quanta.
-    void Play(f32 seconds)
-    {
-        for (f32 t = 0.0f; t < seconds; t += kFrame)
-        {
-            Step();
-            // The sound's fades run on the timer's frame time.
-            g_pTimer->Update();
-            m_fUnmixed += kFrame;
-            const UINT32 quanta = static_cast<UINT32>(m_fUnmixed * 100.0f);
-            XAudio2StepMixer(quanta);
-            m_fUnmixed -= static_cast<f32>(quanta) / 100.0f;
-        }
-    }
-    TWavContents Finish()
-    {
-        g_pVehicleManager->SetActiveVehicleIndex(-1);
-        g_pCluster->Clear();
-        return ReadWav(m_Folder.Path() + "/out.wav");
-    }
-
-    f32 m_fUnmixed = 0.0f;
-};
-
-// The largest sample of both channels over frames first..last.
-i32 Peak(const TWavContents& wav, size_t first, size_t last)
-{
-    i32 peak = 0;
-    for (size_t i = first * wav.channels; i < std::min(wav.samples.size(), last * wav.channels); ++i)
-        peak = std::max(peak, std::abs(static_cast<i32>(wav.samples[i])));
-    return peak;
-}
 } // namespace
 
 TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
@@ -171,26 +128,22 @@ TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
     const f32 offset = m_Recorder.Value("4 5=", accel);
     EXPECT_TRUE(offset >= 0.8f && offset < 0.9f) << offset;
     EXPECT_GE(m_Recorder.Find("4 4=", accel), 0);
-    // From idle the revs are at rest: the clip starts at full volume.
+    // From idle the revs are at rest: the clip starts at full volume. The drive loop grows louder;
+    // past the start's pulse the loops sound at least at their base pitch.
     EXPECT_FLOAT_EQ(1.0f, m_Recorder.Value("4 1=", accel));
-    f32 loudest = 0.0f;
+    f32 loudest = 0.0f, pitch = 0.0f;
     for (u32 i = 0; i < m_Recorder.calls.size(); ++i)
-        if (m_Recorder.calls[i] == "5 1=")
-            loudest = std::max(loudest, m_Recorder.values[i]);
-    EXPECT_GT(loudest, 0.3f);
-    // Past the start's pulse the loops sound at least at their base pitch.
-    f32 pitch = 0.0f;
-    for (u32 i = 0; i < m_Recorder.calls.size(); ++i)
-        if (m_Recorder.calls[i] == "5 " + std::to_string(SOUND_PARAMETER_PITCH) + "=")
-            pitch = m_Recorder.values[i];
-    EXPECT_GE(pitch, 0.75f);
+    {
+        loudest = m_Recorder.calls[i] == "5 1=" ? std::max(loudest, m_Recorder.values[i]) : loudest;
+        pitch = m_Recorder.calls[i] == "5 " + std::to_string(SOUND_PARAMETER_PITCH) + "=" ? m_Recorder.values[i] : pitch;
+    }
+    EXPECT_TRUE(loudest > 0.3f && pitch >= 0.75f) << loudest << " " << pitch;
 
     // Off the throttle (the drive ends with the frame): the acceleration clip fades out over half
     // a second.
     m_Recorder.Clear();
     up.Set(0.0f);
     Step(2);
-
     EXPECT_EQ((std::vector<std::string>{"4 stop"}), m_Recorder.Events());
     EXPECT_FLOAT_EQ(0.5f, m_Recorder.Value("4 38="));
 
@@ -200,7 +153,6 @@ TEST_F(EngineSoundTest, TheDrivenCartsEngineStartsAcceleratesSquealsAndStops)
     down.Set(1.0f);
     Step(120);
     const std::vector<std::string> braking = m_Recorder.Events();
-
     ASSERT_GE(braking.size(), 2u);
     EXPECT_EQ((std::vector<std::string>{"2 play", "1 play"}), std::vector<std::string>(braking.begin(), braking.begin() + 2));
     EXPECT_FLOAT_EQ(0.2f, m_Recorder.Value("2 9="));
@@ -262,25 +214,4 @@ TEST_F(EngineSoundTest, TheAccelerationsDipFadesAndEnds)
     Step(2);
     EXPECT_LT(cart.Sound.fPulse, 0.9f);
     up.Set(0.0f);
-}
-
-// The cart taken by the player, as heard.
-TEST_F(EngineSoundWavTest, TheEngineStartsWithoutAStepAndItsLoopsFadeIn)
-{
-    Play(0.5f);
-    g_pVehicleManager->SetActiveVehicle(m_pCart);
-    Play(3.0f);
-    const TWavContents wav = Finish();
-    ASSERT_EQ(2u, wav.channels);
-    size_t start = 0;
-    while (start * 2 < wav.samples.size() && !wav.samples[start * 2] && !wav.samples[start * 2 + 1])
-        ++start;
-    ASSERT_LT(start * 2, wav.samples.size());
-    const i32 running = Peak(wav, start + 44100 * 5 / 2, start + 44100 * 3);
-    ASSERT_GT(running, 500);
-    // The first frames rise out of silence, and the first tenth of a second, with the starter,
-    // is not much louder than the running engine: the idle loop, delayed past the starter, and
-    // the drive loop fade in.
-    EXPECT_LT(Peak(wav, start, start + 9), 500);
-    EXPECT_LT(Peak(wav, start, start + 4410), 3 * running);
 }

@@ -31,6 +31,12 @@ protected:
     }
 
     TVehicleTestInput& Input(EVehicleAction action) { return *m_apInput[action]; }
+    // The action's input moved to the amount, then frames.
+    void Press(EVehicleAction action, f32 amount, i32 frames = 1)
+    {
+        Input(action).Set(amount);
+        Step(frames);
+    }
 
     TVariable* m_pSensitivity = nullptr;
     f32 m_fSensitivity = 1.0f;
@@ -45,70 +51,51 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
     const f32 heading = Heading(&cart);
     // Keys: forwards and to the left.
     Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
-    Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
-    Step(120);
-    EXPECT_GT(cart.GetSpeed(), 5.0f);
+    Press(VEHICLE_ACTION_MOVE_LEFT, 1.0f, 120);
     EXPECT_FLOAT_EQ(30.0f, cart.Parameters.fSteerAngle);
-    EXPECT_GT(Heading(&cart) - heading, 5.0f);
-    EXPECT_GT(Position(&cart).z - start.z, 1.0f);
+    EXPECT_TRUE(cart.GetSpeed() > 5.0f && Heading(&cart) - heading > 5.0f && Position(&cart).z - start.z > 1.0f);
     // Released, the drive and the steering end with the frame.
     Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
-    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
-    Step();
+    Press(VEHICLE_ACTION_MOVE_LEFT, 0.0f);
     EXPECT_FALSE(cart.IsFlag(VEHICLE_DRIVING | VEHICLE_STEERING | VEHICLE_STEER_LEFT_KEY));
     // Right, and the joystick's right half-axis, steer the other way.
-    Input(VEHICLE_ACTION_MOVE_RIGHT).Set(1.0f);
-    Step(180);
+    Press(VEHICLE_ACTION_MOVE_RIGHT, 1.0f, 180);
     EXPECT_LT(cart.Parameters.fSteerAngle, 0.0f);
-    Input(VEHICLE_ACTION_MOVE_RIGHT).Set(0.0f);
-    Step(70);
+    Press(VEHICLE_ACTION_MOVE_RIGHT, 0.0f, 70);
     EXPECT_FLOAT_EQ(0.0f, cart.Parameters.fSteerAngle);
-    Input(VEHICLE_ACTION_JOY_MOVE_RIGHT).Set(0.5f);
-    Step(60);
-    EXPECT_FLOAT_EQ(0.5f, cart.steerInput);
-    EXPECT_FLOAT_EQ(-15.0f, cart.Parameters.fSteerAngle);
+    Press(VEHICLE_ACTION_JOY_MOVE_RIGHT, 0.5f, 60);
+    EXPECT_EQ(std::make_tuple(0.5f, -15.0f), std::make_tuple(cart.steerInput, cart.Parameters.fSteerAngle));
     Input(VEHICLE_ACTION_JOY_MOVE_RIGHT).Set(0.0f);
 
     // Lights and the handbrake lock toggle on their press.
-    Input(VEHICLE_ACTION_TOGGLE_LIGHTS).Set(1.0f);
-    Step(3);
+    Press(VEHICLE_ACTION_TOGGLE_LIGHTS, 1.0f, 3);
     EXPECT_TRUE(cart.IsFlag(VEHICLE_LIGHTS));
     Input(VEHICLE_ACTION_TOGGLE_LIGHTS).Set(0.0f);
-    Input(VEHICLE_ACTION_TOGGLE_HANDBRAKE).Set(1.0f);
-    Step();
+    Press(VEHICLE_ACTION_TOGGLE_HANDBRAKE, 1.0f);
     EXPECT_TRUE(cart.IsFlag(VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK) ==
                 (VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK));
-    Input(VEHICLE_ACTION_TOGGLE_HANDBRAKE).Set(0.0f);
-    Step(120);
-    EXPECT_NEAR(0.0f, cart.GetSpeed(), 0.01f);
-    EXPECT_TRUE(cart.IsFlag(VEHICLE_HANDBRAKE));
-    Input(VEHICLE_ACTION_TOGGLE_HANDBRAKE).Set(1.0f);
-    Step();
+    Press(VEHICLE_ACTION_TOGGLE_HANDBRAKE, 0.0f, 120);
+    EXPECT_TRUE(std::fabs(cart.GetSpeed()) < 0.01f && cart.IsFlag(VEHICLE_HANDBRAKE));
+    Press(VEHICLE_ACTION_TOGGLE_HANDBRAKE, 1.0f);
     EXPECT_FALSE(cart.IsFlag(VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK));
     // The handbrake key holds while it is down.
-    Input(VEHICLE_ACTION_HANDBRAKE).Set(1.0f);
-    Step(2);
+    Press(VEHICLE_ACTION_HANDBRAKE, 1.0f, 2);
     EXPECT_TRUE(cart.IsFlag(VEHICLE_HANDBRAKE));
-    Input(VEHICLE_ACTION_HANDBRAKE).Set(0.0f);
-    Step();
+    Press(VEHICLE_ACTION_HANDBRAKE, 0.0f);
     EXPECT_FALSE(cart.IsFlag(VEHICLE_HANDBRAKE));
 
     // The joystick's forward half-axis drives; its backward half-axis reverses from a stand.
-    Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(1.0f);
-    Step(60);
+    Press(VEHICLE_ACTION_JOY_MOVE_FORWARD, 1.0f, 60);
     EXPECT_GT(cart.GetSpeed(), 1.0f);
     Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(0.0f);
     // The brake key brakes the moving cart with the whole brake.
-    Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
-    Step();
-    EXPECT_TRUE(cart.IsFlag(VEHICLE_BRAKING));
-    EXPECT_FLOAT_EQ(cart.Parameters.fBrakeTorque, cart.Parameters.fBrakingTorque);
+    Press(VEHICLE_ACTION_MOVE_DOWN, 1.0f);
+    EXPECT_TRUE(cart.IsFlag(VEHICLE_BRAKING) && cart.Parameters.fBrakeTorque == cart.Parameters.fBrakingTorque);
     Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
     cart.SetHandbrake(1.0f);
     Step(60);
     cart.SetHandbrake(0.0f);
-    Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(1.0f);
-    Step(90);
+    Press(VEHICLE_ACTION_JOY_MOVE_BACKWARD, 1.0f, 90);
     EXPECT_LT(cart.GetSpeed(), -0.5f);
 }
 
@@ -144,8 +131,7 @@ TEST_F(VehicleInputTest, TheJoystickThrottleDrivesOnlyPastItsDeadZone)
     TVehicle& cart = *m_pCart;
     for (auto [amount, drives] : {std::pair{0.02f, false}, {0.03f, true}})
     {
-        Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(amount);
-        Step();
+        Press(VEHICLE_ACTION_JOY_MOVE_FORWARD, amount);
         EXPECT_EQ(drives, cart.Parameters.fDriveTorque > 0.0f) << amount << ": " << cart.Parameters.fDriveTorque;
     }
     Input(VEHICLE_ACTION_JOY_MOVE_FORWARD).Set(0.0f);
@@ -162,30 +148,25 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
     TCountedWheels wheels(&crawler);
     Step(30);
     // Each wheel's drive and brake factors are 6.
-    Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
-    Step();
+    Press(VEHICLE_ACTION_MOVE_LEFT, 1.0f);
     const f32 drive = crawler.Parameters.fDriveTorque;
     ASSERT_GT(drive, 0.0f);
     EXPECT_NEAR(6.0f * 1.4f * drive, crawler.rightTorque, 1e-3f);
     EXPECT_NEAR(-6.0f * 1.4f * drive, crawler.leftTorque, 1e-3f);
-    EXPECT_EQ(0u, wheels.wheels[3]->CountSent(WHEEL_MOTOR_TORQUE));
-    EXPECT_GT(wheels.wheels[2]->CountSent(WHEEL_MOTOR_TORQUE), 0u);
+    EXPECT_TRUE(wheels.wheels[3]->CountSent(WHEEL_MOTOR_TORQUE) == 0u && wheels.wheels[2]->CountSent(WHEEL_MOTOR_TORQUE) > 0u);
     crawler.wheelCount = 4;
-    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
-    Step(60);
+    Press(VEHICLE_ACTION_MOVE_LEFT, 0.0f, 60);
     Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
-    Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
-    Step();
-    EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.leftBrakeTorque);
-    EXPECT_FLOAT_EQ(6.0f * crawler.Parameters.fHandbrakeTorque, crawler.rightBrakeTorque);
-    Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
-    Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
+    Press(VEHICLE_ACTION_MOVE_DOWN, 1.0f);
+    EXPECT_EQ(std::vector<f32>(2, 6.0f * crawler.Parameters.fHandbrakeTorque),
+              std::vector<f32>({crawler.leftBrakeTorque, crawler.rightBrakeTorque}));
+    for (EVehicleAction action : {VEHICLE_ACTION_MOVE_UP, VEHICLE_ACTION_MOVE_DOWN})
+        Input(action).Set(0.0f);
     // Reversing into a left turn: the outer (right) side brakes, the inner one drives back at
     // twice the drive.
     Step(60);
     Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(1.0f);
-    Input(VEHICLE_ACTION_MOVE_LEFT).Set(1.0f);
-    Step(3);
+    Press(VEHICLE_ACTION_MOVE_LEFT, 1.0f, 3);
     ASSERT_TRUE(crawler.shownDriveback && !crawler.shownBraking);
     const f32 back = crawler.Parameters.fDriveTorque;
     ASSERT_LT(back, 0.0f);
@@ -204,8 +185,7 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
     TVehicle& crawler = *m_pCrawler;
     g_pVehicleManager->SetActiveVehicle(&crawler);
     TCountedWheels wheels(&crawler);
-    Input(VEHICLE_ACTION_MOVE_UP).Set(1.0f);
-    Step(90);
+    Press(VEHICLE_ACTION_MOVE_UP, 1.0f, 90);
     struct TCase
     {
         const char* name;
@@ -213,12 +193,15 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
         f32 axle[4];  // left, left, right, right
         f32 leftSide, rightSide;
         f32 rightCatchUp;
+        i32 wheels = 4;  // the stored count: a wheel past it is no side's
     };
     for (const TCase& c :
          {TCase{"straight", VEHICLE_ACTION_MOVE_UP, {-3.0f, -2.0f, -1.0f, -0.5f}, -3.0f, -1.0f, 10.0f / 3.0f},
           TCase{"spot turn at speed", VEHICLE_ACTION_MOVE_LEFT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 1.0f, 0.0f},
-          TCase{"coasting", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 0.5f, 0.0f}})
+          TCase{"coasting", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.5f}, -3.0f, 0.5f, 0.0f},
+          TCase{"coasting on three wheels", VEHICLE_ACTION_COUNT, {-3.0f, -2.0f, 1.0f, 0.25f}, -3.0f, 1.0f, 0.0f, 3}})
     {
+        crawler.wheelCount = c.wheels;
         for (u32 i = 0; i < 4; ++i)
             wheels.wheels[i]->fAxleSpeed = c.axle[i];
         for (EVehicleAction action : {VEHICLE_ACTION_MOVE_UP, VEHICLE_ACTION_MOVE_LEFT})
@@ -227,8 +210,7 @@ TEST_F(VehicleInputTest, TheCrawlersSidesRunAtTheirAxlesSpeedsAndTheSlowerSideCa
         Step(2);
         if (c.held == VEHICLE_ACTION_MOVE_LEFT)
             ASSERT_GE(crawler.GetSpeed(), 2.0f) << c.name;
-        EXPECT_EQ(c.leftSide, crawler.leftSideSpeed) << c.name;
-        EXPECT_EQ(c.rightSide, crawler.rightSideSpeed) << c.name;
+        EXPECT_EQ(std::make_tuple(c.leftSide, c.rightSide), std::make_tuple(crawler.leftSideSpeed, crawler.rightSideSpeed)) << c.name;
         if (c.held == VEHICLE_ACTION_MOVE_UP)
         {
             const f32 drive = crawler.Parameters.fDriveTorque;

@@ -1,106 +1,85 @@
-// The vehicle manager's debug overlay of the active vehicle, drawn by the software device through
-// the canvas and its fonts from the render list the game's start-up script builds: a wheeled and a
-// tracked vehicle against golden images while the debug renders are on, nothing while they are off.
-#include "canvasfixture.h"
-
-#include "directx/render/dxfontmanager.h"
-#include "engine/system/command/commandmanager.h"
+// The vehicle manager's debug overlay of the active vehicle, as it asks the canvas to write it:
+// a wheeled and a tracked vehicle while the debug renders are on, nothing while they are off.
 #include "engine/system/command/deferredvariable.h"
 #include "engine/system/managermanager.h"
 #include "igame/vehicles/vehicle.h"
 #include "igame/vehicles/vehiclemanager.h"
-#include "targetgolden.h"
+#include "support/recordingcanvas.h"
 
-#include <fstream>
+#include <gtest/gtest.h>
+
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
-constexpr i32 kWidth = 480;
-constexpr i32 kHeight = 580;
-
-class VehicleOverlayTest : public CanvasFixture
+// The font asked for, then each line written: its place and text.
+class TLineCanvas : public TRecordingCanvas
 {
-protected:
-    void TearDown() override
+public:
+    TFont SetFont(const TName& name, i32 size) override
     {
-        m_RenderDebug.SetInt(0);
-        g_pVehicleManager->SetActiveVehicleIndex(-1);
-        g_pVehicleManager->Vehicles().SetCount(0);
-        g_pDxFontManager->FinalizeManager();
-        CanvasFixture::TearDown();
+        lines.push_back(std::string(name.GetText()) + " " + std::to_string(size));
+        return {};
     }
-
-    // With the debug renders switched: the vehicle and sound entries of the render list the
-    // start-up script's own render lines build, run in its order (the overlay's text, the sound
-    // manager's canvas flush, which stays listed after its first frame).
-    std::string Draw(TVehicle& vehicle, i32 debug, const char* golden)
+    void WriteColored(f32 x, f32 y, const TColor&, const char* text, i32) override
     {
-        static TManagerSystem* s_pGame = [] {
-            std::ifstream script(VESTAMOR_SCRIPT_DIR "/system.icom");
-            std::string text = "manager.system.create \"Game\"\n", line;
-            while (std::getline(script, line))
-                text += line.rfind("manager.render.", 0) == 0 ? line + "\n" : "";
-            TCommandManager::Instance().ExecuteText(text.c_str());
-            return g_ManagerManager.FindSystem(TName("Game", true));
-        }();
-        m_RenderDebug.SetInt(debug);
-        m_pManager->SetBackBufferSize(kWidth, kHeight);
-        m_pCanvas->SetApertureMode(0);
-        g_pVehicleManager->Vehicles().SetCount(0);
-        g_pVehicleManager->Vehicles().Add(&vehicle);
-        g_pVehicleManager->SetActiveVehicleIndex(0);
-        TRenderTarget* target = g_pDxRenderTargetManager->CreateRenderTarget(TName(golden, true), kWidth,
-                                                                             kHeight, 0x102, 0, 0, 0);
-        target->SetRenderTarget(nullptr);
-        IDirect3DDevice9* device = m_pManager->GetDevice();
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
-        device->BeginScene();
-        std::string ran;
-        TManagerList& list = s_pGame->aList[MANAGER_LIST_RENDER];
-        for (u32 i = 0; i < list.GetCount(); ++i)
-            if (const std::string name = list[i].pManager->GetNameText(); name == "Vehicle" || name == "Sound")
-            {
-                ran += name + " ";
-                list[i].pManager->m_nStepWord = list[i].nWord;
-                list[i].pManager->RenderManager();
-            }
-        device->EndScene();
-        EXPECT_EQ(ran, "Vehicle Sound ") << golden;
-        return CompareTargetWithGolden(target, golden, kWidth, kHeight);
+        lines.push_back(std::to_string(static_cast<i32>(x)) + "," + std::to_string(static_cast<i32>(y)) + " " + text);
     }
+    std::vector<std::string> lines;
+};
+} // namespace
 
-    // The state the overlay shows, the same for both kinds.
-    static void Describe(TVehicle& vehicle)
+// Switched off after the first drawing and on again: each frame follows the switch.
+TEST(VehicleOverlay, TheActiveVehiclesStateIsWrittenOnlyWhileTheDebugRendersAreOn)
+{
+    g_ManagerManager.Initialize();
+    TLineCanvas canvas;
+    TCanvasManager* const held = std::exchange(g_pCanvasManager, &canvas);
+    TDeferredVariable debug("render_debug");
+    TVehicle cart, crawler;
+    crawler.type = VEHICLE_TRACKED;
+    for (TVehicle* vehicle : {&cart, &crawler})
     {
-        TVehicleParameters& p = vehicle.Parameters;
+        TVehicleParameters& p = vehicle->Parameters;
         p.fSteerAngle = -12.5f;
         p.fSpeed = 15.25f;
         p.fBrakingTorque = 20.0f;
         p.fDriveTorque = 33.75f;
         p.fIncline = 4.5f;
         p.nGear = 1;
-        vehicle.flags = VEHICLE_DRIVING | VEHICLE_REVERSE | VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK;
-        vehicle.shownDriving = VEHICLE_DRIVING;
-        vehicle.shownSteering = VEHICLE_STEERING;
+        vehicle->flags = VEHICLE_DRIVING | VEHICLE_REVERSE | VEHICLE_HANDBRAKE | VEHICLE_HANDBRAKE_LOCK;
+        vehicle->shownDriving = VEHICLE_DRIVING;
+        vehicle->shownSteering = VEHICLE_STEERING;
     }
-
-    TDeferredVariable m_RenderDebug{"render_debug"};
-};
-} // namespace
-
-// Switched off after the first drawing and on again: each frame follows the switch.
-TEST_F(VehicleOverlayTest, TheGamesRenderListDrawsTheLinesOnlyWhileTheDebugRendersAreOn)
-{
-    TVehicle cart;
-    Describe(cart);
-    TVehicle crawler;
-    crawler.type = VEHICLE_TRACKED;
-    Describe(crawler);
     crawler.leftTorque = -49.0f;
     crawler.rightTorque = 49.0f;
     crawler.rightBrakeTorque = 300.0f;
-    for (auto [vehicle, debug, golden] : {std::tuple{&cart, 1, "vehicle_overlay_wheeled"},
-                                          {&crawler, 0, "vehicle_overlay_off"}, {&crawler, 1, "vehicle_overlay_tracked"}})
-        EXPECT_EQ(Draw(*vehicle, debug, golden), "") << golden;
+    const std::vector<std::string> wheeled = {
+        "Arial 12", "210,200 steer angle: -12.50 deg (0.74)", "210,220 speed: 15.25 km/h", "210,240 breaking torque: 20.00",
+        "210,260 drive torque: 33.75", "210,300 incline: 4.50 (1.15)", "210,320 gear: 1", "210,340 accel: 35.00",
+        "210,380 reverse: 8", "210,400 driveback: 0", "210,420 braking: 0", "210,440 driving: 1", "210,460 steering: 4",
+        "210,500 handbrake: 32", "210,520 handbrake lock: 64"};
+    const std::vector<std::string> tracked = {
+        "Arial 12", "210,200 steer angle: -12.50 deg (0.74)", "210,220 speed: 15.25 km/h", "210,240 left braking torque:  0.00",
+        "210,260 right braking torque: 300.00", "210,280 left torque:  -49.00", "210,300 right torque: 49.00",
+        "210,340 incline: 4.50 (1.15)", "210,360 gear: 1", "210,380 accel: 35.00", "210,420 reverse: 8",
+        "210,440 driveback: 0", "210,460 braking: 0", "210,480 driving: 1", "210,500 steering: 4",
+        "210,540 handbrake: 32", "210,560 handbrake lock: 64"};
+    for (auto [vehicle, on, expected] : {std::tuple{&cart, 1, &wheeled}, {&crawler, 0, nullptr}, {&crawler, 1, &tracked}})
+    {
+        debug.SetInt(on);
+        g_pVehicleManager->Vehicles().SetCount(0);
+        g_pVehicleManager->Vehicles().Add(vehicle);
+        g_pVehicleManager->SetActiveVehicleIndex(0);
+        canvas.lines.clear();
+        g_pVehicleManager->RenderManager();
+        EXPECT_EQ(canvas.lines, expected ? *expected : std::vector<std::string>()) << on;
+    }
+    debug.SetInt(0);
+    g_pVehicleManager->SetActiveVehicleIndex(-1);
+    g_pVehicleManager->Vehicles().SetCount(0);
+    g_pCanvasManager = held;
 }

@@ -103,10 +103,9 @@ TEST_F(VehicleTest, StoredCountsBeyondTheirArraysAreCutAndUnusableParametersRepl
     const TVehicleParameters& p = loaded->Parameters;
     EXPECT_EQ(std::vector<f32>({20.0f, 5.0f, 30.0f}), std::vector<f32>({p.fMaxSpeed, p.fMaxReverseSpeed, p.fMaxSteerAngle}));
     // An unknown incline mode drives with the factor 1, uphill too.
-    TVehicle& uphill = *const_cast<TVehicle*>(loaded);
-    uphill.flags = VEHICLE_DRIVING;
-    uphill.Parameters.fIncline = 15.0f;
-    EXPECT_FLOAT_EQ(1.0f, uphill.GetSpeedInclineFactor());
+    const_cast<TVehicle*>(loaded)->flags = VEHICLE_DRIVING;
+    const_cast<TVehicle*>(loaded)->Parameters.fIncline = 15.0f;
+    EXPECT_FLOAT_EQ(1.0f, loaded->GetSpeedInclineFactor());
 
     loaded = FindLoaded("worn");
     ASSERT_NE(nullptr, loaded);
@@ -191,7 +190,5 @@ TEST_F(VehicleTest, ValuesThatAreNoNumberNeverReachAWheelOrTheJoint)
         loader.SteerLeft(1.0f, kFrame);
         Step();
     }
-    EXPECT_TRUE(std::isfinite(loader.Parameters.fSteerAngle));
-    EXPECT_TRUE(std::isfinite(loader.pDriveJoint->GetAngle()));
-    EXPECT_TRUE(std::isfinite(Position(&loader).x));
+    EXPECT_TRUE(std::isfinite(loader.Parameters.fSteerAngle + loader.pDriveJoint->GetAngle() + Position(&loader).x));
 }

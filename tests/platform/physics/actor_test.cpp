@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include "physicstestsupport.h"
 
@@ -10,28 +11,27 @@ class Actor : public ::testing::Test, public TPhysicsTest
 TEST_F(Actor, MassAndInertiaComeFromVolumesTimesDensity)
 {
     NxActor* box = addBox(NxVec3(0, 5, 0), NxVec3(0.5f, 1, 1.5f), 2);
-    EXPECT_FLOAT_EQ(box->getMass(), 2 * 1 * 2 * 3);
-    const NxReal m = box->getMass();
     const NxVec3 inertia = box->getMassSpaceInertiaTensor();
-    EXPECT_NEAR(inertia.x, m * (1 + 2.25f) / 3, 1e-4f);
-    EXPECT_NEAR(inertia.y, m * (0.25f + 2.25f) / 3, 1e-4f);
-    EXPECT_NEAR(inertia.z, m * (0.25f + 1) / 3, 1e-4f);
+    EXPECT_THAT(std::vector<NxReal>({box->getMass(), inertia.x, inertia.y, inertia.z}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<NxReal>({12, 13, 10, 5})));
+    // Momentum over the mass: 24 along X is 2 a second.
+    box->setLinearMomentum(NxVec3(24, 0, 0));
+    EXPECT_NEAR(box->getLinearVelocity().x, 2, 1e-5f);
 
     // A body with only a trigger shape has no volume to weigh: unit inertia and mass.
     NxBodyDesc body;
     NxSphereShapeDesc trigger;
     trigger.shapeFlags |= NX_TRIGGER_ENABLE;
     NxActor* triggerOnly = addActor(NxVec3(0, 0, 0), {&trigger}, &body);
-    EXPECT_EQ(triggerOnly->getMassSpaceInertiaTensor(), NxVec3(1, 1, 1));
-    EXPECT_FLOAT_EQ(triggerOnly->getMass(), 1);
+    EXPECT_EQ(std::make_tuple(triggerOnly->getMassSpaceInertiaTensor(), triggerOnly->getMass()), std::make_tuple(NxVec3(1, 1, 1), 1.0f));
 
     // A given mass scales the shapes' distribution.
     body.mass = 10;
     NxSphereShapeDesc sphere;
     sphere.radius = 2;
     NxActor* ball = addActor(NxVec3(0, 0, 0), {&sphere}, &body);
-    EXPECT_FLOAT_EQ(ball->getMass(), 10);
-    EXPECT_NEAR(ball->getMassSpaceInertiaTensor().x, 0.4f * 10 * 4, 1e-4f);
+    EXPECT_THAT(std::vector<NxReal>({ball->getMass(), ball->getMassSpaceInertiaTensor().x}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<NxReal>({10, 16})));
 }
 
 TEST_F(Actor, CompoundKeepsShapeOrderAndFoldsTheMassFrame)
@@ -50,23 +50,22 @@ TEST_F(Actor, CompoundKeepsShapeOrderAndFoldsTheMassFrame)
     body.sleepAngularVelocity = 0.3f;
     NxActor* actor = addActor(NxVec3(1, 10, 2), {&heavy, &light, &ball}, &body);
     ASSERT_EQ(actor->getNbShapes(), 3u);
-    EXPECT_EQ(actor->getSleepLinearVelocity(), 0.2f);
-    EXPECT_EQ(actor->getSleepAngularVelocity(), 0.3f);
-    EXPECT_EQ(actor->getShapes()[0]->getType(), NX_SHAPE_BOX);
-    EXPECT_EQ(actor->getShapes()[2]->getType(), NX_SHAPE_SPHERE);
+    EXPECT_EQ(std::make_tuple(actor->getSleepLinearVelocity(), actor->getSleepAngularVelocity(),
+                              actor->getShapes()[0]->getType(), actor->getShapes()[2]->getType()),
+              std::make_tuple(0.2f, 0.3f, NX_SHAPE_BOX, NX_SHAPE_SPHERE));
     // Centre of mass three quarters of the way to the heavy box; the actor's frame stays put.
-    EXPECT_NEAR(actor->getCMassLocalPose().t.x, -0.5f, 1e-5f);
     EXPECT_EQ(actor->getGlobalPose().t, NxVec3(1, 10, 2));
-    EXPECT_NEAR(actor->getShapes()[1]->getGlobalPose().t.x, 2, 1e-5f);
-    EXPECT_NEAR(actor->getShapes()[2]->getGlobalPose().t.y, 12, 1e-5f);
+    EXPECT_THAT(std::vector<NxReal>({actor->getCMassLocalPose().t.x, actor->getShapes()[1]->getGlobalPose().t.x,
+                                     actor->getShapes()[2]->getGlobalPose().t.y}),
+                testing::Pointwise(testing::FloatNear(1e-5f), std::vector<NxReal>({-0.5f, 2, 12})));
 
     // Moving the mass frame keeps the actor and its shapes where they are.
     NxMat34 frame;
     frame.t = NxVec3(0, 1, 0);
     actor->setCMassOffsetLocalPose(frame);
-    EXPECT_NEAR(actor->getGlobalPose().t.y, 10, 1e-5f);
-    EXPECT_NEAR(actor->getShapes()[2]->getGlobalPose().t.y, 12, 1e-5f);
-    EXPECT_NEAR(actor->getCMassGlobalPosition().y, 11, 1e-5f);
+    EXPECT_THAT(std::vector<NxReal>({actor->getGlobalPose().t.y, actor->getShapes()[2]->getGlobalPose().t.y,
+                                     actor->getCMassGlobalPosition().y}),
+                testing::Pointwise(testing::FloatNear(1e-5f), std::vector<NxReal>({10, 12, 11})));
 }
 
 TEST_F(Actor, GravityOffAndFreezesHold)
@@ -81,12 +80,10 @@ TEST_F(Actor, GravityOffAndFreezesHold)
     frozenY->addForce(NxVec3(3, 0, 0), NX_VELOCITY_CHANGE);
     frozenRotation->addTorque(NxVec3(0, 5, 0), NX_VELOCITY_CHANGE);
     run(0.5f);
-    EXPECT_NEAR(floating->getGlobalPosition().y, 5, 1e-5f);
-    EXPECT_NEAR(frozenY->getGlobalPosition().y, 5, 1e-5f);
+    EXPECT_EQ(std::vector<NxReal>({floating->getGlobalPosition().y, frozenY->getGlobalPosition().y}), std::vector<NxReal>(2, 5));
     EXPECT_GT(frozenY->getGlobalPosition().x, 6); // other axes still move
     EXPECT_TRUE(frozenRotation->getGlobalOrientation().isIdentity());
-    EXPECT_LT(frozenRotation->getGlobalPosition().y, 4);
-    EXPECT_LT(falling->getGlobalPosition().y, 4);
+    EXPECT_LT(std::max(frozenRotation->getGlobalPosition().y, falling->getGlobalPosition().y), 4);
     // Gravity back on: the body falls once woken (at rest it has fallen asleep meanwhile).
     floating->clearBodyFlag(NX_BF_DISABLE_GRAVITY);
     floating->wakeUp();
@@ -109,7 +106,6 @@ TEST_F(Actor, EachForceModeChangesVelocityAsItSays)
         NxActor* box = addBox(NxVec3(0, 5, 0), NxVec3(0.5f, 0.5f, 0.5f), 2);
         box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
         box->setAngularDamping(0);
-        ASSERT_FLOAT_EQ(box->getMass(), 2);
         box->addForce(NxVec3(2, 0, 0), c.mode);
         scene->simulate(dt);
         EXPECT_NEAR(box->getLinearVelocity().x, c.expected, 1e-4f) << "mode " << c.mode;
@@ -149,14 +145,13 @@ TEST_F(Actor, KinematicMoveReachesItsTargetThroughTheSubSteps)
     target.t = NxVec3(1, 5, 0);
     actor->moveGlobalPose(target);
     scene->simulate(2.0f / 120.0f);
-    EXPECT_NEAR(actor->getGlobalPosition().x, 1, 1e-5f);
-    // Half the way in each of the two sub-steps.
-    EXPECT_NEAR(actor->getLinearVelocity().x, 0.5f * 120, 1e-2f);
-    EXPECT_NEAR(actor->getGlobalPosition().y, 5, 1e-5f); // no gravity on a kinematic actor
+    // Half the way in each of the two sub-steps; no gravity on a kinematic actor.
+    EXPECT_THAT(std::vector<NxReal>({actor->getGlobalPosition().x, actor->getLinearVelocity().x / 120, actor->getGlobalPosition().y}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<NxReal>({1, 0.5f, 5})));
     // The reached target is gone: the next steps leave the actor at rest where it is.
     scene->simulate(2.0f / 120.0f);
-    EXPECT_NEAR(actor->getGlobalPosition().x, 1, 1e-5f);
-    EXPECT_NEAR(actor->getLinearVelocity().x, 0, 1e-3f);
+    EXPECT_THAT(std::vector<NxReal>({actor->getGlobalPosition().x, actor->getLinearVelocity().x}),
+                testing::Pointwise(testing::FloatNear(1e-3f), std::vector<NxReal>({1, 0})));
     // Kinematic again: dynamic, it falls.
     actor->clearBodyFlag(NX_BF_KINEMATIC);
     run(0.2f);

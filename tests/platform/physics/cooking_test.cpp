@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
+#include <utility>
 #include "platform/physics/cookedformat.h"
 #include "platform/physics/nxconvexmesh.h"
 
@@ -59,12 +61,10 @@ TEST_F(Cooking, ATriangleMeshRoundTripsByteForByteInItsVertexOrder)
     NxTriangleMesh* mesh = sdk->createTriangleMesh(cooked);
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->getCount(0, NX_ARRAY_VERTICES), 5u);
-    for (NxU32 i = 0; i < 5; ++i)
-        EXPECT_EQ(mesh->vertex(i), kPoints[i]);
-    EXPECT_EQ(mesh->triangle(1)[2], 3u);
-    EXPECT_EQ(mesh->getTriangleMaterial(1), 9);
+    EXPECT_EQ(std::vector<NxVec3>(&mesh->vertex(0), &mesh->vertex(0) + 5), std::vector<NxVec3>(kPoints, kPoints + 5));
     // Past the last triangle there is no material.
-    EXPECT_EQ(mesh->getTriangleMaterial(2), 0xffff);
+    EXPECT_EQ(std::make_tuple(mesh->triangle(1)[2], mesh->getTriangleMaterial(1), mesh->getTriangleMaterial(2)),
+              std::make_tuple(3u, NxMaterialIndex(9), NxMaterialIndex(0xffff)));
     // Cooking what was loaded gives the same bytes.
     NxTriangleMeshDesc again;
     again.numVertices = mesh->getCount(0, NX_ARRAY_VERTICES);
@@ -80,8 +80,7 @@ TEST_F(Cooking, ATriangleMeshRoundTripsByteForByteInItsVertexOrder)
     addGround(mesh);
     NxRaycastHit hit;
     ASSERT_NE(scene->raycastClosestShape({NxVec3(4, 5, 0), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), nullptr);
-    EXPECT_EQ(hit.faceID, 1u);
-    EXPECT_EQ(hit.materialIndex, 9);
+    EXPECT_EQ(std::make_tuple(hit.faceID, hit.materialIndex), std::make_tuple(1u, NxMaterialIndex(9)));
 }
 
 // Each damage is refused with its line, where it is found: a header claiming more than its bytes
@@ -114,13 +113,11 @@ TEST_F(Cooking, DamagedCookedMeshesAreRefusedAsSoonAsTheDamageIsRead)
             std::memcpy(&damaged.bytes[c.at], &c.value, 4);
         output.errors.clear();
         EXPECT_EQ(sdk->createTriangleMesh(damaged), nullptr);
-        EXPECT_EQ(output.errors, std::vector<std::string>{c.error});
-        EXPECT_EQ(damaged.cursor, c.read);
+        EXPECT_EQ(std::make_tuple(output.errors, damaged.cursor), std::make_tuple(std::vector<std::string>{c.error}, c.read));
     }
     // The exact bytes load.
     TMemoryStream exact = cooked;
-    EXPECT_NE(sdk->createTriangleMesh(exact), nullptr);
-    EXPECT_EQ(exact.getAvailableBytes(), 0u);
+    EXPECT_TRUE(sdk->createTriangleMesh(exact) && exact.getAvailableBytes() == 0u);
     // Cooking refuses indices out of range and writes nothing.
     const NxU16 outOfRange[] = {0, 1, 5};
     desc.triangles = outOfRange;
@@ -137,8 +134,7 @@ TEST_F(Cooking, AConvexMeshKeepsItsHullAndCollides)
     for (int i = 0; i < 8; ++i)
         points.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
     NxConvexMesh* mesh = cookHull(points);
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->getPointCount(), 8u);
+    ASSERT_EQ(mesh->getPointCount(), 8u);
     NxConvexShapeDesc shape;
     shape.meshData = mesh;
     NxBodyDesc body;
@@ -170,7 +166,6 @@ TEST_F(Cooking, AHullOfTheMostPointsHasOnePlanePerFaceThroughItsPoints)
             round.push_back(p);
     }
     const NxConvexMesh* sphere = cookHull(round);
-    ASSERT_NE(sphere, nullptr);
     ASSERT_EQ(sphere->getPointCount(), kCookedMaxHullPoints);
     for (NxU32 i = 0; i < sphere->getPointCount(); ++i)
         EXPECT_NE(std::find(round.begin(), round.end(), sphere->getPoints()[i]), round.end());
@@ -205,13 +200,10 @@ TEST_F(Cooking, AHullOfTheMostPointsHasOnePlanePerFaceThroughItsPoints)
         box.push_back(p);
     }
     const NxConvexMesh* cube = cookHull(box);
-    ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(cube->getPointCount(), 8u);
-    ASSERT_EQ(cube->planes().size(), 6u);
-    for (const NxConvexMesh::TPlane& plane : cube->planes()) {
-        EXPECT_EQ(std::fabs(plane.normal.x) + std::fabs(plane.normal.y) + std::fabs(plane.normal.z), 1.0f);
-        EXPECT_EQ(plane.d, -0.5f);
-    }
+    ASSERT_EQ(std::make_tuple(cube->getPointCount(), cube->planes().size()), std::make_tuple(8u, std::size_t(6)));
+    for (const NxConvexMesh::TPlane& plane : cube->planes())
+        EXPECT_EQ(std::make_tuple(std::fabs(plane.normal.x) + std::fabs(plane.normal.y) + std::fabs(plane.normal.z), plane.d),
+                  std::make_tuple(1.0f, -0.5f));
 }
 
 TEST_F(Cooking, ACookedHullOfTooFewOrTooManyPointsOrAPointThatIsNotANumberIsRefused)
@@ -226,9 +218,8 @@ TEST_F(Cooking, ACookedHullOfTooFewOrTooManyPointsOrAPointThatIsNotANumberIsRefu
         TMemoryStream header = stream;
         std::memcpy(&header.bytes[8], &count, 4);
         EXPECT_EQ(sdk->createConvexMesh(header), nullptr) << count;
-        EXPECT_EQ(output.errors, std::vector<std::string>{"createConvexMesh: not a cooked convex mesh of this version"})
+        EXPECT_EQ(std::exchange(output.errors, {}), std::vector<std::string>{"createConvexMesh: not a cooked convex mesh of this version"})
             << count;
-        output.errors.clear();
     }
     const NxF32 notANumber = std::nanf("");
     std::memcpy(&stream.bytes[12 + 12 * 2 + 4], &notANumber, 4);

@@ -67,10 +67,8 @@ TEST_F(Events, ContactsStartTouchAndEndInOrderOnTheSteppingThread)
     worker.join();
     const std::string start = "contact " + std::to_string(NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH);
     const std::string touch = "contact " + std::to_string(NX_NOTIFY_ON_TOUCH);
-    ASSERT_FALSE(log.empty());
     EXPECT_EQ(changes(log), (std::vector<std::string>{start, touch}));
-    for (const std::thread::id& id : threads)
-        EXPECT_EQ(id, stepping);
+    EXPECT_EQ(threads, std::vector<std::thread::id>(threads.size(), stepping));
     // At rest the ground carries the box's weight: the force on the pair's first actor.
     const NxReal weight = 2 * 9.8f;
     EXPECT_NEAR(lastNormalForce.y * (lastPair.actors[0] == box ? 1 : -1), weight, weight * 0.05f);
@@ -100,8 +98,7 @@ TEST_F(Events, TriggersReportEnterStayAndLeave)
     const std::vector<std::string> expected = {reported(NX_TRIGGER_ENTER), reported(NX_TRIGGER_STAY),
                                                reported(NX_TRIGGER_LEAVE)};
     EXPECT_EQ(changes(log), expected);
-    EXPECT_EQ(triggerShape, area->getShapes()[0]);
-    EXPECT_EQ(otherShape, ball->getShapes()[0]);
+    EXPECT_TRUE(triggerShape == area->getShapes()[0] && otherShape == ball->getShapes()[0]);
     EXPECT_LT(ball->getGlobalPosition().y, -2);
     // Only the kinds asked for are reported.
     log.clear();
@@ -147,8 +144,7 @@ TEST_F(Events, ATriggerOnABodyFollowsIt)
 {
     NxActor* ground = addStaticBox(NxVec3(0, -1, 0), NxVec3(10, 1, 10));
     NxBoxShapeDesc solid, sensor;
-    solid.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
-    sensor.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    solid.dimensions = sensor.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
     sensor.localPose.t = NxVec3(0, -0.8f, 0);
     sensor.shapeFlags |= NX_TRIGGER_ON_ENTER;
     NxBodyDesc body;

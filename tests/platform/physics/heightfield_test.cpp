@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include "physicstestsupport.h"
 #include "platform/physics/nxheightfield.h"
@@ -39,11 +40,10 @@ TEST_F(HeightField, RaysMeetTheSurfaceWhereTheSamplesPutIt)
     NxRaycastHit hit;
     // Row 5 lies at x = -5: height 5.5 m; half-way to row 6 it is 5.35 m.
     ASSERT_EQ(scene->raycastClosestShape({NxVec3(-5, 20, 2), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), slope->getShapes()[0]);
-    EXPECT_NEAR(hit.worldImpact.y, 5.5f, 1e-4f);
+    const NxReal onRow = hit.worldImpact.y;
     scene->raycastClosestShape({NxVec3(-4.5f, 20, 2.25f), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit);
-    EXPECT_NEAR(hit.worldImpact.y, 5.35f, 1e-4f);
-    const NxReal slopeNormalX = 0.3f / std::sqrt(1 + 0.09f);
-    EXPECT_NEAR(hit.worldNormal.x, slopeNormalX, 1e-4f);
+    EXPECT_THAT(std::vector<NxReal>({onRow, hit.worldImpact.y, hit.worldNormal.x}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<NxReal>({5.5f, 5.35f, 0.3f / std::sqrt(1.09f)})));
     auto& shape = static_cast<NxHeightFieldShape&>(*slope->getShapes()[0]);
     EXPECT_NEAR(shape.getHeightAtShapePoint(5.5f, 3), 5.35f, 1e-4f);
     // Outside the grid: nothing.

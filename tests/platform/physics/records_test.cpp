@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "physicstestsupport.h"
+#include <tuple>
 
 namespace {
 class Records : public ::testing::Test, public TPhysicsTest, public NxUserContactReport
@@ -25,14 +26,12 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
     const NxF32 rows[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
     NxMat34 pose;
     pose.setRowMajor44(rows);
-    const NxVec3 x = pose * NxVec3(1, 0, 0);
-    EXPECT_NEAR(x.x, 1, 1e-6f);
-    EXPECT_NEAR(x.z, 2, 1e-6f); // local X lands along world -Z from (1, 2, 3)
+    // Local X lands along world -Z from (1, 2, 3).
+    EXPECT_NEAR((pose * NxVec3(1, 0, 0) - NxVec3(1, 2, 2)).magnitude(), 0, 1e-6f);
     EXPECT_EQ(pose.M.getColumn(0), NxVec3(0, 0, -1));
     NxF32 back[16];
     pose.getRowMajor44(back);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(back[i], rows[i]) << i;
+    EXPECT_EQ(std::vector<NxF32>(back, back + 16), std::vector<NxF32>(rows, rows + 16));
     const NxQuat q = pose.M.toQuat();
     EXPECT_NEAR(q.rot(NxVec3(1, 0, 0)).z, -1, 1e-6f);
     // Back to a quaternion that turns the same way, whichever of the diagonal or the trace is
@@ -54,7 +53,5 @@ TEST_F(Records, AnActorReleasedInsideAReportGoesAfterTheSubStep)
     NxActor* box = addBox(NxVec3(0, 0.6f, 0), NxVec3(0.5f, 0.5f, 0.5f));
     box->setContactReportFlags(NX_NOTIFY_ALL);
     run(0.5f);
-    EXPECT_EQ(released, box);
-    EXPECT_EQ(countDuringReport, 2u);
-    EXPECT_EQ(scene->getNbActors(), 1u);
+    EXPECT_EQ(std::make_tuple(released, countDuringReport, scene->getNbActors()), std::make_tuple(box, 2u, 1u));
 }

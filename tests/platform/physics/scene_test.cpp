@@ -1,3 +1,4 @@
+#include <cmath>
 #include <thread>
 #include <gtest/gtest.h>
 #include "physicstestsupport.h"
@@ -27,21 +28,18 @@ TEST_F(Scene, FixedSubStepsCarryTheRemainderAndDropWhatIsOverTheLimit)
     NxActor* box = addBox(NxVec3(0, 100, 0), NxVec3(0.5f, 0.5f, 0.5f));
     box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
     box->setLinearVelocity(NxVec3(1, 0, 0));
-    scene->simulate(0.02f); // two steps of 1/120, 1/300 carried
-    EXPECT_EQ(scene->getSubStepCount(), 2u);
-    scene->simulate(0.005f); // with the carried time: one more
-    EXPECT_EQ(scene->getSubStepCount(), 3u);
-    EXPECT_NEAR(box->getGlobalPosition().x, 3.0f / 120.0f, 1e-5f);
-    // Frames of exactly two steps never leave a step behind.
-    for (int i = 0; i < 60; ++i)
-        scene->simulate(1.0f / 60.0f);
-    EXPECT_EQ(scene->getSubStepCount(), 123u);
-    // At most four sub-steps: the rest of a long frame is dropped, not carried.
-    scene->setTiming(1.0f / 120.0f, 4, NX_TIMESTEP_FIXED);
-    scene->simulate(1.0f);
-    EXPECT_EQ(scene->getSubStepCount(), 127u);
-    scene->simulate(1.0f / 120.0f);
-    EXPECT_EQ(scene->getSubStepCount(), 128u);
+    // Two steps of 1/120 with 1/300 carried; with the carried time one more; frames of exactly two
+    // steps never leave a step behind; at most four sub-steps: the rest of a long frame is dropped.
+    std::vector<NxU32> counts;
+    for (NxReal frame : {0.02f, 0.005f, -1.0f, 1.0f, 1.0f / 120.0f}) {
+        if (frame == 1.0f)
+            scene->setTiming(1.0f / 120.0f, 4, NX_TIMESTEP_FIXED);
+        for (int i = 0; i < (frame < 0 ? 60 : 1); ++i)
+            scene->simulate(frame < 0 ? 1.0f / 60.0f : frame);
+        counts.push_back(scene->getSubStepCount());
+    }
+    EXPECT_EQ(counts, (std::vector<NxU32>{2, 3, 123, 127, 128}));
+    EXPECT_NEAR(box->getGlobalPosition().x, 128.0f / 120.0f, 1e-4f);
     // Variable: one step of the time given.
     scene->setTiming(1.0f / 120.0f, 4, NX_TIMESTEP_VARIABLE);
     const NxReal x = box->getGlobalPosition().x;
@@ -71,19 +69,15 @@ TEST_F(Scene, BoxesSettleOnACookedMeshAndFallAsleepOnTheSteppingThread)
     });
     worker.join();
     // Resting boxes fall asleep within a second or two of simulated time with the defaults.
-    for (NxActor* box : boxes) {
-        EXPECT_TRUE(box->isSleeping());
-        EXPECT_NEAR(box->getGlobalPosition().y, 0.5f, 0.03f);
-    }
+    for (NxActor* box : boxes)
+        EXPECT_TRUE(box->isSleeping() && std::fabs(box->getGlobalPosition().y - 0.5f) < 0.03f);
     EXPECT_EQ(log.slept.size(), 4u);
     EXPECT_FALSE(awake->isSleeping());
-    for (const std::thread::id& id : log.threads)
-        EXPECT_EQ(id, stepping);
+    EXPECT_EQ(log.threads, std::vector<std::thread::id>(log.threads.size(), stepping));
     // Woken, they report it and sleep again.
     boxes[0]->addForce(NxVec3(0, 3, 0), NX_VELOCITY_CHANGE);
     run(0.1f);
-    ASSERT_EQ(log.woken.size(), 1u);
-    EXPECT_EQ(log.woken[0], boxes[0]);
+    EXPECT_EQ(log.woken, std::vector<NxActor*>{boxes[0]});
     run(3);
     EXPECT_TRUE(boxes[0]->isSleeping());
 }
@@ -93,8 +87,7 @@ TEST_F(Scene, ASleepingBodyStaysWhereItIsAndWakesWithItsCounter)
     NxActor* box = addBox(NxVec3(0, 10, 0), NxVec3(0.5f, 0.5f, 0.5f));
     box->putToSleep();
     run(0.5f);
-    EXPECT_TRUE(box->isSleeping());
-    EXPECT_FLOAT_EQ(box->getGlobalPosition().y, 10);
+    EXPECT_TRUE(box->isSleeping() && box->getGlobalPosition().y == 10);
     box->wakeUp(5);
     box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
     run(2); // at rest, but its counter keeps it awake
@@ -108,8 +101,7 @@ TEST_F(Scene, MisuseIsReportedAndTheLayerGoesOn)
     TPhysicsTest other;
     NxActor* foreign = other.addBox(NxVec3(0, 1, 0), NxVec3(1, 1, 1));
     scene->releaseActor(*foreign); // the output stream answers "break"; nothing traps
-    ASSERT_EQ(output.asserts.size(), 1u);
-    EXPECT_EQ(other.scene->getNbActors(), 1u);
+    EXPECT_EQ(std::make_tuple(output.asserts.size(), other.scene->getNbActors()), std::make_tuple(std::size_t(1), 1u));
     // Refused with a line each: an actor without a shape, a joint without an actor, a mesh a
     // shape still uses (it stays).
     NxActorDesc empty;
@@ -127,8 +119,7 @@ TEST_F(Scene, MisuseIsReportedAndTheLayerGoesOn)
     scene->setDominanceGroupPair(2, 3, 0, 1);
     EXPECT_EQ(output.prints.size(), 1u); // said once
     NxReal d0, d1;
-    EXPECT_TRUE(scene->getDominanceGroupPair(1, 2, d0, d1));
-    EXPECT_EQ(d0, 0);
+    EXPECT_TRUE(scene->getDominanceGroupPair(1, 2, d0, d1) && d0 == 0);
     // A pair never set answers the default, whatever the caller's variables held.
     EXPECT_FALSE(scene->getDominanceGroupPair(2, 1, d0, d1));
     EXPECT_EQ(std::vector<NxReal>({d0, d1}), std::vector<NxReal>({1, 1}));
