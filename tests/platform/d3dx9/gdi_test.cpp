@@ -59,11 +59,6 @@ struct TCanvas
     HBITMAP bitmap;
     std::uint32_t* pixels;
 };
-
-std::uint32_t Channel(std::uint32_t pixel, int shift)
-{
-    return (pixel >> shift) & 0xFF;
-}
 } // namespace
 
 TEST(GdiTest, DibSectionsExposeTheirRowsInTheOrderAsked)
@@ -326,9 +321,11 @@ TEST(GdiPixels, HalftoneStretchesFollowTheBoxFilterAtEveryVectorWidth)
 
 TEST(GdiTest, ConstantAlphaBlendsRoundPerByte)
 {
+    // Each byte's rounding at every alpha is the vector blends' test below; here the call's ends.
     TCanvas source(2, 1), target(2, 1);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 0, 0};
-    for (const int alpha : {0, 1, 128, 254, 255})
+    const std::uint32_t cases[][3] = {{0, 0x0000FF, 0xFFFFFF}, {128, 0x80407F, 0x7F7F7F}, {255, 0xFF8000, 0}};
+    for (const auto& [alpha, first, second] : cases)
     {
         source.At(0, 0) = 0x00FF8000u;
         source.At(1, 0) = 0x00000000u;
@@ -336,13 +333,8 @@ TEST(GdiTest, ConstantAlphaBlendsRoundPerByte)
         target.At(1, 0) = 0x00FFFFFFu;
         blend.SourceConstantAlpha = BYTE(alpha);
         ASSERT_TRUE(AlphaBlend(target.dc, 0, 0, 2, 1, source.dc, 0, 0, 2, 1, blend));
-        const auto mix = [&](std::uint32_t s, std::uint32_t d) {
-            return std::uint32_t((s * alpha + d * (255 - alpha)) / 255.0 + 0.5);
-        };
-        EXPECT_EQ(mix(0xFF, 0x00), Channel(target.At(0, 0), 16)) << alpha;
-        EXPECT_EQ(mix(0x80, 0x00), Channel(target.At(0, 0), 8)) << alpha;
-        EXPECT_EQ(mix(0x00, 0xFF), Channel(target.At(0, 0), 0)) << alpha;
-        EXPECT_EQ(mix(0x00, 0xFF), Channel(target.At(1, 0), 8)) << alpha;
+        EXPECT_EQ(std::vector<std::uint32_t>({first, second}), std::vector<std::uint32_t>(target.pixels, target.pixels + 2))
+            << alpha;
     }
     blend.AlphaFormat = AC_SRC_ALPHA;
     EXPECT_FALSE(AlphaBlend(target.dc, 0, 0, 2, 1, source.dc, 0, 0, 2, 1, blend));
