@@ -430,6 +430,26 @@ TEST_F(DebugOverlayTest, TheMeshListSkipsMeshesOfSwitchedOffNodes)
     EXPECT_EQ("", result);
 }
 
+// render.wireframe defines "Wireframe" on the passes that draw edges, and has the whole frame
+// cleared first (edges leave the rest undrawn); off again, the define goes.
+TEST_F(DebugOverlayTest, TheWireframeSwitchDefinesItOnItsPassesAndClearsTheWholeFrame)
+{
+    const char* const passes[] = {"Shader_deferredrendering_gbuffer", "Shader_forwardrendering_light_directional"};
+    std::vector<TName> before;
+    for (const char* name : passes)
+        before.push_back(g_pDxShaderManager->FindShader(TName(name))->GetDefineText());
+    const u32 flags = g_pRenderManager->GetFrameClearFlags();
+    for (const i32 on : {1, 0})
+    {
+        g_pRenderManager->SetFrameClearFlags(0);
+        Variable("render.wireframe")->SetInt(on);
+        for (size_t i = 0; i < std::size(passes); ++i)
+            EXPECT_EQ(on == 0, g_pDxShaderManager->FindShader(TName(passes[i]))->GetDefineText() == before[i]) << i;
+        EXPECT_EQ(g_pRenderManager->GetFrameClearFlags(), on ? DEBUG_WIREFRAME_CLEAR_FLAGS : 0u);
+    }
+    g_pRenderManager->SetFrameClearFlags(flags);
+}
+
 // The rows' colours (black with none visible, blue with as many visible as forms) are the props
 // golden image's.
 TEST(DebugPropListTest, TheCountersComeFromThePoolAndAStoredFreeCountIsNotBelieved)
