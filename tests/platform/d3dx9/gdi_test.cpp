@@ -61,32 +61,6 @@ struct TCanvas
 };
 } // namespace
 
-TEST(GdiTest, DibSectionsExposeTheirRowsInTheOrderAsked)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    for (const int height : {4, -4})
-    {
-        const BITMAPINFO info = Info(3, height);
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(nullptr, bitmap);
-        ASSERT_NE(nullptr, bits);
-        ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(bits) % 16);
-        SelectObject(dc, bitmap);
-        // The top row red (COLORREF 0x0000FF is red; the pixel is 0x00RRGGBB).
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        const RECT top = {0, 0, 3, 1};
-        ASSERT_EQ(1, FillRect(dc, &top, red));
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        const int topRow = height > 0 ? 3 : 0;
-        for (int row = 0; row < 4; ++row)
-            EXPECT_EQ(row == topRow ? 0x00FF0000u : 0u, words[row * 3]) << "height " << height << " row " << row;
-        DeleteObject(red);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(dc);
-}
-
 TEST(GdiTest, BadBitmapsAreRefused)
 {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -154,11 +128,12 @@ TEST(GdiTest, CopiesAreClippedToBothContexts)
             const std::uint32_t expected = copied ? source.At(x - 3, y - 2) : 0x000009u;
             EXPECT_EQ(expected, target.At(x, y)) << x << ", " << y;
         }
-    // From a bottom-up source, rows past its top and bottom cut.
+    // From a bottom-up source (its first row the bottom one), rows past its top and bottom cut.
     HDC dc = CreateCompatibleDC(nullptr);
     const BITMAPINFO info = Info(4, 5);
     void* bits = nullptr;
     HBITMAP bottomUp = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(bits) % 16);
     SelectObject(dc, bottomUp);
     for (int row = 0; row < 5; ++row)
         for (int x = 0; x < 4; ++x)
