@@ -165,6 +165,8 @@ TEST_F(Direct3D, DeviceCreationRules)
                                                       D3DMULTISAMPLE_NONE, nullptr));
     EXPECT_EQ(D3DERR_INVALIDCALL, d3d->CheckDeviceMultiSampleType(adapters, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
                                                                   D3DMULTISAMPLE_NONE, nullptr));
+    EXPECT_NE(nullptr, d3d->GetAdapterMonitor(adapters - 1));
+    EXPECT_EQ(nullptr, d3d->GetAdapterMonitor(adapters));
     EXPECT_EQ(0u, d3d->Release());
 }
 
