@@ -203,7 +203,7 @@ TEST_F(DebugOverlayTest, ThePerformanceTableListsTheManagersAndTheMemory)
 }
 
 // Each pool a row: its form's name (from a free form, else from a held prop's, whatever a spent
-// free slot holds), its counts; rows past the bottom go on in the next column.
+// free slot holds), its counts, in its colour; rows past the bottom go on in the next column.
 TEST_F(DebugOverlayTest, ThePropPoolsAreListedByTheirFormsInColumns)
 {
     Variable("info.prop")->SetInt(1);
@@ -430,12 +430,29 @@ TEST_F(DebugOverlayTest, TheMeshListSkipsMeshesOfSwitchedOffNodes)
     EXPECT_EQ("", result);
 }
 
-static bool SameColor(const TColor& a, const TColor& b)
+// render.wireframe defines "Wireframe" on the passes that draw edges, and has the whole frame
+// cleared first (edges leave the rest undrawn); off again, the define goes.
+TEST_F(DebugOverlayTest, TheWireframeSwitchDefinesItOnItsPassesAndClearsTheWholeFrame)
 {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    const char* const passes[] = {"Shader_deferredrendering_gbuffer", "Shader_forwardrendering_light_directional"};
+    std::vector<TName> before;
+    for (const char* name : passes)
+        before.push_back(g_pDxShaderManager->FindShader(TName(name))->GetDefineText());
+    const u32 flags = g_pRenderManager->GetFrameClearFlags();
+    for (const i32 on : {1, 0})
+    {
+        g_pRenderManager->SetFrameClearFlags(0);
+        Variable("render.wireframe")->SetInt(on);
+        for (size_t i = 0; i < std::size(passes); ++i)
+            EXPECT_EQ(on == 0, g_pDxShaderManager->FindShader(TName(passes[i]))->GetDefineText() == before[i]) << i;
+        EXPECT_EQ(g_pRenderManager->GetFrameClearFlags(), on ? DEBUG_WIREFRAME_CLEAR_FLAGS : 0u);
+    }
+    g_pRenderManager->SetFrameClearFlags(flags);
 }
 
-TEST(DebugPropListTest, TheCountersComeFromThePoolAndTheColourRulesEndWithBlack)
+// The rows' colours (black with none visible, blue with as many visible as forms) are the props
+// golden image's.
+TEST(DebugPropListTest, TheCountersComeFromThePoolAndAStoredFreeCountIsNotBelieved)
 {
     TPropDataPool pool = {};
     TProp holders[2];
@@ -443,18 +460,8 @@ TEST(DebugPropListTest, TheCountersComeFromThePoolAndTheColourRulesEndWithBlack)
     holders[0].pNext = &holders[1];
     pool.m_nFreeCount = 3;
     pool.m_nInsideFrustum = 4;
-    TDebugPropCounts n = DebugPropCounts(pool);
-    EXPECT_EQ(n.n0, 3);
-    EXPECT_EQ(n.n1, 5);
-    EXPECT_EQ(n.n2, 4);
-    EXPECT_TRUE(SameColor(DebugPropColor(0, n), DEBUG_LIGHT_GREY));
-    EXPECT_TRUE(SameColor(DebugPropColor(1, n), DEBUG_WHITE));
-    // As many visible props as forms: blue; none visible: black, whatever the row.
-    n.n2 = 5;
-    EXPECT_TRUE(SameColor(DebugPropColor(1, n), DEBUG_BLUE));
-    n.n1 = 0;
-    n.n2 = 0;
-    EXPECT_TRUE(SameColor(DebugPropColor(0, n), DEBUG_BLACK));
+    const TDebugPropCounts n = DebugPropCounts(pool);
+    EXPECT_EQ(std::vector<i32>({3, 5, 4}), std::vector<i32>({n.n0, n.n1, n.n2}));
     // A stored free count outside the stack is not believed.
     pool.m_nFreeCount = 5000;
     EXPECT_EQ(DebugPropCounts(pool).n0, 1024);

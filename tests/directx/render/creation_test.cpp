@@ -42,12 +42,12 @@ TEST_P(CreationFallbackTest, FailedCreationsFallBackToWindowedThenTo800x600OnAda
     D3D9Settings().failingDeviceCreations = failures;
     Create();
     const TDxDeviceSettings& settings = m_pManager->GetSettings();
-    EXPECT_TRUE(settings.IsWindowed());
-    EXPECT_EQ(g_device_windowed.GetInt(), 1);
-    EXPECT_EQ(settings.nAdapter, 0u);
-    EXPECT_EQ(settings.Present.BackBufferWidth, failures == 1 ? 1280u : 800u);
-    EXPECT_EQ(settings.Present.BackBufferHeight, failures == 1 ? 800u : 600u);
-    EXPECT_EQ(g_device_pos.GetVector().x, failures == 1 ? 100.0f : 0.0f);
+    // Windowed (the settings and the variable), the adapter, the size and the window's x.
+    EXPECT_EQ(std::vector<f64>({1, 1, 0, failures == 1 ? 1280.0 : 800.0, failures == 1 ? 800.0 : 600.0,
+                                failures == 1 ? 100.0 : 0.0}),
+              std::vector<f64>({static_cast<f64>(settings.IsWindowed()), static_cast<f64>(g_device_windowed.GetInt()),
+                                static_cast<f64>(settings.nAdapter), static_cast<f64>(settings.Present.BackBufferWidth),
+                                static_cast<f64>(settings.Present.BackBufferHeight), g_device_pos.GetVector().x}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, CreationFallbackTest, testing::Values(1u, 2u));

@@ -93,4 +93,15 @@ TEST_F(FontTest, WriteRectLaysOutColoursColumnsAndLinesAndUserColoursKeepTheirBo
     EXPECT_EQ(laid(false), (std::vector<std::string>{"x 80ff0000", "y 80ffffff"}));
     EXPECT_NE(m_Log.SystemLog().find("only 2 user colors are set (H accessed)"), std::string::npos);
 }
+
+// A face and size asked again is the font made first, also once another sorts in before it.
+TEST_F(FontTest, AFontAskedAgainIsTheOneMadeFirst)
+{
+    TFontData* large = g_pDxFontManager->CreateFont(TName("Tahoma", true), 61);
+    TFontData* small = g_pDxFontManager->CreateFont(TName("Tahoma"), 37);
+    EXPECT_NE(large, small);
+    EXPECT_EQ(std::vector<TFontData*>({large, small}),
+              std::vector<TFontData*>({g_pDxFontManager->CreateFont(TName("Tahoma"), 61),
+                                       g_pDxFontManager->FindFont(TName("Tahoma"), 37)}));
+}
 } // namespace

@@ -280,22 +280,10 @@ TEST_F(ForwardShadersTest, EveryProgramTheForwardPassesAskForIsListedAndAnImpost
 
     TRenderTarget* target = BeginImage(kSize, Depth());
     g_pImposterManager->DrawImposters();
-    m_pManager->GetDevice()->EndScene();
+    // The square is the texture, unchanged by a white sun.
+    EXPECT_EQ(EndImage(target, "forward_imposter"), "");
     g_pImposterManager->ImposterData().SetCount(0);
     g_pImposterManager->SetShader(nullptr);
-    u32 bytes = 0;
-    const auto* pixels = static_cast<const u32*>(target->Lock(bytes, RENDER_TARGET_LOCK_READ));
-    ASSERT_NE(pixels, nullptr);
-    // The square is the texture, unchanged by a white sun; everything else the background.
-    u32 green = 0, background = 0;
-    for (u32 i = 0; i < kSize * kSize; ++i)
-    {
-        green += pixels[i] == 0xFF20C020;
-        background += pixels[i] == 0xFF203040;
-    }
-    target->Unlock();
-    EXPECT_GT(green, 200u);
-    EXPECT_EQ(green + background, kSize * kSize);
     TMeshDescription mesh = {};
     for (const char* name : {"Shader_forwardrendering_light_directional", "Shader_forwardrendering_light_spot"})
         for (bool reflect : {false, true})

@@ -48,15 +48,14 @@ TEST_F(MeshTest, TwentyInstancesDrawTwentyFortyEighthsOfTheGeometry)
     auto* instancing = static_cast<TDxMeshDataInstancing*>(mesh->CreateInstancing(48, parameters));
     for (i32 i = 0; i < 20; ++i)
         mesh->Draw(TMatrix(1.0f), shader, nullptr);
-    EXPECT_EQ(instancing->GetQueuedCount(), 20u);
-    EXPECT_EQ(g_pDxMeshManager->GetPendingCount(), 1u);
-    EXPECT_EQ(Counter(RENDER_STATS_DRAW_CALLS), 0u);
+    // Queued, pending and drawn; then drawn, its vertices and triangles, queued and batched.
+    EXPECT_EQ(std::vector<u32>({20, 1, 0}), std::vector<u32>({instancing->GetQueuedCount(),
+                                                              g_pDxMeshManager->GetPendingCount(),
+                                                              Counter(RENDER_STATS_DRAW_CALLS)}));
     g_pDxMeshManager->FlushInstancing();
-    EXPECT_EQ(Counter(RENDER_STATS_DRAW_CALLS), 1u);
-    EXPECT_EQ(Counter(RENDER_STATS_VERTICES), 480u * 20 / 48);
-    EXPECT_EQ(Counter(RENDER_STATS_PRIMITIVES), 970u * 20 / 48);
-    EXPECT_EQ(instancing->GetQueuedCount(), 0u);
-    EXPECT_EQ(g_DxInstanceBatch.nCount, 20u);
+    EXPECT_EQ(std::vector<u32>({1, 480 * 20 / 48, 970 * 20 / 48, 0, 20}),
+              std::vector<u32>({Counter(RENDER_STATS_DRAW_CALLS), Counter(RENDER_STATS_VERTICES),
+                                Counter(RENDER_STATS_PRIMITIVES), instancing->GetQueuedCount(), g_DxInstanceBatch.nCount}));
 }
 
 // A full queue whose shader never loads (so it cannot be flushed) refuses the next instance; the

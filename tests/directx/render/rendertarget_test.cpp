@@ -18,6 +18,7 @@ TEST_F(RenderTargetTest, EqualShareableRequestsShareOneTarget)
 {
     TDxRenderTarget* first = NewTarget("bloom", 256, 128, 0x102, 1);
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTexture()->m_Name, TName("bloom"));
     EXPECT_TRUE(first->IsLoaded());
     EXPECT_NE(first->GetSurface(), nullptr);
     TDxRenderTarget* second = NewTarget("blur", 128, 64, 0x102, 1);

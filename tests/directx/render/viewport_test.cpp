@@ -74,5 +74,8 @@ TEST_F(ViewportTest, LoadedCamerasLeadAndNewViewportsJoinTheCurrentSetWhileItHas
         g_pDxViewportManager->__CreateViewport(TName("split", true), 1);
     EXPECT_EQ(set.m_nViewportCount, 8u);
     EXPECT_NE(m_Log.SystemLog().find("'split': no current viewport set with room"), std::string::npos);
+    g_pDxViewportManager->Clear();
+    EXPECT_EQ(std::tuple(g_pDxViewportManager->GetViewportCount(), g_pDxViewportManager->GetCurrentSet()),
+              std::tuple(0, static_cast<TViewportSet*>(nullptr)));
 }
 } // namespace

@@ -12,17 +12,13 @@
 
 TEST(Format, PitchesAreTightAndDxtPitchesArePerBlockRow)
 {
-    EXPECT_EQ(40u, FormatPitch(D3DFMT_A8R8G8B8, 10));
-    EXPECT_EQ(10u, FormatPitch(D3DFMT_L8, 10));
-    EXPECT_EQ(80u, FormatPitch(D3DFMT_A16B16G16R16F, 10));
-    EXPECT_EQ(160u, FormatPitch(D3DFMT_A32B32G32R32F, 10));
-    EXPECT_EQ(30u, FormatPitch(D3DFMT_R8G8B8, 10));
     // 10 texels are three blocks of 8 bytes (the device tests lock the 16-byte kind).
-    EXPECT_EQ(24u, FormatPitch(D3DFMT_DXT1, 10));
-    EXPECT_EQ(8u, FormatPitch(D3DFMT_DXT1, 1));
-    EXPECT_EQ(3u, FormatRowCount(D3DFMT_DXT3, 9));
-    EXPECT_EQ(9u, FormatRowCount(D3DFMT_A8, 9));
-    EXPECT_EQ(24u * 3u, FormatSurfaceSize(D3DFMT_DXT1, 10, 10));
+    EXPECT_EQ(std::vector<UINT>({40, 10, 80, 160, 30, 24, 8, 3, 9, 24 * 3}),
+              std::vector<UINT>({FormatPitch(D3DFMT_A8R8G8B8, 10), FormatPitch(D3DFMT_L8, 10),
+                                 FormatPitch(D3DFMT_A16B16G16R16F, 10), FormatPitch(D3DFMT_A32B32G32R32F, 10),
+                                 FormatPitch(D3DFMT_R8G8B8, 10), FormatPitch(D3DFMT_DXT1, 10),
+                                 FormatPitch(D3DFMT_DXT1, 1), FormatRowCount(D3DFMT_DXT3, 9),
+                                 FormatRowCount(D3DFMT_A8, 9), FormatSurfaceSize(D3DFMT_DXT1, 10, 10)}));
 }
 
 TEST(Format, TexelsConvertWithMissingChannelsReadAsOne)
@@ -98,12 +94,10 @@ TEST(Format, WrittenTexelsReadBack)
 
 TEST(Format, HalfFloatsConvertBothWays)
 {
-    EXPECT_EQ(0x3C00, D3D9FloatToHalf(1.0f));
-    EXPECT_EQ(0xC000, D3D9FloatToHalf(-2.0f));
-    EXPECT_EQ(0x7BFF, D3D9FloatToHalf(65504.0f));
-    EXPECT_EQ(0x7C00, D3D9FloatToHalf(1e6f));
-    EXPECT_EQ(0x0001, D3D9FloatToHalf(std::ldexp(1.0f, -24)));
-    EXPECT_EQ(0x0000, D3D9FloatToHalf(std::ldexp(1.0f, -26)));
+    EXPECT_EQ(std::vector<int>({0x3C00, 0xC000, 0x7BFF, 0x7C00, 0x0001, 0x0000}),
+              std::vector<int>({D3D9FloatToHalf(1.0f), D3D9FloatToHalf(-2.0f), D3D9FloatToHalf(65504.0f),
+                                D3D9FloatToHalf(1e6f), D3D9FloatToHalf(std::ldexp(1.0f, -24)),
+                                D3D9FloatToHalf(std::ldexp(1.0f, -26))}));
     EXPECT_FLOAT_EQ(std::ldexp(1.0f, -24), D3D9HalfToFloat(0x0001));
     EXPECT_FLOAT_EQ(65504.0f, D3D9HalfToFloat(0x7BFF));
     EXPECT_TRUE(std::isinf(D3D9HalfToFloat(0x7C00)));
@@ -117,31 +111,24 @@ TEST(Format, DxtBlocksDecodeToKnownColours)
     std::uint8_t dxt1[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0, 0, 0};
     std::uint32_t argb[16];
     DecodeDxtBlock(D3DFMT_DXT1, dxt1, argb);
-    EXPECT_EQ(0xFFFF0000u, argb[0]);
-    EXPECT_EQ(0xFF0000FFu, argb[1]);
-    EXPECT_EQ(0xFFAA0055u, argb[2]);
-    EXPECT_EQ(0xFF5500AAu, argb[3]);
-    EXPECT_EQ(0xFFFF0000u, argb[4]);
+    EXPECT_EQ(std::vector<std::uint32_t>({0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA, 0xFFFF0000}),
+              std::vector<std::uint32_t>(argb, argb + 5));
 
     // DXT1, three-colour mode (c0 <= c1): index 2 the midpoint, index 3 transparent black.
     std::uint8_t transparent[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0};
     DecodeDxtBlock(D3DFMT_DXT1, transparent, argb);
-    EXPECT_EQ(0xFF7F007Fu, argb[2]);
-    EXPECT_EQ(0x00000000u, argb[3]);
+    EXPECT_EQ(std::vector<std::uint32_t>({0xFF7F007F, 0}), std::vector<std::uint32_t>(argb + 2, argb + 4));
 
     // DXT3: explicit 4-bit alpha 0xF, 0x0, 0x8 ...; colour white.
     std::uint8_t dxt3[16] = {0x0F, 0x08, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     DecodeDxtBlock(D3DFMT_DXT3, dxt3, argb);
-    EXPECT_EQ(0xFFFFFFFFu, argb[0]);
-    EXPECT_EQ(0x00FFFFFFu, argb[1]);
-    EXPECT_EQ(0x88FFFFFFu, argb[2]);
+    EXPECT_EQ(std::vector<std::uint32_t>({0xFFFFFFFF, 0x00FFFFFF, 0x88FFFFFF}), std::vector<std::uint32_t>(argb, argb + 3));
 
     // DXT5, eight-alpha mode between 255 and 0: indices 0, 1, 2.
     std::uint8_t dxt5[16] = {255, 0, 0x88, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     DecodeDxtBlock(D3DFMT_DXT5, dxt5, argb);
-    EXPECT_EQ(255u, argb[0] >> 24);
-    EXPECT_EQ(0u, argb[1] >> 24);
-    EXPECT_EQ(218u, argb[2] >> 24);
+    EXPECT_EQ(std::vector<std::uint32_t>({255, 0, 218}),
+              std::vector<std::uint32_t>({argb[0] >> 24, argb[1] >> 24, argb[2] >> 24}));
 }
 
 TEST(Format, HalfFloatLanesConvertAsTexelByTexel)

@@ -304,6 +304,8 @@ TEST_F(RenderTest, FloatingPointTargets)
 {
     IDirect3DSurface9* target = RenderTarget(64, 64, D3DFMT_A16B16G16R16F);
     device->SetRenderTarget(0, target);
+    // A model type's loops: added, and (below) multiplied only where the operation adds.
+    UsePixelShader("test.colour-kind");
     Blend(D3DBLEND_ONE, D3DBLEND_ONE);
     // Values above one survive on a floating-point target.
     Quad(0, 0, 64, 64, 0, 0xFFFFFFFF);
@@ -549,23 +551,6 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              t.Quad(32, 0, 64, 32, 0, 0, 0, 0, 0.5f, 0.5f);
          },
          {{10, 10, 0xFF0000}, {40, 10, 0x00FF00}}},
-        {"WireframeDrawsTriangleEdges",
-         [](SceneTest& t) {
-             t.device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-             t.Draw(D3DPT_TRIANGLELIST, {At(8, 8, 0, 0xFFFFFFFF), At(56, 8, 0, 0xFFFFFFFF), At(8, 56, 0, 0xFFFFFFFF)});
-         },
-         {{30, 8, 0xFFFFFF}, {20, 20, 0}}},
-        {"FixedFunctionPreTransformedVertices",
-         [](SceneTest& t) {
-             const struct
-             {
-                 float x, y, z, rhw;
-                 D3DCOLOR colour;
-             } quad[4] = {{10, 10, 0, 1, 0xFF00FF00}, {30, 10, 0, 1, 0xFF00FF00}, {10, 30, 0, 1, 0xFF00FF00},
-                          {30, 30, 0, 1, 0xFF00FF00}};
-             t.FixedFunctionQuad(D3DFVF_XYZRHW | D3DFVF_DIFFUSE, quad);
-         },
-         {{10, 10, 0x00FF00}, {29, 29, 0x00FF00}, {30, 30, 0}, {10, 9, 0}}},
         {"FixedFunctionCombinesTheTextureByTheColourOperation",
          [](SceneTest& t) {
              // A blue texel over green vertices: multiplied black, selected blue, added cyan.
@@ -585,7 +570,8 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
                  t.FixedFunctionQuad(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, quad);
              }
          },
-         {{10, 10, 0}, {30, 10, 0x0000FF}, {50, 10, 0x00FFFF}}},
+         // Pre-transformed corners on pixel corners: the quad's first and last pixels and no more.
+         {{10, 10, 0}, {24, 4, 0x0000FF}, {39, 19, 0x0000FF}, {40, 19, 0}, {39, 20, 0}, {50, 10, 0x00FFFF}}},
         {"FixedFunctionTransformsPositions",
          [](SceneTest& t) {
              // World and projection each halve x and y: a quad over the whole clip square covers

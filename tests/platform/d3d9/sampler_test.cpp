@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -20,8 +21,8 @@ class SamplerTest : public ::testing::TestWithParam<D3DFORMAT>
 protected:
     void SetUp() override { MakeLevel(kWidth, kHeight); }
 
-    // A level of random texels to bind.
-    void MakeLevel(int width, int height)
+    // A level of random texels to bind, or of one word throughout.
+    void MakeLevel(int width, int height, bool oneWord = false)
     {
         store = std::make_unique<TTextureStore>(D3DRTYPE_TEXTURE, GetParam(), UINT(width), UINT(height), 1, 1,
                                                 1, false);
@@ -31,7 +32,7 @@ protected:
         {
             for (int x = 0; x < width; ++x)
             {
-                seed = seed * 1664525u + 1013904223u;
+                seed = oneWord ? 0x7F3A9C15u : seed * 1664525u + 1013904223u;
                 std::memcpy(image.Row(UINT(y)) + x * 4, &seed, 4);
             }
         }
@@ -174,12 +175,14 @@ TEST_P(SamplerTest, RowsMatchQuadByQuadOnEveryPath)
 {
     // Rows of odd and even lengths, mostly inside the level with some quads on wrap seams or
     // clamped edges both ways and some lanes far outside, against SampleWords quad by quad on
-    // SSE2, on every instruction level; on a small level and one whose rows are 2^15 bytes.
+    // SSE2, on every instruction level; on a small level, one whose rows are 2^15 bytes, and one
+    // of one word (rows inside it are that word, found without filtering).
     const ESimdLevel chosen = RasteriserSimdLevel();
     unsigned seed = 47;
-    for (const auto& [width, height] : {std::pair{kWidth, kHeight}, std::pair{8192, 4}})
+    for (const auto& [width, height, oneWord] : {std::tuple{kWidth, kHeight, false}, std::tuple{8192, 4, false},
+                                                 std::tuple{8, 8, true}})
     {
-        MakeLevel(width, height);
+        MakeLevel(width, height, oneWord);
         for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR})
         {
             for (DWORD address : {D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP})
@@ -210,6 +213,8 @@ TEST_P(SamplerTest, RowsMatchQuadByQuadOnEveryPath)
                                     lanesU[lane] = (3.5f + 100.5f / 256.0f) / float(width) + float(round % 3);
                                     lanesV[lane] = (2.5f + 77.5f / 256.0f) / float(height) - float(round % 2);
                                 }
+                                if (oneWord)
+                                    lanesU[lane] = Inside(seed, width), lanesV[lane] = Inside(seed, height);
                             }
                             u[i] = TQuad::Lanes(lanesU[0], lanesU[1], lanesU[2], lanesU[3]);
                             v[i] = TQuad::Lanes(lanesV[0], lanesV[1], lanesV[2], lanesV[3]);

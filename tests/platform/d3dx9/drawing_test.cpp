@@ -70,13 +70,7 @@ TEST_F(D3DXTest, TriangleThroughAnEffectPassMatchesTheGoldenImage)
     EndFirstPass(effect);
     device->EndScene();
 
-    const std::vector<std::uint32_t> pixels = ReadBackBuffer();
     ExpectGolden("triangle", 0);
-    // Outside, the clear; near the red corner, half red over the grey.
-    EXPECT_EQ(0x404040u, pixels[63 * 64]);
-    const std::uint32_t nearRed = pixels[8 * 64 + 12];
-    EXPECT_GT(nearRed >> 16 & 0xFF, 0x80u);
-    EXPECT_LT(nearRed >> 8 & 0xFF, 0x40u);
     effect->Release();
 }
 
@@ -99,18 +93,8 @@ TEST_F(D3DXTest, SpriteCopiesTexelForPixelAndPutsTheDeviceStateBack)
     ASSERT_EQ(D3D_OK, sprite->End());
     device->EndScene();
 
-    const std::vector<std::uint32_t> pixels = ReadBackBuffer();
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(std::uint32_t(x * 60 + 10) << 16 | std::uint32_t(y * 60 + 10) << 8 | 0x80,
-                      pixels[(20 + y) * 64 + 10 + x])
-                << x << ", " << y;
-    EXPECT_EQ(0u, pixels[19 * 64 + 10]);
-    EXPECT_EQ(0u, pixels[20 * 64 + 14]);
-    EXPECT_EQ(std::uint32_t(70) << 16 | 70 << 8 | 0x80, pixels[5 * 64 + 30]);
-    EXPECT_EQ(std::uint32_t(130) << 16 | 70 << 8 | 0x80, pixels[5 * 64 + 31]);
-    EXPECT_EQ(0u, pixels[5 * 64 + 32]);
-    EXPECT_EQ(0u, pixels[6 * 64 + 30]);
+    // The whole texture at (10, 20) and the two texels at (30, 5), texel for pixel.
+    ExpectGolden("sprite", 0);
 
     DWORD value = 0;
     device->GetRenderState(D3DRS_CULLMODE, &value);

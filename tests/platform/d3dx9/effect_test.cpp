@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -426,6 +427,56 @@ pass p0
     ASSERT_EQ(D3D_OK, effect->SetVectorArray("Sun", wild, 8));
     ASSERT_TRUE(BeginFirstPass(effect));
     EXPECT_EQ(0x7FFFFFFFu, DWORD(recorder.lastLight.Type));
+    EndFirstPass(effect);
+    effect->Release();
+}
+
+// Ints and floats read and set through each other (a float cut towards zero, saturating) and
+// int arrays of their length; inside a pass a commit sends the values again, not the states.
+TEST_F(D3DXTest, ValuesCrossIntAndFloatAndACommitSendsTheValuesAlone)
+{
+    ID3DXEffect* effect = MakeEffect(R"(effect 1
+parameter int Count = 3
+parameter float Scale = -2.75
+parameter int[3] Flags = 1 -2 3
+parameter matrix M
+technique defaultshader
+pass p0
+  renderstate ZEnable = false
+  vertexconstant 4 M
+  pixelconstant 0 Scale
+)");
+    ASSERT_NE(nullptr, effect);
+    INT count = 0, scale = 0, flags[3] = {};
+    FLOAT countFloat = 0.0f, scaleFloat = 0.0f;
+    EXPECT_EQ(D3D_OK, effect->GetFloat("Count", &countFloat));
+    EXPECT_EQ(D3D_OK, effect->GetInt("Scale", &scale));
+    EXPECT_EQ(D3D_OK, effect->SetFloat("Count", 3e10f));
+    EXPECT_EQ(D3D_OK, effect->SetInt("Scale", 7));
+    EXPECT_EQ(D3D_OK, effect->GetInt("Count", &count));
+    EXPECT_EQ(D3D_OK, effect->GetFloat("Scale", &scaleFloat));
+    EXPECT_EQ(std::tuple(3.0f, -2, 0x7FFFFFFF, 7.0f), std::tuple(countFloat, scale, count, scaleFloat));
+    EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetInt("M", 1));
+    const INT set[3] = {4, 5, -6};
+    EXPECT_EQ(D3DERR_INVALIDCALL, effect->GetIntArray("Flags", flags, 4));
+    EXPECT_EQ(D3D_OK, effect->SetIntArray("Flags", set, 3));
+    EXPECT_EQ(D3D_OK, effect->GetIntArray("Flags", flags, 3));
+    EXPECT_EQ(std::vector<INT>(set, set + 3), std::vector<INT>(flags, flags + 3));
+
+    RecordingStateManager recorder(device);
+    effect->SetStateManager(&recorder);
+    EXPECT_EQ(D3DERR_INVALIDCALL, effect->CommitChanges());
+    ASSERT_TRUE(BeginFirstPass(effect));
+    D3DXMATRIX m = {}, read = {};
+    m.m[3][0] = 9.0f;
+    effect->SetMatrix("M", &m);
+    effect->SetFloat("Scale", 0.5f);
+    recorder.calls.clear();
+    EXPECT_EQ(D3D_OK, effect->CommitChanges());
+    EXPECT_EQ((std::vector<std::string>{"vertexconstant 4 4", "pixelconstant 0 1"}), recorder.calls);
+    EXPECT_EQ(0.5f, recorder.lastPixelConstants[0]);
+    EXPECT_EQ(D3D_OK, effect->GetMatrix("M", &read));
+    EXPECT_EQ(0, std::memcmp(&m, &read, sizeof m));
     EndFirstPass(effect);
     effect->Release();
 }

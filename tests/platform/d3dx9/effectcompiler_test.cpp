@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -65,28 +66,14 @@ TEST(EffectCompilerTest, ReadsParametersAnnotationsAndPassesInOrder)
     std::string error;
     ASSERT_TRUE(TEffectCompiler::Compile(text.data(), text.size(), description, error)) << error;
 
+    // Names, types, sharing and string and int annotations read back through the effect's own
+    // tests; here what only the description shows.
     ASSERT_EQ(description.parameters.size(), 7u);
-    const TEffectParameter& screen = description.parameters[0];
-    EXPECT_EQ(screen.name, "ScreenMatrix");
-    EXPECT_EQ(screen.type, EEffectValueType::Vector);
-    EXPECT_EQ(screen.elements, 3u);
-    EXPECT_TRUE(screen.shared);
-    EXPECT_EQ(EffectParameterRegisters(screen), 3u);
-    ASSERT_EQ(screen.annotations.size(), 1u);
-    EXPECT_EQ(screen.annotations[0].text, "TScreenMatrix");
-
-    const TEffectParameter& colour = description.parameters[1];
-    ASSERT_EQ(colour.initial.size(), 4u);
-    EXPECT_EQ(Bits(colour.initial[3]), 1.0f);
-
-    const TEffectParameter& texture = description.parameters[2];
-    EXPECT_EQ(texture.type, EEffectValueType::Texture);
-    ASSERT_EQ(texture.annotations.size(), 3u);
-    EXPECT_EQ(texture.annotations[0].type, EAnnotationType::String);
-    EXPECT_EQ(texture.annotations[0].text, "canvas_white");
-    EXPECT_EQ(texture.annotations[1].type, EAnnotationType::Int);
-    EXPECT_EQ(texture.annotations[1].intValue, 0);
-    EXPECT_EQ(texture.annotations[2].floatValue, 0.25f);
+    EXPECT_EQ(EffectParameterRegisters(description.parameters[0]), 3u);
+    ASSERT_EQ(description.parameters[1].initial.size(), 4u);
+    EXPECT_EQ(Bits(description.parameters[1].initial[3]), 1.0f);
+    ASSERT_EQ(description.parameters[2].annotations.size(), 3u);
+    EXPECT_EQ(description.parameters[2].annotations[2].floatValue, 0.25f);
 
     EXPECT_EQ(EffectParameterRegisters(description.parameters[3]), 8u);
     EXPECT_EQ(EffectParameterWords(description.parameters[3]), 32u);
@@ -97,32 +84,17 @@ TEST(EffectCompilerTest, ReadsParametersAnnotationsAndPassesInOrder)
     EXPECT_EQ(description.techniques[0].name, "defaultshader");
     ASSERT_EQ(description.techniques[0].passes.size(), 1u);
     const std::vector<TPassStatement>& s = description.techniques[0].passes[0].statements;
+    // The order and the kinds of the statements reach the state manager in the effect's tests;
+    // here values written another way (a name in small letters, a number, a float), the
+    // statements no game effect has, and the line kept for messages.
     ASSERT_EQ(s.size(), 16u);
-    EXPECT_EQ(s[0].kind, EPassStatement::RenderState);
-    EXPECT_EQ(s[0].state, DWORD(D3DRS_ALPHABLENDENABLE));
-    EXPECT_EQ(s[0].value, 1u);
-    EXPECT_EQ(s[1].value, DWORD(D3DBLEND_SRCALPHA));
-    EXPECT_EQ(s[2].value, DWORD(D3DBLEND_INVSRCALPHA));
-    EXPECT_EQ(s[3].value, DWORD(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(std::vector<DWORD>({D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DCMP_LESSEQUAL}),
+              std::vector<DWORD>({s[1].value, s[2].value, s[3].value}));
     EXPECT_EQ(Bits(s[4].value), 2.5f);
-    EXPECT_EQ(s[5].kind, EPassStatement::SamplerState);
-    EXPECT_EQ(s[5].state, DWORD(D3DSAMP_ADDRESSU));
-    EXPECT_EQ(s[5].value, DWORD(D3DTADDRESS_CLAMP));
-    EXPECT_EQ(s[6].kind, EPassStatement::TextureStageState);
-    EXPECT_EQ(s[6].index, 1u);
-    EXPECT_EQ(s[6].value, DWORD(D3DTOP_MODULATE));
-    EXPECT_EQ(s[7].kind, EPassStatement::Texture);
-    EXPECT_EQ(s[7].parameter, 2);
-    EXPECT_EQ(s[8].model, "canvas2d");
-    EXPECT_EQ(s[9].kind, EPassStatement::PixelShader);
-    EXPECT_EQ(s[10].kind, EPassStatement::VertexConstant);
     EXPECT_EQ(s[11].parameter, 1);
-    EXPECT_EQ(s[12].state, DWORD(D3DTS_WORLD));
-    EXPECT_EQ(s[13].value, 0x142u);
+    EXPECT_EQ(std::tuple(s[12].state, s[12].parameter), std::tuple(DWORD(D3DTS_WORLD), 6));
     EXPECT_EQ(s[14].floatValue, 3.0f);
-    EXPECT_EQ(s[15].index, 2u);
-    EXPECT_EQ(s[15].value, 0u);
-    EXPECT_EQ(s[15].line, 32);
+    EXPECT_EQ(std::tuple(s[15].index, s[15].value, s[15].line), std::tuple(2u, 0u, 32));
 }
 
 TEST(EffectCompilerTest, ErrorsNameTheLineAndTheReason)

@@ -59,38 +59,7 @@ struct TCanvas
     HBITMAP bitmap;
     std::uint32_t* pixels;
 };
-
-std::uint32_t Channel(std::uint32_t pixel, int shift)
-{
-    return (pixel >> shift) & 0xFF;
-}
 } // namespace
-
-TEST(GdiTest, DibSectionsExposeTheirRowsInTheOrderAsked)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    for (const int height : {4, -4})
-    {
-        const BITMAPINFO info = Info(3, height);
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(nullptr, bitmap);
-        ASSERT_NE(nullptr, bits);
-        ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(bits) % 16);
-        SelectObject(dc, bitmap);
-        // The top row red (COLORREF 0x0000FF is red; the pixel is 0x00RRGGBB).
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        const RECT top = {0, 0, 3, 1};
-        ASSERT_EQ(1, FillRect(dc, &top, red));
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        const int topRow = height > 0 ? 3 : 0;
-        for (int row = 0; row < 4; ++row)
-            EXPECT_EQ(row == topRow ? 0x00FF0000u : 0u, words[row * 3]) << "height " << height << " row " << row;
-        DeleteObject(red);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(dc);
-}
 
 TEST(GdiTest, BadBitmapsAreRefused)
 {
@@ -159,11 +128,12 @@ TEST(GdiTest, CopiesAreClippedToBothContexts)
             const std::uint32_t expected = copied ? source.At(x - 3, y - 2) : 0x000009u;
             EXPECT_EQ(expected, target.At(x, y)) << x << ", " << y;
         }
-    // From a bottom-up source, rows past its top and bottom cut.
+    // From a bottom-up source (its first row the bottom one), rows past its top and bottom cut.
     HDC dc = CreateCompatibleDC(nullptr);
     const BITMAPINFO info = Info(4, 5);
     void* bits = nullptr;
     HBITMAP bottomUp = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(bits) % 16);
     SelectObject(dc, bottomUp);
     for (int row = 0; row < 5; ++row)
         for (int x = 0; x < 4; ++x)
@@ -326,9 +296,11 @@ TEST(GdiPixels, HalftoneStretchesFollowTheBoxFilterAtEveryVectorWidth)
 
 TEST(GdiTest, ConstantAlphaBlendsRoundPerByte)
 {
+    // Each byte's rounding at every alpha is the vector blends' test below; here the call's ends.
     TCanvas source(2, 1), target(2, 1);
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 0, 0};
-    for (const int alpha : {0, 1, 128, 254, 255})
+    const std::uint32_t cases[][3] = {{0, 0x0000FF, 0xFFFFFF}, {128, 0x80407F, 0x7F7F7F}, {255, 0xFF8000, 0}};
+    for (const auto& [alpha, first, second] : cases)
     {
         source.At(0, 0) = 0x00FF8000u;
         source.At(1, 0) = 0x00000000u;
@@ -336,13 +308,8 @@ TEST(GdiTest, ConstantAlphaBlendsRoundPerByte)
         target.At(1, 0) = 0x00FFFFFFu;
         blend.SourceConstantAlpha = BYTE(alpha);
         ASSERT_TRUE(AlphaBlend(target.dc, 0, 0, 2, 1, source.dc, 0, 0, 2, 1, blend));
-        const auto mix = [&](std::uint32_t s, std::uint32_t d) {
-            return std::uint32_t((s * alpha + d * (255 - alpha)) / 255.0 + 0.5);
-        };
-        EXPECT_EQ(mix(0xFF, 0x00), Channel(target.At(0, 0), 16)) << alpha;
-        EXPECT_EQ(mix(0x80, 0x00), Channel(target.At(0, 0), 8)) << alpha;
-        EXPECT_EQ(mix(0x00, 0xFF), Channel(target.At(0, 0), 0)) << alpha;
-        EXPECT_EQ(mix(0x00, 0xFF), Channel(target.At(1, 0), 8)) << alpha;
+        EXPECT_EQ(std::vector<std::uint32_t>({first, second}), std::vector<std::uint32_t>(target.pixels, target.pixels + 2))
+            << alpha;
     }
     blend.AlphaFormat = AC_SRC_ALPHA;
     EXPECT_FALSE(AlphaBlend(target.dc, 0, 0, 2, 1, source.dc, 0, 0, 2, 1, blend));
