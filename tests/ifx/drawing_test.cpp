@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/rendercontext.h"
 #include "engine/render/texture.h"
+#include "engine/system/command/commandmanager.h"
 #include "engine/system/node.h"
 #include "ifx/ifxparticlemanager.h"
 #include "ifx/particlevertexstream.h"
@@ -195,6 +196,10 @@ TEST_F(ParticleDrawTest, ANodeSystemDrawsEachTimeItsQueueIsDrawnWithItsDriversAp
     EXPECT_EQ(drawn(&shadow), 0u);
     nodeSystem->m_nRenderFlags = PARTICLE_NODE_CASTS_SHADOW;
     EXPECT_EQ(drawn(&shadow, 2), 8 * PARTICLE_QUAD_VERTICES);
+    // Unless the console turned particle shadows off.
+    TCommandManager::Instance().ExecuteText("set ifx.shadow.enable 0");
+    EXPECT_EQ(drawn(&shadow), 0u);
+    TCommandManager::Instance().ExecuteText("set ifx.shadow.enable 1");
     // Not while the device does not draw.
     m_pManager->SetRunning(0);
     EXPECT_EQ(drawn(&context), 0u);
