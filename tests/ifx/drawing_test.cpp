@@ -220,3 +220,14 @@ TEST(ParticleLod, EachDistanceLeavesOutTheRanksBelowItsLevel)
     for (const auto& [distance, level] : {std::pair{100.0f, 0u}, {100.00001f, 3u}, {800.0f, 10u}, {800.0001f, 12u}})
         EXPECT_EQ(ParticleLodLevel(distance), level) << distance;
 }
+
+// A driver maps its input range onto its output's, holding either end beyond it; a range of no
+// width gives the output's start.
+TEST(ParticleDriver, MapsItsInputRangeOntoItsOutputsAndHoldsTheEnds)
+{
+    const TParticleDriver driver = {0, 0, 2.0f, 6.0f, 10.0f, 20.0f}, flat = {0, 0, 2.0f, 2.0f, 10.0f, 20.0f};
+    for (const auto& [value, mapped] :
+         {std::pair{1.0f, 10.0f}, {2.0f, 10.0f}, {3.0f, 12.5f}, {6.0f, 20.0f}, {6.5f, 20.0f}})
+        EXPECT_EQ(driver.Map(value), mapped) << value;
+    EXPECT_EQ(flat.Map(2.0f), 10.0f);
+}

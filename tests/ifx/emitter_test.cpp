@@ -365,13 +365,16 @@ TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
     }
 }
 
-// A pre-warm runs a minute at most, however long it was asked to be.
+// A pre-warm runs a minute at most, however long it was asked to be; the data's pre-advance runs
+// at the start.
 TEST_F(EmitterTest, APreWarmRunsAMinuteAtMost)
 {
     TIParticleEmitterData* data = MakeData("warm", 4);
     data->Rate = {1.0f, 0.0f};
+    data->PreAdvance = {2.0f, 0.0f};
     TIParticleSystem* system = MakeSystem(data);
     system->Start();
+    EXPECT_NEAR(EmitterOf(system)->m_fElapsed, 2.0f, 1e-3f);
     for (const auto [asked, run] : {std::pair{30.0f, 30.0f}, {600.0f, PARTICLE_PRESIMULATION_LIMIT}})
     {
         EmitterOf(system)->m_fElapsed = 0.0f;
