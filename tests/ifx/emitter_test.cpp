@@ -261,13 +261,11 @@ TEST_F(EmitterTest, TheRandomStartFrameStaysInsideTheSheet)
 }
 
 // Nothing without a camera; the console's factor and the data's fade with the distance from the
-// camera (from its start, by the log of its scale) each scale the rate.
+// camera (from its start, 40 by default, by the log of its scale, 10) each scale the rate.
 TEST_F(EmitterTest, WithoutACameraNothingIsEmittedAndTheLodFactorAndDistanceScaleTheRate)
 {
     TIParticleEmitterData* data = MakeData("blind", 128);
     data->Rate = {100.0f, 0.0f};
-    data->m_fLodStart = 1.0f;
-    data->m_fLodScale = 10.0f;
     TIParticleSystem* system = MakeSystem(data);
     system->Start();
     g_pDxCameraManager->SetCamera(nullptr);
@@ -275,7 +273,7 @@ TEST_F(EmitterTest, WithoutACameraNothingIsEmittedAndTheLodFactorAndDistanceScal
     EXPECT_EQ(LiveCount(system), 0);
     g_pDxCameraManager->SetCamera(&m_Camera);
     i32 live = 0;
-    for (const auto& [factor, distance, born] : {std::tuple{"1", 0.5f, 25}, {"0.5", 0.5f, 12}, {"1", 10.0f, 12}})
+    for (const auto& [factor, distance, born] : {std::tuple{"1", 0.5f, 25}, {"0.5", 0.5f, 12}, {"1", 49.0f, 12}})
     {
         TCommandManager::Instance().ExecuteText((std::string("set ifx.lod ") + factor).c_str());
         TMatrix placed(1.0f);
