@@ -488,15 +488,6 @@ void TIParticleEmitter::ApplyUnpreparedAreas(TParticle& p, f32 dt, const TStepCo
     }
 }
 
-u32 TIParticleEmitter::StepParticle(TParticle& particle, i32 index, f32 dt)
-{
-    if (!Data() || !pSystem)
-        return 1;
-    TStepContext context;
-    MakeStepContext(context);
-    return Step(particle, index, dt, context);
-}
-
 i32 TIParticleEmitter::StepParticles(f32 dt, f32* minimum, f32* maximum)
 {
     if (!Data() || !pSystem)

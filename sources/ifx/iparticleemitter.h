@@ -50,8 +50,6 @@ public:
     // Steps every particle of the system by dt: the number alive afterwards, and the box of
     // their positions (untouched when none lives).
     i32 StepParticles(f32 dt, f32* minimum, f32* maximum);
-    // One particle's step; 1 when it is (or becomes) free.
-    u32 StepParticle(TParticle& particle, i32 index, f32 dt);
     // The emission over dt as a count, with the interval timer's part (0 while less than one is
     // due).
     u32 ComputeRate(f32 dt);

@@ -178,13 +178,6 @@ void TIParticleSystem::ResetParticles()
     m_nLive = 0;
 }
 
-void TIParticleSystem::FreeParticles()
-{
-    FreeStorage(aParticle);
-    m_nFreeHead = PARTICLE_LIST_END;
-    m_nLive = 0;
-}
-
 void TIParticleSystem::ForgetLoadedParticles()
 {
     aParticle.MarkForeign();

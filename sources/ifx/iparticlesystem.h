@@ -42,7 +42,6 @@ public:
     // particle: each links to the one below, the highest index heads the list.
     void ResetParticles();
     // Gives back the particle array (a pool record's reset).
-    void FreeParticles();
     // Loaded systems hold the writer's words where the particle array lives: none is kept.
     void ForgetLoadedParticles();
     // The particles all systems hold storage for.

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/rendercontext.h"
 #include "engine/render/texture.h"
+#include "engine/system/command/commandmanager.h"
 #include "engine/system/node.h"
 #include "ifx/ifxparticlemanager.h"
 #include "ifx/particlevertexstream.h"
@@ -195,6 +196,10 @@ TEST_F(ParticleDrawTest, ANodeSystemDrawsEachTimeItsQueueIsDrawnWithItsDriversAp
     EXPECT_EQ(drawn(&shadow), 0u);
     nodeSystem->m_nRenderFlags = PARTICLE_NODE_CASTS_SHADOW;
     EXPECT_EQ(drawn(&shadow, 2), 8 * PARTICLE_QUAD_VERTICES);
+    // Unless the console turned particle shadows off.
+    TCommandManager::Instance().ExecuteText("set ifx.shadow.enable 0");
+    EXPECT_EQ(drawn(&shadow), 0u);
+    TCommandManager::Instance().ExecuteText("set ifx.shadow.enable 1");
     // Not while the device does not draw.
     m_pManager->SetRunning(0);
     EXPECT_EQ(drawn(&context), 0u);
@@ -214,4 +219,15 @@ TEST(ParticleLod, EachDistanceLeavesOutTheRanksBelowItsLevel)
 {
     for (const auto& [distance, level] : {std::pair{100.0f, 0u}, {100.00001f, 3u}, {800.0f, 10u}, {800.0001f, 12u}})
         EXPECT_EQ(ParticleLodLevel(distance), level) << distance;
+}
+
+// A driver maps its input range onto its output's, holding either end beyond it; a range of no
+// width gives the output's start.
+TEST(ParticleDriver, MapsItsInputRangeOntoItsOutputsAndHoldsTheEnds)
+{
+    const TParticleDriver driver = {0, 0, 2.0f, 6.0f, 10.0f, 20.0f}, flat = {0, 0, 2.0f, 2.0f, 10.0f, 20.0f};
+    for (const auto& [value, mapped] :
+         {std::pair{1.0f, 10.0f}, {2.0f, 10.0f}, {3.0f, 12.5f}, {6.0f, 20.0f}, {6.5f, 20.0f}})
+        EXPECT_EQ(driver.Map(value), mapped) << value;
+    EXPECT_EQ(flat.Map(2.0f), 10.0f);
 }

@@ -3,10 +3,13 @@
 #include "particlefixture.h"
 
 #include "core/system/timer.h"
+#include "engine/system/command/commandmanager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -188,6 +191,51 @@ TEST_F(EmitterTest, ABurstNeedsASpreadAndEmissionStopsAtTheFreeParticles)
     EXPECT_EQ(std::vector<u32>({system->aParticle[7].nLodRank, system->aParticle[0].nLodRank}), std::vector<u32>({6, 15}));
 }
 
+// A particle is born with the data's draws times the emitter's multipliers, its spin signed by the
+// data's mode; its sheet then wraps, or stops on its last frame.
+TEST_F(EmitterTest, AParticleIsBornWithTheDrawsTimesTheMultipliersAndItsSheetWrapsOrStops)
+{
+    TTimer still;
+    TTimer* const held = std::exchange(g_pTimer, &still);
+    for (const auto& [sign, spin, sheet, frame, rate] :
+         {std::tuple{1u, 15.0f, 0u, 0.5f, 6.0f}, {2u, -15.0f, PARTICLE_SHEET_STOP, 3.0f, 0.0f}})
+    {
+        TIParticleEmitterData* data = MakeData("born", 16);
+        data->Lifetime = {2.0f, 0.0f};
+        data->Speed = {3.0f, 0.0f};
+        data->Acceleration = {4.0f, 0.0f};
+        data->Spin = {5.0f, 0.0f};
+        data->m_nSpinSignMode = sign;
+        data->MiddleSizeAge = {0.3f, 0.0f};
+        for (u32 k = 0; k < 3; ++k)
+        {
+            data->aAngle[k] = {10.0f + static_cast<f32>(k), 0.0f};
+            data->aSize[k] = {1.0f + static_cast<f32>(k), 0.0f};
+            data->aScale[k] = {0.25f * static_cast<f32>(k + 1), 0.0f};
+        }
+        data->m_nFlags = PARTICLE_SHEET_ANIMATED | sheet;
+        data->FrameRate = {6.0f, 0.0f};
+        data->m_nSheetFrames = 4;
+        TIParticleSystem* system = MakeSystem(data);
+        system->ResetParticles();
+        TIParticleEmitter* emitter = EmitterOf(system);
+        for (const auto& [index, value] : {std::pair{PARTICLE_MULTIPLIER_SPEED, 2.0f}, {PARTICLE_MULTIPLIER_ACCELERATION, 2.0f},
+                                          {PARTICLE_MULTIPLIER_SPIN, 3.0f}, {PARTICLE_MULTIPLIER_SIZE, 0.5f}})
+            emitter->SetMultiplier(index, value);
+        ASSERT_EQ(emitter->Emit(1), 1u);
+        // The highest slot first; the next free one (14) gives the rank.
+        const TParticle expected = {0.5f, 0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 6.0f, 8.0f,
+                                    {10.0f, 11.0f, 12.0f}, {spin, spin, spin}, {0.25f, 0.5f, 0.75f}, 0.3f,
+                                    {0.5f, 1.0f, 1.5f}, 6.0f, 0.0f, 0.0f, 14u, PARTICLE_ALIVE};
+        const TParticle& p = system->aParticle[15];
+        EXPECT_EQ(std::memcmp(&p, &expected, sizeof p), 0) << sign;
+        // A sheet of four at six frames a second, 0.75 s on: past its end.
+        system->Update(0.75f);
+        EXPECT_EQ(std::pair(p.fFrame, p.fFrameRate), std::pair(frame, rate)) << sign;
+    }
+    g_pTimer = held;
+}
+
 TEST_F(EmitterTest, TheRandomStartFrameStaysInsideTheSheet)
 {
     TIParticleEmitterData* data = MakeData("sheet", 512);
@@ -212,9 +260,11 @@ TEST_F(EmitterTest, TheRandomStartFrameStaysInsideTheSheet)
         EXPECT_EQ(system->aParticle[i].fFrame, 0.0f);
 }
 
-TEST_F(EmitterTest, WithoutACameraNothingIsEmitted)
+// Nothing without a camera; the console's factor and the data's fade with the distance from the
+// camera (from its start, 40 by default, by the log of its scale, 10) each scale the rate.
+TEST_F(EmitterTest, WithoutACameraNothingIsEmittedAndTheLodFactorAndDistanceScaleTheRate)
 {
-    TIParticleEmitterData* data = MakeData("blind");
+    TIParticleEmitterData* data = MakeData("blind", 128);
     data->Rate = {100.0f, 0.0f};
     TIParticleSystem* system = MakeSystem(data);
     system->Start();
@@ -222,8 +272,18 @@ TEST_F(EmitterTest, WithoutACameraNothingIsEmitted)
     system->Update(0.5f);
     EXPECT_EQ(LiveCount(system), 0);
     g_pDxCameraManager->SetCamera(&m_Camera);
-    system->Update(0.5f);
-    EXPECT_EQ(LiveCount(system), 50);
+    i32 live = 0;
+    for (const auto& [factor, distance, born] : {std::tuple{"1", 0.5f, 25}, {"0.5", 0.5f, 12}, {"1", 49.0f, 12}})
+    {
+        TCommandManager::Instance().ExecuteText((std::string("set ifx.lod ") + factor).c_str());
+        TMatrix placed(1.0f);
+        placed.aRow[3] = TVector(0.0f, 0.0f, distance, 1.0f);
+        m_Node.SetLocalMatrix(placed, TNode::OrdinaryCause());
+        system->Update(0.25f);
+        EXPECT_EQ(LiveCount(system) - live, born) << factor << " " << distance;
+        live = LiveCount(system);
+    }
+    TCommandManager::Instance().ExecuteText("set ifx.lod 1");
 }
 
 // A depth-sorted effect draws back to front: each update's pass carries the particle nearest
@@ -303,17 +363,45 @@ TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
     }
 }
 
-// A pre-warm runs a minute at most, however long it was asked to be.
+// A pre-warm runs a minute at most, however long it was asked to be; the data's pre-advance runs
+// at the start.
 TEST_F(EmitterTest, APreWarmRunsAMinuteAtMost)
 {
     TIParticleEmitterData* data = MakeData("warm", 4);
     data->Rate = {1.0f, 0.0f};
+    data->PreAdvance = {2.0f, 0.0f};
     TIParticleSystem* system = MakeSystem(data);
     system->Start();
+    EXPECT_NEAR(EmitterOf(system)->m_fElapsed, 2.0f, 1e-3f);
     for (const auto [asked, run] : {std::pair{30.0f, 30.0f}, {600.0f, PARTICLE_PRESIMULATION_LIMIT}})
     {
         EmitterOf(system)->m_fElapsed = 0.0f;
         EmitterOf(system)->PreSimulate(asked, 1.0f);
         EXPECT_NEAR(EmitterOf(system)->m_fElapsed, run, 1e-3f) << asked;
+    }
+}
+
+// Started while the manager's count is down (as many suspends as resumes), an effect marked so
+// stays off and another pre-warms ten to fourteen seconds; with the count up, neither.
+TEST_F(EmitterTest, WhileTheCountIsDownAQuietEffectStaysOffAndAWarmOnePreWarms)
+{
+    for (const auto& [up, flags, running, least, most] :
+         {std::tuple{0, PARTICLE_QUIET_START_OFF, false, 0.0f, 0.0f}, {0, PARTICLE_QUIET_PREWARM, true, 10.0f, 14.0f},
+          {1, PARTICLE_QUIET_START_OFF, true, 0.0f, 0.0f}, {1, PARTICLE_QUIET_PREWARM, true, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << up << " " << flags);
+        Manager().Suspend(0, 0);
+        if (up)
+            Manager().Suspend(1, 0);
+        ASSERT_EQ(Manager().GetSuspendCount(), up);
+        TIParticleEmitterData* data = MakeData("quiet", 4);
+        data->Rate = {1.0f, 0.0f};
+        data->m_nFlags = flags;
+        TIParticleSystem* system = MakeSystem(data);
+        EmitterOf(system)->Start();
+        EXPECT_EQ(EmitterOf(system)->IsRunning() != 0, running);
+        EXPECT_GE(EmitterOf(system)->m_fElapsed, least);
+        EXPECT_LE(EmitterOf(system)->m_fElapsed, most);
+        Manager().Suspend(1, 1);
     }
 }

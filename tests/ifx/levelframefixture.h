@@ -170,20 +170,7 @@ protected:
         g_pDxCanvasManager->Flush();
         g_pRenderManager->m_nStepWord = RENDER_STEP_FRAME_END;
         g_pRenderManager->RenderManager();
-        IDirect3DDevice9* device = m_pManager->GetDevice();
-        IDirect3DSurface9* copy = nullptr;
-        device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-        device->GetRenderTargetData(static_cast<TDxRenderTarget*>(m_pManager->GetBackBufferTarget())->GetSurface(), copy);
-        D3DLOCKED_RECT locked;
-        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-        std::vector<std::uint32_t> pixels(kWidth * kHeight);
-        for (i32 y = 0; y < kHeight; ++y)
-            for (i32 x = 0; x < kWidth; ++x)
-                pixels[static_cast<size_t>(y * kWidth + x)] =
-                    static_cast<const u32*>(locked.pBits)[y * locked.Pitch / 4 + x] | 0xFF000000u;
-        copy->UnlockRect();
-        copy->Release();
-        return pixels;
+        return TargetPixels(m_pManager->GetDevice(), m_pManager->GetBackBufferTarget(), kWidth, kHeight);
     }
 
     static i64 StandingClock() { return 0; }

@@ -2,6 +2,7 @@
 // its switch, the console, and the particle budget.
 #include "particlefixture.h"
 
+#include "core/stream/memorystream.h"
 #include "engine/render/canvasmanager.h"
 #include "engine/system/command/commandinstruction.h"
 #include "engine/system/command/commandmanager.h"
@@ -10,6 +11,7 @@
 #include "support/recordingcanvas.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -181,6 +183,19 @@ TEST_F(ManagerTest, TheConsoleListsAndRestartsTheSystems)
     TCommandManager::Instance().ExecuteText("ifx.restart");
     EXPECT_TRUE(first->IsRunning() && second->IsRunning());
     EXPECT_EQ(LiveCount(first), 3);
+}
+
+// A state saved or loaded takes every effect away at its first pass: no image keeps one.
+TEST_F(ManagerTest, AStateSavedOrLoadedTakesTheEffectsAway)
+{
+    for (const auto& [load, pass, active] : {std::tuple{false, 1u, 1u}, {false, 0u, 0u}, {true, 1u, 1u}, {true, 0u, 0u}})
+    {
+        Manager().Flush();
+        Spawn(m_pLasting);
+        TMemoryStream stream;
+        EXPECT_EQ(load ? Manager().LoadState(pass, stream) : Manager().SaveState(pass, stream), 0);
+        EXPECT_EQ(Manager().GetActiveCount(), active) << load << " " << pass;
+    }
 }
 
 TEST_F(ManagerTest, AllEffectsTogetherHoldABudgetOfParticles)

@@ -152,8 +152,9 @@ TEST_F(LevelSkyTest, DayNightAndRainCloudsDrawAsTheGoldenImages)
     At(0.9f);
     EXPECT_EQ(CompareWithGolden("sky_night", DrawFrame(), kWidth, kHeight), "");
     // Thick cloud and rain; a jump in time scatters the rain clouds and shows those the rain asks.
-    g_pAtmosphereManager->SetCloudOverride(0.95f);
-    g_pAtmosphereManager->SetCloudsAndRain(0.95f, 1.0f);
+    // The console's override stands over the clouds asked for.
+    TCommandManager::Instance().ExecuteText("set atmosphere.overrideclouds 0.95");
+    g_pAtmosphereManager->SetCloudsAndRain(0.3f, 1.0f);
     TRandom::Shared().Seed(58);
     At(0.4f, 200.0f);
     u32 shown = 0;
@@ -163,7 +164,8 @@ TEST_F(LevelSkyTest, DayNightAndRainCloudsDrawAsTheGoldenImages)
     EXPECT_EQ(CompareWithGolden("sky_rain_clouds", DrawFrame(), kWidth, kHeight), "");
 }
 
-TEST_F(LevelSkyTest, AnElementOfAMissingTemplateIsSkippedWithOneLine)
+// Switched off at the console, no sky is drawn and the frame is cleared to the background.
+TEST_F(LevelSkyTest, AnElementOfAMissingTemplateIsSkippedWithOneLineAndTheSwitchTakesTheSkyAway)
 {
     At(0.5f);
     // The first template past the pool.
@@ -172,6 +174,11 @@ TEST_F(LevelSkyTest, AnElementOfAMissingTemplateIsSkippedWithOneLine)
     EXPECT_EQ(FrameVertices(), QUAD * (LEVEL_SKY_AMBIENT_CLOUDS + LEVEL_SKY_ELEMENTS));
     EXPECT_EQ(FrameVertices(), QUAD * (LEVEL_SKY_AMBIENT_CLOUDS + LEVEL_SKY_ELEMENTS));
     EXPECT_EQ(log.Count("beyond the pool"), 1u);
+    TCommandManager::Instance().ExecuteText("set atmosphere.enable 0");
+    const u32 vertices = TSkyStream::Get().GetDrawnVertices();
+    EXPECT_EQ(DrawFrame()[0], 0xFF000000u | LEVEL_SKY_COLOUR);
+    EXPECT_EQ(TSkyStream::Get().GetDrawnVertices(), vertices);
+    TCommandManager::Instance().ExecuteText("set atmosphere.enable 1");
 }
 
 // A plain sky drawn first covers the frame whole; drawn after another it fades in by its weight.

@@ -88,6 +88,22 @@ TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntro
     }
 }
 
+// An intro over before the data: the loading display shows from its end until the preloading.
+TEST_F(LoadingTest, AnIntroShorterThanTheLoadLeavesTheLoadingDisplayUntilThePreloading)
+{
+    WriteIntro("intro.data", 0.2f, 0.05f);
+    g_LoadWatch.armed = true;
+    g_LoadWatch.slowName = "canvas.data";
+    g_LoadWatch.delay = 2000;
+    IntroLoad("intro.data", DataFile("canvas.data"));
+    ASSERT_EQ(1u, g_LoadWatch.notices.size());
+    const auto& notice = g_LoadWatch.notices[0];
+    EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.mainThread && notice.display);
+    EXPECT_EQ(-1, m_Log.Find("thread loading done - starting 1st update"));
+    EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
+    EXPECT_FALSE(g_LoadingProgress.IsUp());
+}
+
 TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCallIsRefused)
 {
     g_LoadWatch.armed = true;

@@ -182,6 +182,10 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
             for (u32 a : {UNIT_ANIMATION_LANDING, UNIT_ANIMATION_TAKE_OFF, UNIT_ANIMATION_ENGINE_IDLE})
                 ASSERT_NE(unit.aAnimation[a], nullptr) << i << " animation " << a;
             cargoAircraft += unit.IsCargoAircraft();
+            // The engines' idle moves no bone of the skeleton.
+            const u8* bones = unit.aAnimation[UNIT_ANIMATION_ENGINE_IDLE]->aBoneMap;
+            EXPECT_EQ(static_cast<u32>(std::count(bones, bones + ANIMATION_BONE_CAPACITY, ANIMATION_NO_TRACK)),
+                      ANIMATION_BONE_CAPACITY) << i;
             // The landing's keys, every frame of them: a glide of 3 degrees down to touchdown.
             TAnimationData& landing = *unit.aAnimation[UNIT_ANIMATION_LANDING]->pAnimationData;
             TAnimationKey start, touchdown, end;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace
 {
@@ -32,22 +33,17 @@ TEST(ShaderList, ProgramsFollowTheirShader)
         << error;
     EXPECT_EQ(list.global, "global.fx");
     ASSERT_EQ(list.parameters.size(), 2u);
-    EXPECT_FALSE(list.parameters[0].plugin);
-    EXPECT_TRUE(list.parameters[1].plugin);
+    EXPECT_EQ(std::pair(list.parameters[0].plugin, list.parameters[1].plugin), std::pair(false, true));
     ASSERT_EQ(list.shaders.size(), 1u);
-    const std::vector<TShaderListProgram>& programs = list.shaders[0].programs;
-    ASSERT_EQ(programs.size(), 4u);
-    EXPECT_EQ(programs[0].defines, "");
-    EXPECT_EQ(programs[1].defines, "A=1|");
-    EXPECT_EQ(programs[1].mask, 3u);
-    ASSERT_EQ(programs[1].samplers.size(), 2u);
-    EXPECT_EQ(programs[1].samplers[0], (std::pair<u32, u32>(0, 0x21)));
-    EXPECT_EQ(programs[2].file, "");
-    EXPECT_EQ(programs[2].shared, 1u);
-    EXPECT_FALSE(programs[2].wireframe);
-    EXPECT_TRUE(programs[3].wireframe);
-    EXPECT_EQ(programs[3].file, "");
-    EXPECT_EQ(programs[3].shared, 0u);
+    // Each program whole: layout, defines, mask, file, shared program, wire frame, samplers.
+    using TRow = std::tuple<std::string, std::string, u32, std::string, u32, bool, std::vector<std::pair<u32, u32>>>;
+    std::vector<TRow> rows;
+    for (const TShaderListProgram& p : list.shaders[0].programs)
+        rows.emplace_back(p.layout, p.defines, p.mask, p.file, p.shared, p.wireframe, p.samplers);
+    EXPECT_EQ(rows, (std::vector<TRow>{{"mesh", "", 0, "colour.fx", 0, false, {}},
+                                       {"mesh", "A=1|", 3, "stages.fx", 0, false, {{0, 0x21}, {1, 1}}},
+                                       {"mesh_lit", "", 3, "", 1, false, {}},
+                                       {"mesh_lit", "W=1|", 0, "", 0, true, {{0, 0}}}}));
 }
 
 TEST(ShaderList, FaultsAreNamedByTheirLine)
