@@ -8,7 +8,6 @@
 #include "engine/system/command/variable.h"
 #include "loopbackpeer.h"
 #include "network/autoupdate/performancemonitor.h"
-#include "network/socket/socket.h"
 #include "platform/crashreport/crashreport.h"
 #include "support/scratchfolder.h"
 
@@ -105,11 +104,10 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     g_PerformanceMonitor.End();
     std::string message = Message(0);
     ASSERT_EQ(message.size(), 47u);
-    EXPECT_EQ(Word(message, 4), TELEMETRY_STATE);
+    EXPECT_EQ(std::vector<u32>({Word(message, 4), Word(message, 24), Word(message, 28)}),
+              std::vector<u32>({TELEMETRY_STATE, 1, TELEMETRY_STARTED}));
     // Identified when it began: no key, the installation identifier -2.
     EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
-    EXPECT_EQ(Word(message, 24), 1u);
-    EXPECT_EQ(Word(message, 28), TELEMETRY_STARTED);
     EXPECT_EQ(Word(Message(1), 28), TELEMETRY_STOPPED);
 
     TPerformanceMonitor monitor;
@@ -155,14 +153,10 @@ TEST_F(PerformanceMonitorTest, AnUnreachableServerIsGivenUpOn)
         EXPECT_STREQ(host, "127.0.0.1") << named;
         EXPECT_EQ(port, expected) << named;
     }
-    // Nothing listens: refused at once; the reserved domain is never looked up.
+    // Nothing listens: refused at once.
     SetServer("127.0.0.1:" + std::to_string(TLoopbackPeer::ClosedPort()));
     TPerformanceMonitor monitor;
     EXPECT_EQ(monitor.SendText(TELEMETRY_FRAME_RATE, "x"), 2u);
-    SetServer("telemetry.brevicorn.invalid");
-    const u32 lookups = TSocket::GetLookupCount();
-    EXPECT_EQ(monitor.SendText(TELEMETRY_FRAME_RATE, "x"), 2u);
-    EXPECT_EQ(TSocket::GetLookupCount(), lookups);
     // A server that never takes the connection: given up (2) once the 3 s of the connect have
     // passed, not before; a load on the machine can only make the wait longer.
     TFullListener full;

@@ -411,18 +411,6 @@ BOOL TWindowSystem::SetWindowText(HWND window, LPCWSTR text)
     return TRUE;
 }
 
-int TWindowSystem::GetWindowText(HWND window, LPWSTR text, int capacity)
-{
-    std::lock_guard lock(mutex_);
-    const TWindowState* state = Find(window);
-    if (!state || !text || capacity <= 0)
-        return 0;
-    const int length = std::min(static_cast<int>(state->title.size()), capacity - 1);
-    std::copy_n(state->title.data(), length, text);
-    text[length] = 0;
-    return length;
-}
-
 BOOL TWindowSystem::GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
 {
     std::lock_guard lock(mutex_);
@@ -578,15 +566,6 @@ BOOL TWindowSystem::ClipCursor(const RECT* rect)
     return TRUE;
 }
 
-BOOL TWindowSystem::GetClipCursor(RECT* rect)
-{
-    if (!rect)
-        return FALSE;
-    std::lock_guard lock(mutex_);
-    *rect = cursorClipped_ ? cursorClip_ : DesktopBounds();
-    return TRUE;
-}
-
 HMONITOR TWindowSystem::MonitorFromWindow(HWND window, DWORD flags)
 {
     std::lock_guard lock(mutex_);
@@ -621,11 +600,11 @@ HMONITOR TWindowSystem::MonitorFromWindow(HWND window, DWORD flags)
     return MonitorOfDisplay(std::max(best, 0));
 }
 
-BOOL TWindowSystem::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info, bool wide)
+BOOL TWindowSystem::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
 {
     if (!info)
         return FALSE;
-    const DWORD extendedSize = wide ? sizeof(MONITORINFOEXW) : sizeof(MONITORINFOEXA);
+    const DWORD extendedSize = sizeof(MONITORINFOEXA);
     if (info->cbSize != sizeof(MONITORINFO) && info->cbSize != extendedSize)
         return FALSE;
     std::lock_guard lock(mutex_);
@@ -639,10 +618,7 @@ BOOL TWindowSystem::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info, bool wid
     {
         char device[32];
         std::snprintf(device, sizeof(device), "\\\\.\\DISPLAY%d", display + 1);
-        if (wide)
-            std::copy_n(device, sizeof(device), static_cast<MONITORINFOEXW*>(info)->szDevice);
-        else
-            std::memcpy(static_cast<MONITORINFOEXA*>(info)->szDevice, device, sizeof(device));
+        std::memcpy(static_cast<MONITORINFOEXA*>(info)->szDevice, device, sizeof(device));
     }
     return TRUE;
 }

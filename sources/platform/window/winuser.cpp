@@ -120,11 +120,6 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text)
     return Layer().SetWindowText(window, text);
 }
 
-int GetWindowTextW(HWND window, LPWSTR text, int capacity)
-{
-    return Layer().GetWindowText(window, text, capacity);
-}
-
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
 {
     return Layer().GetWindowPlacement(window, placement);
@@ -195,11 +190,6 @@ BOOL ClipCursor(const RECT* rect)
     return Layer().ClipCursor(rect);
 }
 
-BOOL GetClipCursor(RECT* rect)
-{
-    return Layer().GetClipCursor(rect);
-}
-
 HMONITOR MonitorFromWindow(HWND window, DWORD flags)
 {
     return Layer().MonitorFromWindow(window, flags);
@@ -207,12 +197,7 @@ HMONITOR MonitorFromWindow(HWND window, DWORD flags)
 
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
 {
-    return Layer().GetMonitorInfo(monitor, info, false);
-}
-
-BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
-{
-    return Layer().GetMonitorInfo(monitor, info, true);
+    return Layer().GetMonitorInfo(monitor, info);
 }
 
 BOOL RegisterRawInputDevices(const RAWINPUTDEVICE* devices, UINT count, UINT size)

@@ -1,31 +1,16 @@
 // The joystick driver over fake controllers of the DirectInput layer.
 #include "directx/input/joystickinputdriver.h"
 #include "directx/input/joystickvariables.h"
-#include "engine/system/command/commandmanager.h"
-#include "engine/system/command/commandmethods.h"
 #include "inputfixture.h"
 #include "platform/dinput/fakejoystick.h"
 #include "platform/dinput/joysticklist.h"
+#include "support/consolelines.h"
 
 #include <cmath>
 #include <memory>
 
 namespace
 {
-class TConsoleLines : public TCommandMethods
-{
-public:
-    void PrintLine(const char* text, int isError) override { lines.push_back((isError ? "E:" : "") + std::string(text)); }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 enum
 {
     AXIS_X,
@@ -40,7 +25,6 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        TCommandManager::Instance().SetListener(&m_Console);
         for (u32 set = 0; set < JOYSTICK_COUNT; ++set)
             JoystickDeviceVariable(set).SetInt(0);
     }
@@ -56,7 +40,6 @@ protected:
         g_joystick_threshold.SetFloat(JOYSTICK_DEFAULT_THRESHOLD);
         g_joystick_acceleration.SetFloat(JOYSTICK_DEFAULT_ACCELERATION);
         g_joystick_sensitivity.SetFloat(JOYSTICK_DEFAULT_SENSITIVITY);
-        TCommandManager::Instance().SetListener(nullptr);
         InputTest::TearDown();
     }
 
@@ -84,7 +67,7 @@ protected:
         Joy().UpdateDriver();
     }
     static void Frame() { Joy().UpdateDriver(); }
-    void Run(const char* line) { TCommandManager::Instance().ExecuteText(line); }
+    void Run(const char* line) { m_Console.Run(line); }
 
     std::vector<std::shared_ptr<TFakeJoystick>> m_aFake;
     TConsoleLines m_Console;
@@ -192,10 +175,7 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
                               {"joystick.swap 1 0", "invalid joystick 2 index 0 (only 2 joystick(s))"},
                               {"joystick.swap 1 3", "invalid joystick 2 index 3 (only 2 joystick(s))"},
                               {"joystick.swap 1", "command does not take 1 parameter (2 expected)"}})
-    {
-        Run(line);
-        EXPECT_TRUE(m_Console.Has(said)) << line;
-    }
+        EXPECT_EQ(m_Console.Run(line), std::vector<std::string>{std::string("! ^Ierror: ") + said}) << line;
 }
 
 TEST_F(JoystickTest, AVariableMovesItsControllerAFifthIdTakesSetThreeAndAFifthControllerIsLeftOut)

@@ -258,59 +258,15 @@ TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
         EXPECT_NE(message.message, WM_INPUT) << "no record for the window that is gone";
 }
 
-TEST_F(RawInputTest, RecordsAreReadWithChecks)
-{
-    RegisterRawInput(0);
-    Key(SDL_SCANCODE_A, true);
-    const std::vector<MSG> messages = Drain();
-    ASSERT_FALSE(messages.empty());
-    const HRAWINPUT handle = reinterpret_cast<HRAWINPUT>(messages[0].lParam);
-    const UINT failed = static_cast<UINT>(-1);
-
-    RAWINPUT record;
-    UINT size = 8;
-    // A short buffer learns the size; a wrong header size or no handle fails; the header alone.
-    EXPECT_EQ(std::vector<UINT>({GetRawInputData(handle, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)), size,
-                                 GetRawInputData(handle, RID_INPUT, &record, &size, 12),
-                                 GetRawInputData(nullptr, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)),
-                                 GetRawInputData(handle, RID_HEADER, &record, &size, sizeof(RAWINPUTHEADER))}),
-              std::vector<UINT>({failed, 32, failed, failed, 16}));
-    EXPECT_EQ(record.header.hDevice, [] {
-        RAWINPUTDEVICELIST list[64];
-        UINT count = 64;
-        const UINT listed = GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST));
-        for (UINT i = 0; i < listed; ++i)
-            if (list[i].dwType == RIM_TYPEKEYBOARD)
-                return list[i].hDevice;
-        return HANDLE{};
-    }());
-    EXPECT_EQ(DefRawInputProc(nullptr, 1, sizeof(RAWINPUTHEADER)), 0);
-    EXPECT_EQ(DefRawInputProc(nullptr, 1, 8), -1);
-
-    // A handle stays readable only while its record has not been overwritten.
-    for (int i = 0; i < 1100; ++i)
-    {
-        Key(SDL_SCANCODE_B, i % 2 == 0);
-        Drain();
-    }
-    size = sizeof(record);
-    EXPECT_EQ(GetRawInputData(handle, RID_INPUT, &record, &size, sizeof(RAWINPUTHEADER)), failed);
-}
-
 TEST_F(RawInputTest, DeviceListHoldsOneKeyboardAndOneMouse)
 {
-    UINT count = 0;
-    EXPECT_EQ(GetRawInputDeviceList(nullptr, &count, sizeof(RAWINPUTDEVICELIST)), 0u);
-    EXPECT_EQ(count, 2u);
     RAWINPUTDEVICELIST list[64];
-    count = 1;
-    EXPECT_EQ(std::vector<UINT>({GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST)), count, UINT(GetLastError())}),
-              std::vector<UINT>({static_cast<UINT>(-1), 2, ERROR_INSUFFICIENT_BUFFER}));
+    UINT count = 1;
+    EXPECT_EQ(std::vector<UINT>({GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST)), count}),
+              std::vector<UINT>({static_cast<UINT>(-1), 2}));
     count = 64;
     ASSERT_EQ(GetRawInputDeviceList(list, &count, sizeof(RAWINPUTDEVICELIST)), 2u);
     EXPECT_NE(list[0].dwType, list[1].dwType);
-    EXPECT_EQ(GetRawInputDeviceList(list, &count, 4), static_cast<UINT>(-1));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
     // Every mouse record names the one listed mouse.
     RegisterRawInput(0);

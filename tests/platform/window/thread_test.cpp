@@ -125,9 +125,9 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
         SetWindowTextW(window_, Utf8ToUtf16(title).c_str());
         EXPECT_STREQ(SDL_GetWindowTitle(native), title);
     }
-    // The clip in screen co-ordinates confines the pointer to the part over the client area,
-    // which starts at (18, 41); none over it, no confinement.
-    const RECT clips[] = {{118, 61, 5000, 241}, {700, 0, 900, 100}};
+    // The clip in screen co-ordinates, taken by its corners, confines the pointer to the part over
+    // the client area, which starts at (18, 41); none over it, no confinement.
+    const RECT clips[] = {{5000, 241, 118, 61}, {700, 0, 900, 100}};
     const SDL_Rect* confined = nullptr;
     ClipCursor(&clips[0]);
     ASSERT_NE(confined = SDL_GetWindowMouseRect(native), nullptr);

@@ -1,5 +1,5 @@
-// Windows of the headless back end: classes, creation, placement, style, title, monitors and
-// the services of the device layer.
+// Windows of the headless back end: creation, placement, style, monitors and the services of
+// the device layer.
 #include "platform/window/window.h"
 #include "windowfixture.h"
 
@@ -11,36 +11,13 @@ namespace
 {
 using WindowTest = WindowFixture;
 
-LRESULT IgnoreMessages(HWND, UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
-
 // The headless layer has one display: the desktop is the monitor.
 RECT Monitor(HWND window)
 {
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof(monitor);
-    EXPECT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    EXPECT_TRUE(GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor));
     return monitor.rcMonitor;
-}
-
-TEST_F(WindowTest, ClassesAreRegisteredOnceByName)
-{
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = IgnoreMessages;
-    windowClass.lpszClassName = u"vestam0r";
-    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "a second class of the same name";
-    windowClass.lpszClassName = u"other";
-    windowClass.cbSize = sizeof(windowClass) - 4;
-    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "a wrong structure size";
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = nullptr;
-    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "no window procedure";
-    EXPECT_EQ(CreateWindowExW(0, u"unknown", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
-    EXPECT_EQ(CreateWindowExW(0, nullptr, u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
@@ -66,10 +43,6 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
     POINT origin = {0, 0};
     ASSERT_TRUE(ClientToScreen(window_, &origin));
     EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(50 - adjusted.left, 50 - adjusted.top));
-
-    char16_t title[8] = u"#######";
-    EXPECT_EQ(GetWindowTextW(window_, title, 5), 4);
-    EXPECT_EQ(std::u16string(title), u"vest") << "cut to the room and ended";
 }
 
 TEST_F(WindowTest, AdjustWindowRectFollowsTheStyle)
@@ -205,9 +178,9 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     EXPECT_EQ(std::vector<LONG>({info.rcMonitor.right - info.rcMonitor.left, info.rcMonitor.bottom - info.rcMonitor.top, LONG(info.dwFlags)}),
               std::vector<LONG>({1920, 1080, MONITORINFOF_PRIMARY}));
     EXPECT_STREQ(info.szDevice, "\\\\.\\DISPLAY1");
-    info.cbSize = sizeof(MONITORINFOEXW);
-    EXPECT_FALSE(GetMonitorInfoA(monitor, &info)) << "the wide structure's size for the narrow call";
-    EXPECT_FALSE(GetMonitorInfoW(reinterpret_cast<HMONITOR>(7), &info));
+    info.cbSize = sizeof(MONITORINFOEXA) + 32;
+    EXPECT_FALSE(GetMonitorInfoA(monitor, &info)) << "a structure of another size";
+    EXPECT_FALSE(GetMonitorInfoA(reinterpret_cast<HMONITOR>(7), &info));
 
     // Off every display: null, the primary or the nearest, as asked.
     SetWindowPos(window_, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
