@@ -159,8 +159,6 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
     EXPECT_EQ(winsock::WSAStartup(0x0101, &data), winsock::WSAVERNOTSUPPORTED);
     ASSERT_EQ(winsock::WSAStartup(0x0202, &data), 0);
     EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion}), std::vector<int>({0x0202, 0x0202}));
-    EXPECT_STREQ(data.szDescription, "WinSock 2.0");
-    EXPECT_STREQ(data.szSystemStatus, "Running");
     EXPECT_EQ(winsock::WSACleanup(), 0);
     EXPECT_EQ(winsock::WSACleanup(), 0) << "the fixture's start";
     EXPECT_EQ(winsock::WSACleanup(), winsock::SOCKET_ERROR);

@@ -17,7 +17,6 @@ constexpr LONG kSizingBorder = 8;
 constexpr LONG kDialogBorder = 3;
 constexpr LONG kThinBorder = 1;
 constexpr LONG kCaptionHeight = 23;
-constexpr LONG kMenuHeight = 20;
 // Window size and place for CW_USEDEFAULT.
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
@@ -116,7 +115,7 @@ TWindowBackend& TWindowSystem::Backend()
     return *backend_;
 }
 
-RECT TWindowSystem::GetFrame(DWORD style, bool menu)
+RECT TWindowSystem::GetFrame(DWORD style)
 {
     LONG border = 0;
     if (style & WS_THICKFRAME)
@@ -128,8 +127,6 @@ RECT TWindowSystem::GetFrame(DWORD style, bool menu)
     RECT frame = {border, border, border, border};
     if ((style & WS_CAPTION) == WS_CAPTION)
         frame.top += kCaptionHeight;
-    if (menu)
-        frame.top += kMenuHeight;
     return frame;
 }
 
@@ -139,11 +136,11 @@ TWindowState* TWindowSystem::Find(HWND window)
     return found == windows_.end() ? nullptr : &found->second;
 }
 
-BOOL TWindowSystem::AdjustWindowRect(RECT* rect, DWORD style, bool menu)
+BOOL TWindowSystem::AdjustWindowRect(RECT* rect, DWORD style)
 {
     if (!rect)
         return FALSE;
-    const RECT frame = GetFrame(style, menu);
+    const RECT frame = GetFrame(style);
     rect->left = AddClamped(rect->left, -frame.left);
     rect->top = AddClamped(rect->top, -frame.top);
     rect->right = AddClamped(rect->right, frame.right);
@@ -153,7 +150,7 @@ BOOL TWindowSystem::AdjustWindowRect(RECT* rect, DWORD style, bool menu)
 
 RECT TWindowSystem::GetClientArea(const TWindowState& state)
 {
-    const RECT frame = GetFrame(state.style, false);
+    const RECT frame = GetFrame(state.style);
     RECT client = {state.windowRect.left + frame.left, state.windowRect.top + frame.top,
                    state.windowRect.right - frame.right, state.windowRect.bottom - frame.bottom};
     if (client.right < client.left)
@@ -546,7 +543,7 @@ RECT TWindowSystem::DesktopBounds()
 void TWindowSystem::LimitToDesktop(DWORD style, int& width, int& height)
 {
     const RECT desktop = DesktopBounds();
-    const RECT frame = GetFrame(style, false);
+    const RECT frame = GetFrame(style);
     width = std::min(ClampSize(width), static_cast<int>(Width(desktop) + frame.left + frame.right));
     height = std::min(ClampSize(height), static_cast<int>(Height(desktop) + frame.top + frame.bottom));
 }

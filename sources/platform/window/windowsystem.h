@@ -28,9 +28,9 @@ public:
     bool SetBackend(std::unique_ptr<TWindowBackend> backend);
 
     // Frame thickness of a style, as left, top, right and bottom widths.
-    static RECT GetFrame(DWORD style, bool menu);
+    static RECT GetFrame(DWORD style);
     // Grows a client rectangle by the frame of a style.
-    static BOOL AdjustWindowRect(RECT* rect, DWORD style, bool menu);
+    static BOOL AdjustWindowRect(RECT* rect, DWORD style);
     // The client area of a window in screen co-ordinates: its rectangle less the frame.
     static RECT GetClientArea(const TWindowState& state);
 

@@ -79,9 +79,10 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     return Layer().GetWindowRect(window, rect);
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu)
+// No window of the game has a menu.
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL)
 {
-    return TWindowSystem::AdjustWindowRect(rect, style, menu != FALSE);
+    return TWindowSystem::AdjustWindowRect(rect, style);
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)

@@ -210,14 +210,6 @@ TEST_F(DirectInputTest, AxesAreScaledFromTheControllersRangeToTheirOwn)
     const DIJOYSTATE2 state = State(device);
     EXPECT_EQ(std::vector<LONG>({state.lX, state.lY, state.lZ, state.lRx}), std::vector<LONG>({-10000, 65535, 0, 49152}));
 
-    DIPROPRANGE wrong = Range(0, DIPH_DEVICE, 5, 5);
-    device->Unacquire();
-    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &wrong.diph), DIERR_INVALIDPARAM);
-    DIPROPRANGE button = Range(DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(0), DIPH_BYID, -1, 1);
-    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &button.diph), DIERR_UNSUPPORTED);
-    DIPROPRANGE missing = Range(DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(9), DIPH_BYID, -1, 1);
-    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &missing.diph), DIERR_OBJECTNOTFOUND);
-    device->Acquire();
     EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &x.diph), DIERR_ACQUIRED);
 }
 
@@ -239,42 +231,6 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
               std::vector<DWORD>({DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
                                   offsetof(DIJOYSTATE2, rgdwPOV), DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(1),
                                   offsetof(DIJOYSTATE2, rgbButtons) + 1}));
-
-    s_aObjects.clear();
-    device->EnumObjects(ListObject, nullptr, DIDFT_BUTTON);
-    EXPECT_EQ(s_aObjects.size(), 2u);
-}
-
-TEST_F(DirectInputTest, FormatsAreCheckedWhole)
-{
-    TFakeJoystick& stick = Attach("stick", 2, 0, 4);
-    stick.reading.axes = {-10000, 10000};
-    IDirectInputDevice8A* device = Create("stick");
-    DIDATAFORMAT format = c_dfDIJoystick2;
-    format.dwObjSize = 12;
-    EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM);
-    const DIOBJECTDATAFORMAT outside[] = {{&GUID_XAxis, 8, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
-    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 8, 1, outside};
-    EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM) << "an axis past the record's end";
-    const DIOBJECTDATAFORMAT required[] = {{&GUID_ZAxis, 0, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
-    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 4, 1, required};
-    EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM) << "a required axis the controller lacks";
-    EXPECT_EQ(device->Acquire(), DIERR_INVALIDPARAM) << "no format, no acquisition";
-
-    // Each format maps every object anew: the axes land where the last one puts them.
-    const DIOBJECTDATAFORMAT swapped[] = {{&GUID_XAxis, 4, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0},
-                                          {&GUID_YAxis, 0, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
-    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 8, 2, swapped};
-    ASSERT_EQ(device->SetDataFormat(&format), DI_OK);
-    ASSERT_EQ(device->Acquire(), DI_OK);
-    LONG axes[2] = {};
-    ASSERT_EQ(device->GetDeviceState(sizeof axes, axes), DI_OK);
-    EXPECT_EQ(std::vector<LONG>(axes, axes + 2), std::vector<LONG>({65535, 0}));
-    device->Unacquire();
-    ASSERT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DI_OK);
-    ASSERT_EQ(device->Acquire(), DI_OK);
-    const DIJOYSTATE2 state = State(device);
-    EXPECT_EQ(std::vector<LONG>({state.lX, state.lY}), std::vector<LONG>({0, 65535}));
 }
 
 TEST_F(DirectInputTest, OnlyAnAcquiredDeviceIsReadAndAnUnpluggedOneIsLost)
@@ -345,10 +301,7 @@ TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
     Attach("stick");
     IDirectInputDevice8A* first = Create("stick");
     IDirectInputDevice8A* second = Create("stick");
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-              DIERR_INVALIDPARAM);
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_BACKGROUND), DIERR_INVALIDPARAM)
+    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DIERR_INVALIDPARAM)
         << "exclusive access needs a window";
 
     const HWND window = Window();

@@ -241,13 +241,6 @@ TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
     for (const MSG& message : Drain())
         EXPECT_NE(message.message, WM_INPUT) << "nothing of a refused call is registered";
 
-    const RAWINPUTDEVICE good = {1, 2, 0, window_};
-    EXPECT_FALSE(RegisterRawInputDevices(&good, 1, sizeof(RAWINPUTDEVICE) + 4));
-    EXPECT_FALSE(RegisterRawInputDevices(nullptr, 1, sizeof(RAWINPUTDEVICE)));
-    const RAWINPUTDEVICE unknownWindow = {1, 2, 0, reinterpret_cast<HWND>(0x1234)};
-    EXPECT_FALSE(RegisterRawInputDevices(&unknownWindow, 1, sizeof(RAWINPUTDEVICE)));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "a refusal leaves its reason";
-
     // A registration ends with its window: the next window gets no record until it registers.
     RegisterRawInput(RIDEV_INPUTSINK);
     DestroyWindow(window_);

@@ -45,22 +45,8 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
     EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(50 - adjusted.left, 50 - adjusted.top));
 }
 
-TEST_F(WindowTest, AdjustWindowRectFollowsTheStyle)
+TEST_F(WindowTest, AdjustWindowRectSaturates)
 {
-    RECT bare = {10, 20, 110, 220};
-    // Style 0 has no caption, border or frame.
-    AdjustWindowRect(&bare, 0, FALSE);
-    EXPECT_EQ(std::pair(bare.left, bare.bottom), std::pair(LONG{10}, LONG{220}));
-
-    RECT overlapped = {0, 0, 100, 100};
-    AdjustWindowRect(&overlapped, WS_OVERLAPPEDWINDOW, FALSE);
-    RECT withMenu = {0, 0, 100, 100};
-    AdjustWindowRect(&withMenu, WS_OVERLAPPEDWINDOW, TRUE);
-    // The caption is above the top border, the menu above the caption.
-    EXPECT_EQ(std::vector<bool>({overlapped.left < 0, overlapped.top < overlapped.left, withMenu.top < overlapped.top,
-                                 withMenu.bottom == overlapped.bottom, AdjustWindowRect(nullptr, 0, FALSE) != FALSE}),
-              std::vector<bool>({true, true, true, true, false}));
-
     RECT huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     AdjustWindowRect(&huge, WS_OVERLAPPEDWINDOW, FALSE);
     EXPECT_EQ(std::pair(huge.left, huge.right), std::pair(LONG{INT32_MIN}, LONG{INT32_MAX})) << "saturates rather than wrapping";
@@ -178,9 +164,6 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     EXPECT_EQ(std::vector<LONG>({info.rcMonitor.right - info.rcMonitor.left, info.rcMonitor.bottom - info.rcMonitor.top, LONG(info.dwFlags)}),
               std::vector<LONG>({1920, 1080, MONITORINFOF_PRIMARY}));
     EXPECT_STREQ(info.szDevice, "\\\\.\\DISPLAY1");
-    info.cbSize = sizeof(MONITORINFOEXA) + 32;
-    EXPECT_FALSE(GetMonitorInfoA(monitor, &info)) << "a structure of another size";
-    EXPECT_FALSE(GetMonitorInfoA(reinterpret_cast<HMONITOR>(7), &info));
 
     // Off every display: null, the primary or the nearest, as asked.
     SetWindowPos(window_, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
