@@ -195,6 +195,13 @@ TEST_F(JoystickTest, AVariableMovesItsControllerAFifthIdTakesSetThreeAndAFifthCo
     g_joystick_device2.SetFloat(7.9f);
     EXPECT_EQ(g_joystick_device2.GetValue().nType, VALUE_INT);
     EXPECT_EQ(Joy().GetLink(2), 7u);
+    // Unplugged at a refresh, a controller is moved by no variable: its set keeps its link.
+    m_aFake[0]->attached = false;
+    Refresh();
+    g_joystick_device2.SetInt(static_cast<i32>(DeviceId("late")));
+    EXPECT_EQ(Joy().GetLink(1), DeviceId("late"));
+    m_aFake[0]->attached = true;
+    TJoystickList::Get().Attach(m_aFake[0]);
     // A fifth controller is left out.
     for (const char* name : {"one", "two", "three", "four"})
         Attach(name);

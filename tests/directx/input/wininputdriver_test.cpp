@@ -274,6 +274,9 @@ TEST_F(WinInputTest, AnInactiveDriverQueuesNothingResetClearsEveryInputAndBadRec
     EXPECT_EQ(*Input("MouseLeft").GetFlags(), 0u);
     Win().OnDeviceMessage(WM_INPUT, RIM_INPUT, 0x7FFFFFF0);
     Frame();
-    EXPECT_NE(m_Folder.SystemLog().find("TWinInputDriver::OnDeviceMessage(): error: incorrect data size"),
-              std::string::npos);
+    // A device made again registers its window's raw input and lists its one mouse again.
+    Win().OnDeviceCreate();
+    const std::string log = m_Folder.SystemLog();
+    EXPECT_NE(log.find("TWinInputDriver::OnDeviceMessage(): error: incorrect data size"), std::string::npos);
+    EXPECT_EQ(log.find("TWinInputDriver::Initialize(): error"), std::string::npos);
 }
