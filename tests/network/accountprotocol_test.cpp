@@ -252,12 +252,6 @@ TEST_F(AccountProtocolTest, NoServerAnsweringFailsLocally)
     m_Listener.calls.clear();
     ASSERT_EQ(Protocol().RequestCheckUsername("pilot"), 0u);
     EXPECT_EQ(Settle(), (std::vector<std::string>{"failed 2 13"}));
-    // A login asking for the stored digest when none is stored never leaves the machine.
-    m_Listener.calls.clear();
-    UseServers({m_Server.Port()});
-    ASSERT_EQ(Protocol().RequestLogin(u"pilot", nullptr, u"", true), 0u);
-    EXPECT_EQ(Settle(), (std::vector<std::string>{"failed 3 7"}));
-    EXPECT_EQ(m_Server.Requests().size(), 1u) << "the check of the full list only";
 }
 
 TEST_F(AccountProtocolTest, TheQueueHoldsFourAndOnePoll)

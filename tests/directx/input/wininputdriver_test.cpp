@@ -188,9 +188,8 @@ TEST_F(WinInputTest, WheelNotchesAreOneEachAndCappedAtTen)
     EXPECT_EQ(Values({"mbWheelDown", "mbWheelUp", "mbWheelLeft", "mbWheelRight_0"}), (std::vector<f32>{10, 0, 0, 0}));
 
     ASSERT_EQ(m_Recorder.events.size(), 12u);
-    EXPECT_EQ(m_Recorder.events[0].nCode, 1003u);
-    EXPECT_EQ(m_Recorder.events[0].nModifiers, WIN_EVENT_MOUSE);
-    EXPECT_EQ(m_Recorder.events[1].nCode, 1004u);
+    EXPECT_EQ(std::vector<u32>({m_Recorder.events[0].nCode, m_Recorder.events[0].nModifiers, m_Recorder.events[11].nCode}),
+              std::vector<u32>({1003, WIN_EVENT_MOUSE, 1004}));
     Frame();
     EXPECT_EQ(Value("mbWheelDown"), 0.0f);
 }

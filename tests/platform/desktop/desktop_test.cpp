@@ -178,26 +178,20 @@ public:
     }
     void Key(KeySym key)
     {
-        XEvent event = Event(KeyPress);
-        event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key);
-        XSendEvent(m_pDisplay, m_Window, False, KeyPressMask, &event);
-        XFlush(m_pDisplay);
+        Send(KeyPress, KeyPressMask, [&](XEvent& event) { event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key); });
     }
     void Click(unsigned button, int x, int y)
     {
-        XEvent event = Event(ButtonRelease);
-        event.xbutton.button = button, event.xbutton.x = x, event.xbutton.y = y;
-        XSendEvent(m_pDisplay, m_Window, False, ButtonReleaseMask, &event);
-        XFlush(m_pDisplay);
+        Send(ButtonRelease, ButtonReleaseMask,
+             [&](XEvent& event) { event.xbutton.button = button, event.xbutton.x = x, event.xbutton.y = y; });
     }
     void Protocol(const char* name)
     {
-        XEvent event = Event(ClientMessage);
-        event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_pDisplay, name, False));
-        XSendEvent(m_pDisplay, m_Window, False, NoEventMask, &event);
-        XFlush(m_pDisplay);
+        Send(ClientMessage, NoEventMask, [&](XEvent& event) {
+            event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_pDisplay, name, False));
+        });
     }
     // Whether the box ended, and with OK, within the wait.
     bool Ended(int milliseconds = 10000)
@@ -225,13 +219,16 @@ private:
         XFree(children);
         return found;
     }
-    XEvent Event(int type) const
+    // An event of the type, filled in by `fill`, sent to the box.
+    template <class TFill> void Send(int type, long mask, TFill fill)
     {
         XEvent event = {};
         event.type = type;
         event.xany.display = m_pDisplay;
         event.xany.window = m_Window;
-        return event;
+        fill(event);
+        XSendEvent(m_pDisplay, m_Window, False, mask, &event);
+        XFlush(m_pDisplay);
     }
 
     Display* m_pDisplay;

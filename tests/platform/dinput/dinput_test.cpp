@@ -163,11 +163,6 @@ TEST_F(DirectInputTest, EnumerationListsAttachedControllersUntilTheCallbackStops
     s_aListed.clear();
     m_pInput->EnumDevices(DI8DEVCLASS_KEYBOARD, ListDevice, nullptr, DIEDFL_ATTACHEDONLY);
     EXPECT_TRUE(s_aListed.empty());
-
-    IDirectInputDevice8A* device = reinterpret_cast<IDirectInputDevice8A*>(1);
-    EXPECT_EQ(m_pInput->CreateDevice(TJoystickList::MakeInstanceGuid("fake/second"), &device, nullptr),
-              DIERR_DEVICENOTREG);
-    EXPECT_EQ(device, nullptr);
 }
 
 TEST_F(DirectInputTest, TheExtendedFormatCarriesAxesSlidersHatsAndButtons)

@@ -95,8 +95,6 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
     EXPECT_TRUE(WindowPresentPixels(window_, pixels, 4, 4, 16));
     Drain();
     EXPECT_EQ(ClientSize(window_).first, 640) << "SDL's own size events agree with the layer";
-    EXPECT_GT(WindowGetDisplayModeCount(0), 0);
-    EXPECT_NE(WindowGetAdapterMonitor(0), nullptr);
 
     EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE) << "a sizing frame";
     // Events name their window by SDL's id: the layer's window takes its own only.

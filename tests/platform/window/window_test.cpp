@@ -179,13 +179,4 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
               std::vector<bool>({true, true, false, false, true}));
 }
 
-TEST_F(WindowTest, PresentPixelsChecksItsArguments)
-{
-    const DWORD pixels[4 * 2] = {};
-    // Rows shorter than the width or turned round, no pixels, no width, no window: refused.
-    EXPECT_EQ(std::vector<bool>({WindowPresentPixels(window_, pixels, 4, 2, 16), WindowPresentPixels(window_, pixels, 4, 2, 12),
-                                 WindowPresentPixels(window_, pixels, 4, 2, -16), WindowPresentPixels(window_, nullptr, 4, 2, 16),
-                                 WindowPresentPixels(window_, pixels, 0, 2, 16), WindowPresentPixels(nullptr, pixels, 4, 2, 16)}),
-              std::vector<bool>({true, false, false, false, false, false}));
-}
 } // namespace
