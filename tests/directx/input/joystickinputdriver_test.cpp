@@ -60,10 +60,11 @@ protected:
         return CalculateCrc32(&guid, sizeof guid, 0);
     }
 
-    // Enumerates again; the next frame acquires and the one after reads.
-    static void Refresh()
+    // Enumerates again, as the console's command does; the next frame acquires and the one after
+    // reads.
+    void Refresh()
     {
-        ASSERT_EQ(Joy().InitializeDriver(), 0);
+        Run("joystick.refresh");
         Joy().UpdateDriver();
     }
     static void Frame() { Joy().UpdateDriver(); }
@@ -225,9 +226,11 @@ TEST_F(JoystickTest, CaptureReportsButtonsAndValuesThatMovedFarEnough)
     EXPECT_TRUE(m_Recorder.captured.empty()) << "0.2 or less is no move";
     stick.reading.axes[AXIS_X] = -3000;
     stick.reading.axes[AXIS_Y] = 0;
+    stick.reading.axes[AXIS_RX] = 3000;
     stick.reading.buttons[2] = true;
     Frame();
-    EXPECT_EQ(m_Recorder.captured, (std::vector<std::string>{"Joy0Button3", "Joy0PosLeft", "Joy0PosUp"}));
+    EXPECT_EQ(m_Recorder.captured,
+              (std::vector<std::string>{"Joy0Button3", "Joy0PosLeft", "Joy0PosUp", "Joy0RotateRight"}));
 }
 
 TEST_F(JoystickTest, AnUnpluggedControllerIsTriedOncePerFrame)
