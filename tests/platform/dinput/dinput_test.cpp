@@ -363,7 +363,10 @@ TEST(SdlJoystick, IsReadThroughItsDeviceUntilUnplugged)
     ASSERT_EQ(device->Acquire(), DI_OK);
     // SDL's -32768..32767 onto the default 0..65535.
     for (const auto& [axis, hat, angle, scaled] :
-         {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u, 0}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED, 65535}})
+         {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u, 0}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED, 65535},
+          {32767, SDL_HAT_UP, 0u, 65535}, {32767, SDL_HAT_RIGHTUP, 4500u, 65535}, {32767, SDL_HAT_RIGHT, 9000u, 65535},
+          {32767, SDL_HAT_RIGHTDOWN, 13500u, 65535}, {32767, SDL_HAT_DOWN, 18000u, 65535},
+          {32767, SDL_HAT_LEFTDOWN, 22500u, 65535}, {32767, SDL_HAT_LEFT, 27000u, 65535}})
     {
         SDL_JoystickSetVirtualAxis(handle, 1, static_cast<Sint16>(axis));
         SDL_JoystickSetVirtualHat(handle, 0, static_cast<Uint8>(hat));

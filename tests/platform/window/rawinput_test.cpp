@@ -203,6 +203,14 @@ TEST_F(RawInputTest, MouseEventsBecomeRecordsThenMouseMessages)
          },
          {"raw 0 400 120 0 0", "020A 780000 00650044", "raw 0 0 0 0 0", "0200 00 00070064", "raw 0 400 -240 0 0",
           "020A FF100000 0058009E"}},
+        {"Shift and Ctrl held go with the buttons",
+         [&] {
+             Key(SDL_SCANCODE_LSHIFT, true);
+             Key(SDL_SCANCODE_RCTRL, true);
+             Drain();
+             button(SDL_BUTTON_LEFT);
+         },
+         {"raw 0 1 0 0 0", "0201 0D 0014000A", "raw 0 2 0 0 0", "0202 0C 0014000A"}},
     };
     RegisterRawInput(0);
     for (const auto& c : cases)
@@ -291,5 +299,10 @@ TEST_F(RawInputTest, WindowEventsBecomeActivationSizeAndCloseMessages)
                                                  "0005 00 03200500", "0005 00 02BC0400", "0005 02 02BC0400",
                                                  "0010 00 00000000", "000F 00 00000000"}));
     EXPECT_EQ(ClientSize(window_), (std::pair<LONG, LONG>(1024, 700)));
+    // Moved on the screen, the client area starts where SDL says.
+    WindowEvent(SDL_WINDOWEVENT_MOVED, 300, 200);
+    POINT origin = {0, 0};
+    ClientToScreen(window_, &origin);
+    EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(LONG{300}, LONG{200}));
 }
 } // namespace
