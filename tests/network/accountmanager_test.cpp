@@ -151,9 +151,11 @@ TEST_F(AccountManagerTest, PasswordsAreWipedOnceTheirCommandsHaveUsedThem)
 TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
 {
     ASSERT_EQ(Run("account.login Pilot n0tNamed1"), (std::vector<std::string>{"account connected", "account sucess (3)"}));
-    // The held check must not time out meanwhile: its place in the queue would be freed.
-    SetTimeout(5000);
+    // The held check must not time out meanwhile (its place in the queue would be freed), even
+    // while a loaded machine scans for secrets; a failed check lets the server go all the same.
+    SetTimeout(60000);
     std::atomic<bool> hold{true};
+    const std::shared_ptr<void> release(nullptr, [&hold](void*) { hold = false; });
     m_Server.Answer(21, [&hold](TPeerConnection& connection, const TSeenRequest&) {
         while (hold)
             TPeerConnection::Sleep(5);
