@@ -159,7 +159,8 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
     std::memset(&data, 0x55, sizeof data);
     EXPECT_EQ(winsock::WSAStartup(0x0101, &data), winsock::WSAVERNOTSUPPORTED);
     ASSERT_EQ(winsock::WSAStartup(0x0202, &data), 0);
-    EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion}), std::vector<int>({0x0202, 0x0202}));
+    EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion, data.iMaxSockets}), std::vector<int>({0x0202, 0x0202, 0}));
+    EXPECT_EQ(std::string(data.szDescription) + "/" + data.szSystemStatus, "WinSock 2.0/Running");
     EXPECT_EQ(winsock::WSACleanup(), 0);
     EXPECT_EQ(winsock::WSACleanup(), 0) << "the fixture's start";
     EXPECT_EQ(winsock::WSACleanup(), winsock::SOCKET_ERROR);
