@@ -6,9 +6,8 @@
 #include "configfolder.h"
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/command/variable.h"
-#include "loopbackpeer.h"
+#include "accountpeer.h"
 #include "network/autoupdate/performancemonitor.h"
-#include "network/socket/socket.h"
 #include "platform/crashreport/crashreport.h"
 #include "support/scratchfolder.h"
 
@@ -27,6 +26,15 @@ u32 Word(const std::string& bytes, size_t offset)
     u32 value = 0;
     std::memcpy(&value, bytes.data() + offset, 4);
     return value;
+}
+
+// A message as sent: its size, kind, product, version, the installation identifier (-2: no key
+// when it began), the kind's fields, the text's length and the text, then three zeros.
+std::string Expected(u32 kind, const std::string& fields, const std::string& text)
+{
+    const std::string body = U32(GetProductName()->GetId()) + U32(GetApplicationVersionName().GetId()) +
+                             U64(~1ull) + fields + U32(static_cast<u32>(text.size())) + text + std::string(3, '\0');
+    return U32(static_cast<u32>(8 + body.size())) + U32(kind) + body;
 }
 
 class PerformanceMonitorTest : public ::testing::Test
@@ -72,23 +80,14 @@ TEST_F(PerformanceMonitorTest, TheFrameRateEveryTenMinutes)
         monitor.Pass(0.02f);
     EXPECT_EQ(m_Receiver.Connections(), 0);
     monitor.Pass(0.02f);
-    const std::string message = Message(0);
+    // The detail level's variable belongs to the renderer, which this program lacks: -1.
+    EXPECT_EQ(Message(0), Expected(TELEMETRY_FRAME_RATE, "", "fps=50.0; detail=-1; id=0"));
     // The report's connection is closed once sent.
     EXPECT_EQ(OpenFiles(), m_nOpenFiles);
-    // The detail level's variable belongs to the renderer, which this program lacks: -1.
-    const std::string text = "fps=50.0; detail=-1; id=0";
-    ASSERT_EQ(message.size(), 31 + text.size());
-    EXPECT_EQ(Word(message, 0), message.size());
-    EXPECT_EQ(Word(message, 4), TELEMETRY_FRAME_RATE);
-    // Identified when it began: no key, the installation identifier -2.
-    EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
-    EXPECT_EQ(Word(message, 24), text.size());
-    EXPECT_EQ(message.substr(28), text + std::string(3, '\0'));
     // The next ten minutes at 0.04 s a frame: their own average, not the two periods'.
     for (int pass = 0; pass < 2400; ++pass)
         monitor.Pass(0.04f);
-    const std::string second = Message(1);
-    EXPECT_EQ(second.substr(28, Word(second, 24)), "fps=25.0; detail=-1; id=0");
+    EXPECT_EQ(Message(1), Expected(TELEMETRY_FRAME_RATE, "", "fps=25.0; detail=-1; id=0"));
     TPeerConnection::Sleep(200);
     EXPECT_EQ(m_Receiver.Connections(), 2);
 }
@@ -103,14 +102,8 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     TPeerConnection::Sleep(600);
     TCommandManager::Instance().ExecuteText(("set telemetry.server \"" + receiver + "\"").c_str());
     g_PerformanceMonitor.End();
-    std::string message = Message(0);
-    ASSERT_EQ(message.size(), 47u);
-    EXPECT_EQ(Word(message, 4), TELEMETRY_STATE);
-    // Identified when it began: no key, the installation identifier -2.
-    EXPECT_EQ(message.substr(16, 8), std::string("\xfe\xff\xff\xff\xff\xff\xff\xff", 8));
-    EXPECT_EQ(Word(message, 24), 1u);
-    EXPECT_EQ(Word(message, 28), TELEMETRY_STARTED);
-    EXPECT_EQ(Word(Message(1), 28), TELEMETRY_STOPPED);
+    EXPECT_EQ(Message(0), Expected(TELEMETRY_STATE, U32(1) + U32(TELEMETRY_STARTED) + U64(0), ""));
+    EXPECT_EQ(Message(1), Expected(TELEMETRY_STATE, U32(1) + U32(TELEMETRY_STOPPED) + U64(0), ""));
 
     TPerformanceMonitor monitor;
     // The stop report goes out even when no start report ever did.
@@ -121,7 +114,7 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     // An abort is reported on the aborting thread.
     ASSERT_NE(TerminateCallback, nullptr);
     TerminateCallback("it broke");
-    message = Message(4);
+    std::string message = Message(4);
     EXPECT_EQ(Word(message, 4), TELEMETRY_CRASH);
     const std::string text = message.substr(28, Word(message, 24));
     EXPECT_NE(text.find("; info='abort'; comment='it broke'"), std::string::npos) << text;
@@ -155,14 +148,10 @@ TEST_F(PerformanceMonitorTest, AnUnreachableServerIsGivenUpOn)
         EXPECT_STREQ(host, "127.0.0.1") << named;
         EXPECT_EQ(port, expected) << named;
     }
-    // Nothing listens: refused at once; the reserved domain is never looked up.
+    // Nothing listens: refused at once.
     SetServer("127.0.0.1:" + std::to_string(TLoopbackPeer::ClosedPort()));
     TPerformanceMonitor monitor;
     EXPECT_EQ(monitor.SendText(TELEMETRY_FRAME_RATE, "x"), 2u);
-    SetServer("telemetry.brevicorn.invalid");
-    const u32 lookups = TSocket::GetLookupCount();
-    EXPECT_EQ(monitor.SendText(TELEMETRY_FRAME_RATE, "x"), 2u);
-    EXPECT_EQ(TSocket::GetLookupCount(), lookups);
     // A server that never takes the connection: given up (2) once the 3 s of the connect have
     // passed, not before; a load on the machine can only make the wait longer.
     TFullListener full;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -158,9 +159,8 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
     std::memset(&data, 0x55, sizeof data);
     EXPECT_EQ(winsock::WSAStartup(0x0101, &data), winsock::WSAVERNOTSUPPORTED);
     ASSERT_EQ(winsock::WSAStartup(0x0202, &data), 0);
-    EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion}), std::vector<int>({0x0202, 0x0202}));
-    EXPECT_STREQ(data.szDescription, "WinSock 2.0");
-    EXPECT_STREQ(data.szSystemStatus, "Running");
+    EXPECT_EQ(std::vector<int>({data.wVersion, data.wHighVersion, data.iMaxSockets}), std::vector<int>({0x0202, 0x0202, 0}));
+    EXPECT_EQ(std::string(data.szDescription) + "/" + data.szSystemStatus, "WinSock 2.0/Running");
     EXPECT_EQ(winsock::WSACleanup(), 0);
     EXPECT_EQ(winsock::WSACleanup(), 0) << "the fixture's start";
     EXPECT_EQ(winsock::WSACleanup(), winsock::SOCKET_ERROR);
@@ -242,4 +242,31 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
     EXPECT_EQ(winsock::send(m_Socket, "", 0, 0), 0);
     EXPECT_EQ(winsock::recv(m_Socket, bytes, 0, 0), 0);
     TSocket::Close(&other);
+}
+
+// A failed call leaves the Windows code of the system's reason: no socket, none connected, one
+// whose own sending side is shut, a command the layer does not know.
+TEST_F(SocketTest, FailedCallsLeaveTheWindowsCodeOfTheirReason)
+{
+    TLoopbackPeer peer([](TPeerConnection& connection) { connection.ReadToEnd(1000); });
+    ASSERT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, peer.Port()), 0u);
+    ASSERT_EQ(winsock::shutdown(m_Socket, winsock::SD_SEND), 0);
+    const SOCKET unconnected = winsock::socket(2, 1, 6);
+    const SOCKET none = 4000;
+    char byte = 0;
+    std::uint32_t value = 1;
+    const std::pair<std::function<int()>, int> calls[] = {
+        {[&] { return winsock::closesocket(none); }, winsock::WSAENOTSOCK},
+        {[&] { return winsock::ioctlsocket(none, winsock::FIONBIO, &value); }, winsock::WSAENOTSOCK},
+        {[&] { return winsock::ioctlsocket(unconnected, 0x1234, &value); }, winsock::WSAEINVAL},
+        {[&] { return winsock::recv(unconnected, &byte, 1, 0); }, winsock::WSAENOTCONN},
+        {[&] { return winsock::shutdown(unconnected, winsock::SD_SEND); }, winsock::WSAENOTCONN},
+        {[&] { return winsock::send(m_Socket, "x", 1, 0); }, winsock::WSAESHUTDOWN},
+    };
+    for (const auto& [call, code] : calls)
+    {
+        EXPECT_EQ(call(), winsock::SOCKET_ERROR) << code;
+        EXPECT_EQ(winsock::WSAGetLastError(), code);
+    }
+    winsock::closesocket(unconnected);
 }

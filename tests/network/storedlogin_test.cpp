@@ -8,13 +8,17 @@ namespace
 class StoredLoginTest : public AccountTest
 {
 protected:
-    static const TRegistryValue* Value(const char* name)
+    // The values kept, each as "name kind bytes".
+    static std::vector<std::string> Stored()
     {
-        static TRegistryKey s_Key;
-        s_Key.Close();
-        if (!s_Key.Open(TRegistryKey::Root(REGISTRY_CURRENT_USER), "Software\\Brevicorn\\Account", false))
-            return nullptr;
-        return s_Key.GetValue(name);
+        TRegistryKey key;
+        std::vector<std::string> values;
+        if (key.Open(TRegistryKey::Root(REGISTRY_CURRENT_USER), "Software\\Brevicorn\\Account", false))
+            for (const char* name : {"Username", "Password", "Autologin"})
+                if (const TRegistryValue* value = key.GetValue(name))
+                    values.push_back(name + (" " + std::to_string(value->kind) + " ") +
+                                     std::string(reinterpret_cast<const char*>(value->data), value->size));
+        return values;
     }
 };
 } // namespace
@@ -29,12 +33,9 @@ TEST_F(StoredLoginTest, FlagsDecideWhatIsKept)
 
     // 7: all three values, "Autologin" 1.
     EXPECT_EQ(SaveStoredLogin(account, 7), 0u);
-    ASSERT_NE(Value("Username"), nullptr);
-    EXPECT_EQ(Value("Username")->kind, REGISTRY_TEXT);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Value("Username")->data), Value("Username")->size),
-              std::string("pilot", 6));
-    EXPECT_EQ(Value("Password")->kind, REGISTRY_BINARY);
-    EXPECT_EQ(Value("Password")->size, 32u);
+    const std::string digest(reinterpret_cast<const char*>(account.aPasswordDigest), 32);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{std::string("Username 4 pilot", 17), "Password 1 " + digest,
+                                                   std::string("Autologin 2 \1\0\0\0", 16)}));
     EXPECT_EQ(GetStoredAutologin(), 1u);
     EXPECT_TRUE(HasStoredPassword("pilot"));
     EXPECT_TRUE(HasStoredPassword(nullptr));
@@ -46,16 +47,14 @@ TEST_F(StoredLoginTest, FlagsDecideWhatIsKept)
 
     // 1: the user name, the digest deleted, "Autologin" 0.
     EXPECT_EQ(SaveStoredLogin(account, 1), 0u);
-    EXPECT_EQ(Value("Password"), nullptr);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{std::string("Username 4 pilot", 17), std::string("Autologin 2 \0\0\0\0", 16)}));
     EXPECT_EQ(GetStoredAutologin(), 0u);
-    EXPECT_EQ(Value("Autologin")->kind, REGISTRY_DWORD);
     EXPECT_FALSE(HasStoredPassword("pilot"));
     EXPECT_EQ(LoadStoredLogin(loaded), 3u);
 
     // 0: all three removed, the key stays.
     EXPECT_EQ(SaveStoredLogin(account, 0), 0u);
-    EXPECT_EQ(Value("Username"), nullptr);
-    EXPECT_EQ(Value("Autologin"), nullptr);
+    EXPECT_TRUE(Stored().empty());
     EXPECT_EQ(LoadStoredLogin(loaded), 2u);
 
     // A digest of the wrong size counts as none.

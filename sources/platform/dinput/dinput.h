@@ -188,7 +188,6 @@ struct IDirectInputDevice8A
     virtual ULONG Release() = 0;
     virtual HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, void* context, DWORD flags) = 0;
     virtual HRESULT SetProperty(const GUID* property, const DIPROPHEADER* header) = 0;
-    virtual HRESULT GetProperty(const GUID* property, DIPROPHEADER* header) = 0;
     virtual HRESULT Acquire() = 0;
     virtual HRESULT Unacquire() = 0;
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;

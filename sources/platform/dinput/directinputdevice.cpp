@@ -142,25 +142,6 @@ HRESULT TDirectInputDevice::SetProperty(const GUID* property, const DIPROPHEADER
     return DI_OK;
 }
 
-HRESULT TDirectInputDevice::GetProperty(const GUID* property, DIPROPHEADER* header)
-{
-    if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER))
-        return DIERR_INVALIDPARAM;
-    if (property != DIPROP_RANGE)
-        return DIERR_UNSUPPORTED;
-    if (header->dwSize != sizeof(DIPROPRANGE) || header->dwHow == DIPH_DEVICE)
-        return DIERR_INVALIDPARAM;
-    const TObject* object = FindObject(*header);
-    if (!object)
-        return DIERR_OBJECTNOTFOUND;
-    if (!(object->kindAndInstance & DIDFT_AXIS))
-        return DIERR_UNSUPPORTED;
-    auto& range = *reinterpret_cast<DIPROPRANGE*>(header);
-    range.lMin = object->min;
-    range.lMax = object->max;
-    return DI_OK;
-}
-
 HRESULT TDirectInputDevice::SetDataFormat(const DIDATAFORMAT* format)
 {
     if (acquired_)

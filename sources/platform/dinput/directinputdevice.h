@@ -21,7 +21,6 @@ public:
     ULONG Release() override;
     HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, void* context, DWORD flags) override;
     HRESULT SetProperty(const GUID* property, const DIPROPHEADER* header) override;
-    HRESULT GetProperty(const GUID* property, DIPROPHEADER* header) override;
     HRESULT Acquire() override;
     HRESULT Unacquire() override;
     HRESULT GetDeviceState(DWORD size, void* data) override;

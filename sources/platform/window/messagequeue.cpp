@@ -4,16 +4,9 @@
 
 namespace
 {
-// The window filter of PeekMessage that selects the messages posted without a window.
-HWND const kThreadMessages = reinterpret_cast<HWND>(-1);
-
 bool WindowMatches(HWND messageWindow, HWND filter)
 {
-    if (filter == nullptr)
-        return true;
-    if (filter == kThreadMessages)
-        return messageWindow == nullptr;
-    return messageWindow == filter;
+    return filter == nullptr || messageWindow == filter;
 }
 } // namespace
 
@@ -50,7 +43,7 @@ bool TMessageQueue::Take(MSG* message, HWND window, UINT filterMin, UINT filterM
             messages_.erase(found);
         return true;
     }
-    if (quitPending_ && (window == nullptr || window == kThreadMessages))
+    if (quitPending_ && window == nullptr)
     {
         *message = MSG{};
         message->message = WM_QUIT;

@@ -17,7 +17,6 @@ constexpr LONG kSizingBorder = 8;
 constexpr LONG kDialogBorder = 3;
 constexpr LONG kThinBorder = 1;
 constexpr LONG kCaptionHeight = 23;
-constexpr LONG kMenuHeight = 20;
 // Window size and place for CW_USEDEFAULT.
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
@@ -116,7 +115,7 @@ TWindowBackend& TWindowSystem::Backend()
     return *backend_;
 }
 
-RECT TWindowSystem::GetFrame(DWORD style, bool menu)
+RECT TWindowSystem::GetFrame(DWORD style)
 {
     LONG border = 0;
     if (style & WS_THICKFRAME)
@@ -128,8 +127,6 @@ RECT TWindowSystem::GetFrame(DWORD style, bool menu)
     RECT frame = {border, border, border, border};
     if ((style & WS_CAPTION) == WS_CAPTION)
         frame.top += kCaptionHeight;
-    if (menu)
-        frame.top += kMenuHeight;
     return frame;
 }
 
@@ -139,11 +136,11 @@ TWindowState* TWindowSystem::Find(HWND window)
     return found == windows_.end() ? nullptr : &found->second;
 }
 
-BOOL TWindowSystem::AdjustWindowRect(RECT* rect, DWORD style, bool menu)
+BOOL TWindowSystem::AdjustWindowRect(RECT* rect, DWORD style)
 {
     if (!rect)
         return FALSE;
-    const RECT frame = GetFrame(style, menu);
+    const RECT frame = GetFrame(style);
     rect->left = AddClamped(rect->left, -frame.left);
     rect->top = AddClamped(rect->top, -frame.top);
     rect->right = AddClamped(rect->right, frame.right);
@@ -153,7 +150,7 @@ BOOL TWindowSystem::AdjustWindowRect(RECT* rect, DWORD style, bool menu)
 
 RECT TWindowSystem::GetClientArea(const TWindowState& state)
 {
-    const RECT frame = GetFrame(state.style, false);
+    const RECT frame = GetFrame(state.style);
     RECT client = {state.windowRect.left + frame.left, state.windowRect.top + frame.top,
                    state.windowRect.right - frame.right, state.windowRect.bottom - frame.bottom};
     if (client.right < client.left)
@@ -411,18 +408,6 @@ BOOL TWindowSystem::SetWindowText(HWND window, LPCWSTR text)
     return TRUE;
 }
 
-int TWindowSystem::GetWindowText(HWND window, LPWSTR text, int capacity)
-{
-    std::lock_guard lock(mutex_);
-    const TWindowState* state = Find(window);
-    if (!state || !text || capacity <= 0)
-        return 0;
-    const int length = std::min(static_cast<int>(state->title.size()), capacity - 1);
-    std::copy_n(state->title.data(), length, text);
-    text[length] = 0;
-    return length;
-}
-
 BOOL TWindowSystem::GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
 {
     std::lock_guard lock(mutex_);
@@ -558,7 +543,7 @@ RECT TWindowSystem::DesktopBounds()
 void TWindowSystem::LimitToDesktop(DWORD style, int& width, int& height)
 {
     const RECT desktop = DesktopBounds();
-    const RECT frame = GetFrame(style, false);
+    const RECT frame = GetFrame(style);
     width = std::min(ClampSize(width), static_cast<int>(Width(desktop) + frame.left + frame.right));
     height = std::min(ClampSize(height), static_cast<int>(Height(desktop) + frame.top + frame.bottom));
 }
@@ -575,15 +560,6 @@ BOOL TWindowSystem::ClipCursor(const RECT* rect)
         cursorClip_ = Intersect(ordered, DesktopBounds());
     }
     ApplyCursor();
-    return TRUE;
-}
-
-BOOL TWindowSystem::GetClipCursor(RECT* rect)
-{
-    if (!rect)
-        return FALSE;
-    std::lock_guard lock(mutex_);
-    *rect = cursorClipped_ ? cursorClip_ : DesktopBounds();
     return TRUE;
 }
 
@@ -621,11 +597,11 @@ HMONITOR TWindowSystem::MonitorFromWindow(HWND window, DWORD flags)
     return MonitorOfDisplay(std::max(best, 0));
 }
 
-BOOL TWindowSystem::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info, bool wide)
+BOOL TWindowSystem::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
 {
     if (!info)
         return FALSE;
-    const DWORD extendedSize = wide ? sizeof(MONITORINFOEXW) : sizeof(MONITORINFOEXA);
+    const DWORD extendedSize = sizeof(MONITORINFOEXA);
     if (info->cbSize != sizeof(MONITORINFO) && info->cbSize != extendedSize)
         return FALSE;
     std::lock_guard lock(mutex_);
@@ -639,10 +615,7 @@ BOOL TWindowSystem::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info, bool wid
     {
         char device[32];
         std::snprintf(device, sizeof(device), "\\\\.\\DISPLAY%d", display + 1);
-        if (wide)
-            std::copy_n(device, sizeof(device), static_cast<MONITORINFOEXW*>(info)->szDevice);
-        else
-            std::memcpy(static_cast<MONITORINFOEXA*>(info)->szDevice, device, sizeof(device));
+        std::memcpy(static_cast<MONITORINFOEXA*>(info)->szDevice, device, sizeof(device));
     }
     return TRUE;
 }

@@ -28,9 +28,9 @@ public:
     bool SetBackend(std::unique_ptr<TWindowBackend> backend);
 
     // Frame thickness of a style, as left, top, right and bottom widths.
-    static RECT GetFrame(DWORD style, bool menu);
+    static RECT GetFrame(DWORD style);
     // Grows a client rectangle by the frame of a style.
-    static BOOL AdjustWindowRect(RECT* rect, DWORD style, bool menu);
+    static BOOL AdjustWindowRect(RECT* rect, DWORD style);
     // The client area of a window in screen co-ordinates: its rectangle less the frame.
     static RECT GetClientArea(const TWindowState& state);
 
@@ -48,7 +48,6 @@ public:
     BOOL UpdateWindow(HWND window);
     BOOL ValidateRect(HWND window);
     BOOL SetWindowText(HWND window, LPCWSTR text);
-    int GetWindowText(HWND window, LPWSTR text, int capacity);
     BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
     BOOL ClientToScreen(HWND window, POINT* point);
     HWND SetFocus(HWND window);
@@ -61,10 +60,9 @@ public:
 
     int ShowCursor(bool show);
     BOOL ClipCursor(const RECT* rect);
-    BOOL GetClipCursor(RECT* rect);
 
     HMONITOR MonitorFromWindow(HWND window, DWORD flags);
-    BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info, bool wide);
+    BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 
     BOOL RegisterRawInputDevices(const RAWINPUTDEVICE* devices, UINT count, UINT size);
     UINT GetRawInputDeviceList(RAWINPUTDEVICELIST* list, UINT* count, UINT size);

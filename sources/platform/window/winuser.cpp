@@ -79,9 +79,10 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     return Layer().GetWindowRect(window, rect);
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu)
+// No window of the game has a menu.
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL)
 {
-    return TWindowSystem::AdjustWindowRect(rect, style, menu != FALSE);
+    return TWindowSystem::AdjustWindowRect(rect, style);
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
@@ -118,11 +119,6 @@ BOOL ValidateRect(HWND window, const RECT* rect)
 BOOL SetWindowTextW(HWND window, LPCWSTR text)
 {
     return Layer().SetWindowText(window, text);
-}
-
-int GetWindowTextW(HWND window, LPWSTR text, int capacity)
-{
-    return Layer().GetWindowText(window, text, capacity);
 }
 
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
@@ -195,11 +191,6 @@ BOOL ClipCursor(const RECT* rect)
     return Layer().ClipCursor(rect);
 }
 
-BOOL GetClipCursor(RECT* rect)
-{
-    return Layer().GetClipCursor(rect);
-}
-
 HMONITOR MonitorFromWindow(HWND window, DWORD flags)
 {
     return Layer().MonitorFromWindow(window, flags);
@@ -207,12 +198,7 @@ HMONITOR MonitorFromWindow(HWND window, DWORD flags)
 
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
 {
-    return Layer().GetMonitorInfo(monitor, info, false);
-}
-
-BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info)
-{
-    return Layer().GetMonitorInfo(monitor, info, true);
+    return Layer().GetMonitorInfo(monitor, info);
 }
 
 BOOL RegisterRawInputDevices(const RAWINPUTDEVICE* devices, UINT count, UINT size)

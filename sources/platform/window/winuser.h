@@ -263,11 +263,6 @@ struct MONITORINFOEXA : MONITORINFO
     CHAR szDevice[32];
 };
 
-struct MONITORINFOEXW : MONITORINFO
-{
-    WCHAR szDevice[32];
-};
-
 struct RAWINPUTDEVICE
 {
     USHORT usUsagePage;
@@ -335,7 +330,7 @@ struct RAWINPUT
 };
 
 static_assert(sizeof(WNDCLASSEXW) == 48 && sizeof(MSG) == 28 && sizeof(WINDOWPLACEMENT) == 44);
-static_assert(sizeof(MONITORINFO) == 40 && sizeof(MONITORINFOEXA) == 72 && sizeof(MONITORINFOEXW) == 104);
+static_assert(sizeof(MONITORINFO) == 40 && sizeof(MONITORINFOEXA) == 72);
 static_assert(sizeof(RAWINPUTDEVICE) == 12 && sizeof(RAWINPUTDEVICELIST) == 8);
 static_assert(sizeof(RAWINPUTHEADER) == 16 && sizeof(RAWMOUSE) == 24 && sizeof(RAWKEYBOARD) == 16);
 static_assert(sizeof(RAWINPUT) == 40 && offsetof(RAWMOUSE, usButtonFlags) == 4 &&
@@ -385,7 +380,6 @@ BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
-int GetWindowTextW(HWND window, LPWSTR text, int capacity);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL ClientToScreen(HWND window, POINT* point);
 HWND SetFocus(HWND window);
@@ -403,12 +397,10 @@ LRESULT DispatchMessageA(const MSG* message);
 // Cursor.
 int ShowCursor(BOOL show);
 BOOL ClipCursor(const RECT* rect);
-BOOL GetClipCursor(RECT* rect);
 
 // Monitors.
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
-BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 
 // The calling thread's code of the last failure. Only the raw-input calls set it here.
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;

@@ -1,31 +1,16 @@
 // The joystick driver over fake controllers of the DirectInput layer.
 #include "directx/input/joystickinputdriver.h"
 #include "directx/input/joystickvariables.h"
-#include "engine/system/command/commandmanager.h"
-#include "engine/system/command/commandmethods.h"
 #include "inputfixture.h"
 #include "platform/dinput/fakejoystick.h"
 #include "platform/dinput/joysticklist.h"
+#include "support/consolelines.h"
 
 #include <cmath>
 #include <memory>
 
 namespace
 {
-class TConsoleLines : public TCommandMethods
-{
-public:
-    void PrintLine(const char* text, int isError) override { lines.push_back((isError ? "E:" : "") + std::string(text)); }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 enum
 {
     AXIS_X,
@@ -40,7 +25,6 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        TCommandManager::Instance().SetListener(&m_Console);
         for (u32 set = 0; set < JOYSTICK_COUNT; ++set)
             JoystickDeviceVariable(set).SetInt(0);
     }
@@ -56,7 +40,6 @@ protected:
         g_joystick_threshold.SetFloat(JOYSTICK_DEFAULT_THRESHOLD);
         g_joystick_acceleration.SetFloat(JOYSTICK_DEFAULT_ACCELERATION);
         g_joystick_sensitivity.SetFloat(JOYSTICK_DEFAULT_SENSITIVITY);
-        TCommandManager::Instance().SetListener(nullptr);
         InputTest::TearDown();
     }
 
@@ -77,14 +60,15 @@ protected:
         return CalculateCrc32(&guid, sizeof guid, 0);
     }
 
-    // Enumerates again; the next frame acquires and the one after reads.
-    static void Refresh()
+    // Enumerates again, as the console's command does; the next frame acquires and the one after
+    // reads.
+    void Refresh()
     {
-        ASSERT_EQ(Joy().InitializeDriver(), 0);
+        Run("joystick.refresh");
         Joy().UpdateDriver();
     }
     static void Frame() { Joy().UpdateDriver(); }
-    void Run(const char* line) { TCommandManager::Instance().ExecuteText(line); }
+    void Run(const char* line) { m_Console.Run(line); }
 
     std::vector<std::shared_ptr<TFakeJoystick>> m_aFake;
     TConsoleLines m_Console;
@@ -192,10 +176,7 @@ TEST_F(JoystickTest, ControllersAreLinkedToSetsByIdAndSwapped)
                               {"joystick.swap 1 0", "invalid joystick 2 index 0 (only 2 joystick(s))"},
                               {"joystick.swap 1 3", "invalid joystick 2 index 3 (only 2 joystick(s))"},
                               {"joystick.swap 1", "command does not take 1 parameter (2 expected)"}})
-    {
-        Run(line);
-        EXPECT_TRUE(m_Console.Has(said)) << line;
-    }
+        EXPECT_EQ(m_Console.Run(line), std::vector<std::string>{std::string("! ^Ierror: ") + said}) << line;
 }
 
 TEST_F(JoystickTest, AVariableMovesItsControllerAFifthIdTakesSetThreeAndAFifthControllerIsLeftOut)
@@ -215,6 +196,13 @@ TEST_F(JoystickTest, AVariableMovesItsControllerAFifthIdTakesSetThreeAndAFifthCo
     g_joystick_device2.SetFloat(7.9f);
     EXPECT_EQ(g_joystick_device2.GetValue().nType, VALUE_INT);
     EXPECT_EQ(Joy().GetLink(2), 7u);
+    // Unplugged at a refresh, a controller is moved by no variable: its set keeps its link.
+    m_aFake[0]->attached = false;
+    Refresh();
+    g_joystick_device2.SetInt(static_cast<i32>(DeviceId("late")));
+    EXPECT_EQ(Joy().GetLink(1), DeviceId("late"));
+    m_aFake[0]->attached = true;
+    TJoystickList::Get().Attach(m_aFake[0]);
     // A fifth controller is left out.
     for (const char* name : {"one", "two", "three", "four"})
         Attach(name);
@@ -238,9 +226,11 @@ TEST_F(JoystickTest, CaptureReportsButtonsAndValuesThatMovedFarEnough)
     EXPECT_TRUE(m_Recorder.captured.empty()) << "0.2 or less is no move";
     stick.reading.axes[AXIS_X] = -3000;
     stick.reading.axes[AXIS_Y] = 0;
+    stick.reading.axes[AXIS_RX] = 3000;
     stick.reading.buttons[2] = true;
     Frame();
-    EXPECT_EQ(m_Recorder.captured, (std::vector<std::string>{"Joy0Button3", "Joy0PosLeft", "Joy0PosUp"}));
+    EXPECT_EQ(m_Recorder.captured,
+              (std::vector<std::string>{"Joy0Button3", "Joy0PosLeft", "Joy0PosUp", "Joy0RotateRight"}));
 }
 
 TEST_F(JoystickTest, AnUnpluggedControllerIsTriedOncePerFrame)

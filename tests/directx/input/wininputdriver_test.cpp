@@ -42,11 +42,11 @@ protected:
         ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_INPUT, WM_INPUT, PM_REMOVE));
         Win().OnDeviceMessage(WM_INPUT, RIM_INPUTSINK, message.lParam);
     }
-    static void Mouse(LONG dx, LONG dy, USHORT buttons = 0, i16 wheel = 0)
+    static void Mouse(LONG dx, LONG dy, USHORT buttons = 0, i16 wheel = 0, USHORT flags = MOUSE_MOVE_RELATIVE)
     {
         RAWINPUT record = {};
         record.header.dwType = RIM_TYPEMOUSE;
-        record.data.mouse.usFlags = MOUSE_MOVE_RELATIVE;
+        record.data.mouse.usFlags = flags;
         record.data.mouse.lLastX = dx;
         record.data.mouse.lLastY = dy;
         record.data.mouse.usButtonFlags = static_cast<USHORT>(buttons | (wheel ? RI_MOUSE_WHEEL : 0));
@@ -188,11 +188,44 @@ TEST_F(WinInputTest, WheelNotchesAreOneEachAndCappedAtTen)
     EXPECT_EQ(Values({"mbWheelDown", "mbWheelUp", "mbWheelLeft", "mbWheelRight_0"}), (std::vector<f32>{10, 0, 0, 0}));
 
     ASSERT_EQ(m_Recorder.events.size(), 12u);
-    EXPECT_EQ(m_Recorder.events[0].nCode, 1003u);
-    EXPECT_EQ(m_Recorder.events[0].nModifiers, WIN_EVENT_MOUSE);
-    EXPECT_EQ(m_Recorder.events[1].nCode, 1004u);
+    EXPECT_EQ(std::vector<u32>({m_Recorder.events[0].nCode, m_Recorder.events[0].nModifiers, m_Recorder.events[11].nCode}),
+              std::vector<u32>({1003, WIN_EVENT_MOUSE, 1004}));
     Frame();
     EXPECT_EQ(Value("mbWheelDown"), 0.0f);
+    // A tablet's absolute records move by their differences.
+    Mouse(100, 50, 0, 0, MOUSE_MOVE_ABSOLUTE);
+    Frame();
+    Mouse(130, 40, 0, 0, MOUSE_MOVE_ABSOLUTE);
+    Frame();
+    EXPECT_EQ(Values({"MouseRight_0", "MouseBackward_0", "MouseLeft_0"}), (std::vector<f32>{30, 10, 0}));
+}
+
+// Typed characters carry their key (an extended one past 70) and Shift; with Alt only '@' is
+// typed, and AltGr (Ctrl with Alt) types as Shift, its bits taken off the key.
+TEST_F(WinInputTest, CharactersCarryTheirKeyAndShiftAndAltTypesOnlyTheAtSign)
+{
+    const LPARAM altGr = (1 << 18) | (1 << 19) | (1 << 21);
+    const struct
+    {
+        UINT message;
+        WPARAM key;
+        LPARAM parameter;
+    } messages[] = {{WM_CHAR, 'a', KeyParameter(0x1E)},           {WM_CHAR, '/', KeyParameter(0x35, true) | (1 << 25)},
+                    {WM_KEYDOWN, VK_SHIFT, KeyParameter(0x2A)},   {WM_CHAR, 'A', KeyParameter(0x1E)},
+                    {WM_KEYUP, VK_SHIFT, KeyParameter(0x2A)},     {WM_SYSKEYDOWN, VK_MENU, KeyParameter(0x38)},
+                    {WM_CHAR, 'x', KeyParameter(0x2D)},           {WM_CHAR, '@', KeyParameter(0x10)},
+                    {WM_KEYDOWN, VK_CONTROL, KeyParameter(0x1D)}, {WM_CHAR, '@', KeyParameter(0x10) | altGr},
+                    {WM_KEYUP, VK_CONTROL, KeyParameter(0x1D)},   {WM_SYSKEYUP, VK_MENU, KeyParameter(0x38)},
+                    {WM_CHAR, 'b', KeyParameter(0x30)},           {WM_MOUSEMOVE, 0, MAKELPARAM(320, -2)}};
+    for (const auto& m : messages)
+        Message(m.message, m.key, m.parameter);
+    std::vector<std::vector<u32>> events;
+    for (const TInputEvent& e : m_Recorder.events)
+        events.push_back({e.nModifiers, e.nCode, e.nValue});
+    EXPECT_EQ(events, (std::vector<std::vector<u32>>{{0, 0x1E, 'a'}, {0, 0x35 + 70, '/'}, {WIN_MODIFIER_SHIFT, 0x1E, 'A'},
+                                                     {0, 0x10, '@'}, {WIN_MODIFIER_SHIFT, 0x10, '@'}, {0, 0x30, 'b'}}));
+    const TVector& pointer = TInputManager::Instance().GetPointerPosition();
+    EXPECT_EQ(std::pair(pointer.x, pointer.y), std::pair(320.0f, -2.0f));
 }
 
 TEST_F(WinInputTest, KeyMessagesMakeEventsAndCaptureReportsPressesButtonsWheelsAndLongMoves)
@@ -274,6 +307,9 @@ TEST_F(WinInputTest, AnInactiveDriverQueuesNothingResetClearsEveryInputAndBadRec
     EXPECT_EQ(*Input("MouseLeft").GetFlags(), 0u);
     Win().OnDeviceMessage(WM_INPUT, RIM_INPUT, 0x7FFFFFF0);
     Frame();
-    EXPECT_NE(m_Folder.SystemLog().find("TWinInputDriver::OnDeviceMessage(): error: incorrect data size"),
-              std::string::npos);
+    // A device made again registers its window's raw input and lists its one mouse again.
+    Win().OnDeviceCreate();
+    const std::string log = m_Folder.SystemLog();
+    EXPECT_NE(log.find("TWinInputDriver::OnDeviceMessage(): error: incorrect data size"), std::string::npos);
+    EXPECT_EQ(log.find("TWinInputDriver::Initialize(): error"), std::string::npos);
 }

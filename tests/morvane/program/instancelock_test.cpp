@@ -36,6 +36,7 @@ TEST(InstanceLock, OneHolderPerFolderAndNameInTheFolderOrElseTheTempFolder)
     scratch.WriteFile("temp/kept", "");
     scratch.WriteFile("plain", "");
     const std::string previous = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    const auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     const struct
     {
         std::string folder, temp, lock;
@@ -55,8 +56,10 @@ TEST(InstanceLock, OneHolderPerFolderAndNameInTheFolderOrElseTheTempFolder)
             ASSERT_GE(handle, 0) << use;
             EXPECT_FALSE(held);
             EXPECT_TRUE(std::filesystem::exists(c.lock));
+            const auto files = openFiles();
             EXPECT_EQ(CreateNamedMutex(c.folder.c_str(), name.c_str(), &held), -1);
             EXPECT_TRUE(held) << "another holder";
+            EXPECT_EQ(openFiles(), files) << "the refused one's file is closed";
             CloseNamedMutex(handle);
         }
         std::filesystem::remove(c.lock);

@@ -18,8 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -35,34 +34,24 @@ class TDisplayEnvironment
 public:
     TDisplayEnvironment(const char* display, const char* wayland, const char* headless)
     {
-        Save("DISPLAY", display, 0);
-        Save("WAYLAND_DISPLAY", wayland, 1);
-        Save("VESTAMOR_HEADLESS", headless, 2);
+        const char* values[3] = {display, wayland, headless};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (const char* old = std::getenv(kNames[i]))
+                m_Old[i] = old;
+            Apply(kNames[i], values[i]);
+        }
     }
     ~TDisplayEnvironment()
     {
-        const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "VESTAMOR_HEADLESS"};
         for (int i = 0; i < 3; ++i)
-            Apply(names[i], m_Had[i] ? m_Old[i].c_str() : nullptr);
+            Apply(kNames[i], m_Old[i] ? m_Old[i]->c_str() : nullptr);
     }
 
 private:
-    void Save(const char* name, const char* value, int i)
-    {
-        const char* old = std::getenv(name);
-        m_Had[i] = old != nullptr;
-        m_Old[i] = old ? old : "";
-        Apply(name, value);
-    }
-    static void Apply(const char* name, const char* value)
-    {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    bool m_Had[3];
-    std::string m_Old[3];
+    static void Apply(const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); }
+    static constexpr const char* kNames[3] = {"DISPLAY", "WAYLAND_DISPLAY", "VESTAMOR_HEADLESS"};
+    std::optional<std::string> m_Old[3];
 };
 } // namespace
 
@@ -189,26 +178,20 @@ public:
     }
     void Key(KeySym key)
     {
-        XEvent event = Event(KeyPress);
-        event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key);
-        XSendEvent(m_pDisplay, m_Window, False, KeyPressMask, &event);
-        XFlush(m_pDisplay);
+        Send(KeyPress, KeyPressMask, [&](XEvent& event) { event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key); });
     }
     void Click(unsigned button, int x, int y)
     {
-        XEvent event = Event(ButtonRelease);
-        event.xbutton.button = button, event.xbutton.x = x, event.xbutton.y = y;
-        XSendEvent(m_pDisplay, m_Window, False, ButtonReleaseMask, &event);
-        XFlush(m_pDisplay);
+        Send(ButtonRelease, ButtonReleaseMask,
+             [&](XEvent& event) { event.xbutton.button = button, event.xbutton.x = x, event.xbutton.y = y; });
     }
     void Protocol(const char* name)
     {
-        XEvent event = Event(ClientMessage);
-        event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_pDisplay, name, False));
-        XSendEvent(m_pDisplay, m_Window, False, NoEventMask, &event);
-        XFlush(m_pDisplay);
+        Send(ClientMessage, NoEventMask, [&](XEvent& event) {
+            event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_pDisplay, name, False));
+        });
     }
     // Whether the box ended, and with OK, within the wait.
     bool Ended(int milliseconds = 10000)
@@ -236,13 +219,16 @@ private:
         XFree(children);
         return found;
     }
-    XEvent Event(int type) const
+    // An event of the type, filled in by `fill`, sent to the box.
+    template <class TFill> void Send(int type, long mask, TFill fill)
     {
         XEvent event = {};
         event.type = type;
         event.xany.display = m_pDisplay;
         event.xany.window = m_Window;
-        return event;
+        fill(event);
+        XSendEvent(m_pDisplay, m_Window, False, mask, &event);
+        XFlush(m_pDisplay);
     }
 
     Display* m_pDisplay;
@@ -343,31 +329,6 @@ TEST(MessageBox, ServerBoxFitsItsTextAndEndsOnlyWhenDismissed)
 
 namespace
 {
-// The processes whose parent is the given one, as /proc lists them.
-std::vector<pid_t> ChildrenOf(pid_t parent)
-{
-    std::vector<pid_t> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
-    {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream file(entry.path() / "stat");
-        std::string line;
-        std::getline(file, line);
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const size_t end = line.rfind(')');
-        if (end == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(end + 1));
-        char state = 0;
-        pid_t ppid = 0;
-        if (rest >> state >> ppid && ppid == parent)
-            children.push_back(std::stoi(name));
-    }
-    return children;
-}
-
 // A program shows a box on a display that never answers and is killed while the box waits.
 // Every process left of it comes to this one (a child subreaper); ends with 0 when none
 // outlives the program.
@@ -383,6 +344,8 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
     const pid_t program = fork();
     if (program == 0)
     {
+        // A group of its own: whatever of it is left can be ended together.
+        setpgid(0, 0);
         display.Close();
         setenv("DISPLAY", display.GetName(), 1);
         unsetenv("WAYLAND_DISPLAY");
@@ -405,8 +368,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
         usleep(10000);
     }
     std::fprintf(stderr, "a process of the box outlived its program\n");
-    for (pid_t child : ChildrenOf(getpid()))
-        kill(child, SIGKILL);
+    kill(-program, SIGKILL);
     _exit(1);
 }
 } // namespace

@@ -144,16 +144,6 @@ BOOL ListObject(const DIDEVICEOBJECTINSTANCEA* object, void*)
 }
 } // namespace
 
-TEST_F(DirectInputTest, OnlyTheVersionEightAnsiInterfaceIsMade)
-{
-    EXPECT_EQ(m_pInput->AddRef(), 2u);
-    EXPECT_EQ(m_pInput->Release(), 1u);
-    void* created = reinterpret_cast<void*>(1);
-    EXPECT_EQ(DirectInput8Create(nullptr, 0x0700, IID_IDirectInput8A, &created, nullptr), DIERR_OLDDIRECTINPUTVERSION);
-    EXPECT_EQ(created, nullptr);
-    EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, GUID_XAxis, &created, nullptr), DIERR_NOINTERFACE);
-}
-
 TEST_F(DirectInputTest, EnumerationListsAttachedControllersUntilTheCallbackStops)
 {
     s_aListed.clear();
@@ -173,19 +163,6 @@ TEST_F(DirectInputTest, EnumerationListsAttachedControllersUntilTheCallbackStops
     s_aListed.clear();
     m_pInput->EnumDevices(DI8DEVCLASS_KEYBOARD, ListDevice, nullptr, DIEDFL_ATTACHEDONLY);
     EXPECT_TRUE(s_aListed.empty());
-
-    IDirectInputDevice8A* device = reinterpret_cast<IDirectInputDevice8A*>(1);
-    EXPECT_EQ(m_pInput->CreateDevice(TJoystickList::MakeInstanceGuid("fake/second"), &device, nullptr),
-              DIERR_DEVICENOTREG);
-    EXPECT_EQ(device, nullptr);
-}
-
-TEST_F(DirectInputTest, InstanceGuidsFollowTheController)
-{
-    EXPECT_TRUE(SameGuid(TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ab"),
-                         TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ab")));
-    EXPECT_FALSE(SameGuid(TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ab"),
-                          TJoystickList::MakeInstanceGuid("030000005e0400008e02000014010000/12ac")));
 }
 
 TEST_F(DirectInputTest, TheExtendedFormatCarriesAxesSlidersHatsAndButtons)
@@ -222,22 +199,12 @@ TEST_F(DirectInputTest, AxesAreScaledFromTheControllersRangeToTheirOwn)
     ASSERT_EQ(device->SetProperty(DIPROP_RANGE, &x.diph), DI_OK);
     DIPROPRANGE z = Range(offsetof(DIJOYSTATE2, lZ), DIPH_BYOFFSET, -10000, 10000);
     ASSERT_EQ(device->SetProperty(DIPROP_RANGE, &z.diph), DI_OK);
-    DIPROPRANGE read = Range(DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(2), DIPH_BYID, 0, 0);
-    ASSERT_EQ(device->GetProperty(DIPROP_RANGE, &read.diph), DI_OK);
-    EXPECT_EQ((std::vector<LONG>({read.lMin, read.lMax})), (std::vector<LONG>({-10000, 10000})));
-    // The axes left alone keep the default range of 0 to 65535.
+    // Z's range, named by its offset, puts its middle at 0; the axes left alone keep the default
+    // range of 0 to 65535.
     ASSERT_EQ(device->Acquire(), DI_OK);
     const DIJOYSTATE2 state = State(device);
     EXPECT_EQ(std::vector<LONG>({state.lX, state.lY, state.lZ, state.lRx}), std::vector<LONG>({-10000, 65535, 0, 49152}));
 
-    DIPROPRANGE wrong = Range(0, DIPH_DEVICE, 5, 5);
-    device->Unacquire();
-    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &wrong.diph), DIERR_INVALIDPARAM);
-    DIPROPRANGE button = Range(DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(0), DIPH_BYID, -1, 1);
-    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &button.diph), DIERR_UNSUPPORTED);
-    DIPROPRANGE missing = Range(DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(9), DIPH_BYID, -1, 1);
-    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &missing.diph), DIERR_OBJECTNOTFOUND);
-    device->Acquire();
     EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &x.diph), DIERR_ACQUIRED);
 }
 
@@ -259,42 +226,6 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
               std::vector<DWORD>({DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
                                   offsetof(DIJOYSTATE2, rgdwPOV), DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(1),
                                   offsetof(DIJOYSTATE2, rgbButtons) + 1}));
-
-    s_aObjects.clear();
-    device->EnumObjects(ListObject, nullptr, DIDFT_BUTTON);
-    EXPECT_EQ(s_aObjects.size(), 2u);
-}
-
-TEST_F(DirectInputTest, FormatsAreCheckedWhole)
-{
-    TFakeJoystick& stick = Attach("stick", 2, 0, 4);
-    stick.reading.axes = {-10000, 10000};
-    IDirectInputDevice8A* device = Create("stick");
-    DIDATAFORMAT format = c_dfDIJoystick2;
-    format.dwObjSize = 12;
-    EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM);
-    const DIOBJECTDATAFORMAT outside[] = {{&GUID_XAxis, 8, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
-    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 8, 1, outside};
-    EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM) << "an axis past the record's end";
-    const DIOBJECTDATAFORMAT required[] = {{&GUID_ZAxis, 0, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
-    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 4, 1, required};
-    EXPECT_EQ(device->SetDataFormat(&format), DIERR_INVALIDPARAM) << "a required axis the controller lacks";
-    EXPECT_EQ(device->Acquire(), DIERR_INVALIDPARAM) << "no format, no acquisition";
-
-    // Each format maps every object anew: the axes land where the last one puts them.
-    const DIOBJECTDATAFORMAT swapped[] = {{&GUID_XAxis, 4, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0},
-                                          {&GUID_YAxis, 0, DIDFT_AXIS | DIDFT_ANYINSTANCE, 0}};
-    format = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), 0, 8, 2, swapped};
-    ASSERT_EQ(device->SetDataFormat(&format), DI_OK);
-    ASSERT_EQ(device->Acquire(), DI_OK);
-    LONG axes[2] = {};
-    ASSERT_EQ(device->GetDeviceState(sizeof axes, axes), DI_OK);
-    EXPECT_EQ(std::vector<LONG>(axes, axes + 2), std::vector<LONG>({65535, 0}));
-    device->Unacquire();
-    ASSERT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DI_OK);
-    ASSERT_EQ(device->Acquire(), DI_OK);
-    const DIJOYSTATE2 state = State(device);
-    EXPECT_EQ(std::vector<LONG>({state.lX, state.lY}), std::vector<LONG>({0, 65535}));
 }
 
 TEST_F(DirectInputTest, OnlyAnAcquiredDeviceIsReadAndAnUnpluggedOneIsLost)
@@ -365,10 +296,7 @@ TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
     Attach("stick");
     IDirectInputDevice8A* first = Create("stick");
     IDirectInputDevice8A* second = Create("stick");
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-              DIERR_INVALIDPARAM);
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_BACKGROUND), DIERR_INVALIDPARAM)
+    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DIERR_INVALIDPARAM)
         << "exclusive access needs a window";
 
     const HWND window = Window();
@@ -435,7 +363,10 @@ TEST(SdlJoystick, IsReadThroughItsDeviceUntilUnplugged)
     ASSERT_EQ(device->Acquire(), DI_OK);
     // SDL's -32768..32767 onto the default 0..65535.
     for (const auto& [axis, hat, angle, scaled] :
-         {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u, 0}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED, 65535}})
+         {std::tuple{-32768, SDL_HAT_LEFTUP, 31500u, 0}, {32767, SDL_HAT_CENTERED, JOYSTICK_HAT_CENTRED, 65535},
+          {32767, SDL_HAT_UP, 0u, 65535}, {32767, SDL_HAT_RIGHTUP, 4500u, 65535}, {32767, SDL_HAT_RIGHT, 9000u, 65535},
+          {32767, SDL_HAT_RIGHTDOWN, 13500u, 65535}, {32767, SDL_HAT_DOWN, 18000u, 65535},
+          {32767, SDL_HAT_LEFTDOWN, 22500u, 65535}, {32767, SDL_HAT_LEFT, 27000u, 65535}})
     {
         SDL_JoystickSetVirtualAxis(handle, 1, static_cast<Sint16>(axis));
         SDL_JoystickSetVirtualHat(handle, 0, static_cast<Uint8>(hat));

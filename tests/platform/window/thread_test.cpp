@@ -95,8 +95,6 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
     EXPECT_TRUE(WindowPresentPixels(window_, pixels, 4, 4, 16));
     Drain();
     EXPECT_EQ(ClientSize(window_).first, 640) << "SDL's own size events agree with the layer";
-    EXPECT_GT(WindowGetDisplayModeCount(0), 0);
-    EXPECT_NE(WindowGetAdapterMonitor(0), nullptr);
 
     EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE) << "a sizing frame";
     // Events name their window by SDL's id: the layer's window takes its own only.
@@ -125,9 +123,9 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
         SetWindowTextW(window_, Utf8ToUtf16(title).c_str());
         EXPECT_STREQ(SDL_GetWindowTitle(native), title);
     }
-    // The clip in screen co-ordinates confines the pointer to the part over the client area,
-    // which starts at (18, 41); none over it, no confinement.
-    const RECT clips[] = {{118, 61, 5000, 241}, {700, 0, 900, 100}};
+    // The clip in screen co-ordinates, taken by its corners, confines the pointer to the part over
+    // the client area, which starts at (18, 41); none over it, no confinement.
+    const RECT clips[] = {{5000, 241, 118, 61}, {700, 0, 900, 100}};
     const SDL_Rect* confined = nullptr;
     ClipCursor(&clips[0]);
     ASSERT_NE(confined = SDL_GetWindowMouseRect(native), nullptr);

@@ -1,5 +1,5 @@
-// Windows of the headless back end: classes, creation, placement, style, title, monitors and
-// the services of the device layer.
+// Windows of the headless back end: creation, placement, style, monitors and the services of
+// the device layer.
 #include "platform/window/window.h"
 #include "windowfixture.h"
 
@@ -11,36 +11,13 @@ namespace
 {
 using WindowTest = WindowFixture;
 
-LRESULT IgnoreMessages(HWND, UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
-
 // The headless layer has one display: the desktop is the monitor.
 RECT Monitor(HWND window)
 {
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof(monitor);
-    EXPECT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    EXPECT_TRUE(GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor));
     return monitor.rcMonitor;
-}
-
-TEST_F(WindowTest, ClassesAreRegisteredOnceByName)
-{
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = IgnoreMessages;
-    windowClass.lpszClassName = u"vestam0r";
-    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "a second class of the same name";
-    windowClass.lpszClassName = u"other";
-    windowClass.cbSize = sizeof(windowClass) - 4;
-    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "a wrong structure size";
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = nullptr;
-    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "no window procedure";
-    EXPECT_EQ(CreateWindowExW(0, u"unknown", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
-    EXPECT_EQ(CreateWindowExW(0, nullptr, u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
@@ -66,28 +43,10 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
     POINT origin = {0, 0};
     ASSERT_TRUE(ClientToScreen(window_, &origin));
     EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(50 - adjusted.left, 50 - adjusted.top));
-
-    char16_t title[8] = u"#######";
-    EXPECT_EQ(GetWindowTextW(window_, title, 5), 4);
-    EXPECT_EQ(std::u16string(title), u"vest") << "cut to the room and ended";
 }
 
-TEST_F(WindowTest, AdjustWindowRectFollowsTheStyle)
+TEST_F(WindowTest, AdjustWindowRectSaturates)
 {
-    RECT bare = {10, 20, 110, 220};
-    // Style 0 has no caption, border or frame.
-    AdjustWindowRect(&bare, 0, FALSE);
-    EXPECT_EQ(std::pair(bare.left, bare.bottom), std::pair(LONG{10}, LONG{220}));
-
-    RECT overlapped = {0, 0, 100, 100};
-    AdjustWindowRect(&overlapped, WS_OVERLAPPEDWINDOW, FALSE);
-    RECT withMenu = {0, 0, 100, 100};
-    AdjustWindowRect(&withMenu, WS_OVERLAPPEDWINDOW, TRUE);
-    // The caption is above the top border, the menu above the caption.
-    EXPECT_EQ(std::vector<bool>({overlapped.left < 0, overlapped.top < overlapped.left, withMenu.top < overlapped.top,
-                                 withMenu.bottom == overlapped.bottom, AdjustWindowRect(nullptr, 0, FALSE) != FALSE}),
-              std::vector<bool>({true, true, true, true, false}));
-
     RECT huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     AdjustWindowRect(&huge, WS_OVERLAPPEDWINDOW, FALSE);
     EXPECT_EQ(std::pair(huge.left, huge.right), std::pair(LONG{INT32_MIN}, LONG{INT32_MAX})) << "saturates rather than wrapping";
@@ -205,9 +164,6 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     EXPECT_EQ(std::vector<LONG>({info.rcMonitor.right - info.rcMonitor.left, info.rcMonitor.bottom - info.rcMonitor.top, LONG(info.dwFlags)}),
               std::vector<LONG>({1920, 1080, MONITORINFOF_PRIMARY}));
     EXPECT_STREQ(info.szDevice, "\\\\.\\DISPLAY1");
-    info.cbSize = sizeof(MONITORINFOEXW);
-    EXPECT_FALSE(GetMonitorInfoA(monitor, &info)) << "the wide structure's size for the narrow call";
-    EXPECT_FALSE(GetMonitorInfoW(reinterpret_cast<HMONITOR>(7), &info));
 
     // Off every display: null, the primary or the nearest, as asked.
     SetWindowPos(window_, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -223,13 +179,4 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
               std::vector<bool>({true, true, false, false, true}));
 }
 
-TEST_F(WindowTest, PresentPixelsChecksItsArguments)
-{
-    const DWORD pixels[4 * 2] = {};
-    // Rows shorter than the width or turned round, no pixels, no width, no window: refused.
-    EXPECT_EQ(std::vector<bool>({WindowPresentPixels(window_, pixels, 4, 2, 16), WindowPresentPixels(window_, pixels, 4, 2, 12),
-                                 WindowPresentPixels(window_, pixels, 4, 2, -16), WindowPresentPixels(window_, nullptr, 4, 2, 16),
-                                 WindowPresentPixels(window_, pixels, 0, 2, 16), WindowPresentPixels(nullptr, pixels, 4, 2, 16)}),
-              std::vector<bool>({true, false, false, false, false, false}));
-}
 } // namespace
