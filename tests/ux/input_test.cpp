@@ -11,6 +11,7 @@
 #include "xaudio2/gamesound.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -106,27 +107,22 @@ TEST_P(ClickTest, APressAndReleaseOverAButton)
         Frame();
         EXPECT_EQ(Ux().GetCapture(), c.capture ? button : nullptr);
         if (!c.modal)
-        {
-            EXPECT_FALSE(left->WasPressed());
-            EXPECT_TRUE(button->nFlags & UX::CONTROL_PRESSED);
-            EXPECT_EQ(button->nTargetState, UX::STATE_PRESSED);
-            EXPECT_EQ(Ux().GetFocus(), button);
-        }
+            EXPECT_EQ(std::tuple(left->WasPressed(), (button->nFlags & UX::CONTROL_PRESSED) != 0, button->nTargetState, Ux().GetFocus()),
+                      std::tuple(false, true, UX::STATE_PRESSED, button));
     }
     if (c.leave)
     {
         MouseOn(other);
         Frame();
-        EXPECT_EQ(button->nFlags & UX::CONTROL_HOVERED, c.capture ? UX::CONTROL_HOVERED : 0u) << "held outside";
-        EXPECT_EQ(other->nFlags & UX::CONTROL_HOVERED, c.capture ? 0u : UX::CONTROL_HOVERED);
+        EXPECT_EQ(std::tuple((button->nFlags & UX::CONTROL_HOVERED) != 0, (other->nFlags & UX::CONTROL_HOVERED) != 0),
+                  std::tuple(c.capture, !c.capture)) << "held outside";
     }
     Button(false);
     Frame();
     EXPECT_EQ(Ux().GetFocus(), c.focused ? button : nullptr);
     Frame();
-    EXPECT_FALSE(button->nFlags & (UX::CONTROL_PRESSED | UX::CONTROL_PRESS_BEGAN));
-    EXPECT_EQ(Ux().GetCapture(), nullptr);
-    EXPECT_EQ(button->nFlags & UX::CONTROL_HOVERED, c.leave || c.modal ? 0u : UX::CONTROL_HOVERED);
+    EXPECT_EQ(std::tuple(button->nFlags & (UX::CONTROL_PRESSED | UX::CONTROL_PRESS_BEGAN | UX::CONTROL_HOVERED), Ux().GetCapture()),
+              std::tuple(c.leave || c.modal ? 0u : UX::CONTROL_HOVERED, static_cast<UX::TControl*>(nullptr)));
     if (c.capture)
         EXPECT_TRUE(other->nFlags & UX::CONTROL_HOVERED) << "once let go, the control under the mouse has it";
     EXPECT_EQ(journal.lines, c.lines);
@@ -157,8 +153,7 @@ TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
     Frame();
     ASSERT_EQ(Ux().GetCapture(), button);
     button->Disable();
-    EXPECT_EQ(Ux().GetCapture(), nullptr);
-    EXPECT_EQ(Ux().GetPressed(), nullptr);
+    EXPECT_EQ(std::tuple(Ux().GetCapture(), Ux().GetPressed()), std::tuple(static_cast<UX::TControl*>(nullptr), static_cast<UX::TControl*>(nullptr)));
     Button(false);
     Frame();
     journal.lines.clear();
@@ -173,8 +168,7 @@ TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
         Type(0x10, 'q');
     EXPECT_EQ(Ux().GetQueuedEventCount(), 16u);
     Frame();
-    EXPECT_EQ(Ux().GetFrameEventCount(), 16u);
-    EXPECT_EQ(Ux().GetQueuedEventCount(), 0u);
+    EXPECT_EQ(std::tuple(Ux().GetFrameEventCount(), Ux().GetQueuedEventCount()), std::tuple(16u, 0u));
 }
 
 // Scope 2 serves only a form on top of its layer; scope 0 the focused control.
