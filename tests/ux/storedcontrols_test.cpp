@@ -64,7 +64,7 @@ void WriteDamaged(TUxDataWriter& data)
     edge->nClipStage = UX::CLIP_AFTER_CHILDREN;
     edge->nActionBindingCount = 8;
     // Text boxes: a text past the capacity, one without its end, limits past the text; a
-    // selection to the text's end is kept, one past it is not.
+    // selection to the text's end is kept, one past it is not, and a caret at the end stays.
     SetCount(data.AddControl<UX::TTextBox>("long", layer)->Text, UX::TEXT_BOX_CAPACITY + 1);
     auto* open = data.AddControl<UX::TTextBox>("unterminated", layer);
     open->Text = u"abc";
@@ -81,6 +81,7 @@ void WriteDamaged(TUxDataWriter& data)
         box->Text = u"abc";
         box->SelectionStart = 1;
         box->SelectionEnd = static_cast<i16>(name[0] == 'e' ? 3 : 4);
+        box->Cursor = 3;
     }
     // A combo box whose list is of the wrong class; a selection past the items; item lists at
     // the capacity and past it.
@@ -201,7 +202,7 @@ TEST_F(StoredControlsTest, DamagedValuesAreResetWithALineNamingTheControl)
           "'stored_tabs': its tab is no loaded control of its kind: cut", "'stored_tabs': no tab: its work is skipped",
           "'stored_tabs': selected tab 40 outside 0 .. 31: 31 kept", "'far_layer': layer index 7 outside 0 .. 1: 1 kept"})
         EXPECT_TRUE(Logged(line)) << line;
-    EXPECT_FALSE(Logged("no decrease button"));
+    EXPECT_FALSE(Logged("no decrease button") || Logged("'edge': caret reset"));
 
     // Without their parts they still work: a combo box without its drop-down does nothing, the
     // values step and clamp, a stacker arranges what it has, a tab selects through the checked
