@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TClickCase{"modal", false, true, false, false, false, {}}),
     [](const testing::TestParamInfo<TClickCase>& info) { return std::string(info.param.what); });
 
-// A control disabled while the mouse holds it (the game's doing) lets the mouse go: the next
-// press is the other control's.
+// A control disabled while the mouse holds it (the game's doing) lets the mouse go and takes no
+// press while it stays under the mouse: the next press is the other control's.
 TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
 {
     button->nFlags |= UX::CONTROL_CAPTURES;
@@ -157,6 +157,12 @@ TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
     Button(false);
     Frame();
     journal.lines.clear();
+    // Still under the mouse, the disabled button takes no press.
+    Button(true);
+    Frame();
+    Button(false);
+    Frame();
+    EXPECT_TRUE(journal.lines.empty());
     Click(other);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"ux_demo_button_2.enter", "ux_demo_button_2.down",
                                                        "ux_demo_button_2.click", "ux_demo_button_2.up"}));
