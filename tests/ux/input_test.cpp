@@ -177,7 +177,7 @@ TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
     EXPECT_EQ(std::tuple(Ux().GetFrameEventCount(), Ux().GetQueuedEventCount()), std::tuple(16u, 0u));
 }
 
-// Scope 2 serves only a form on top of its layer; scope 0 the focused control.
+// Scope 2 serves only a form on top of its layer, scope 3 any form; scope 0 the focused control.
 TEST_F(InputTest, KeyBindingsActByTheirScope)
 {
     form->AddActionBinding(TName("ux_test_top", true), "q", UX::SCOPE_TOP_FORM);
@@ -195,6 +195,11 @@ TEST_F(InputTest, KeyBindingsActByTheirScope)
     Type(0x10, 'q');
     Frame();
     EXPECT_EQ(journal.lines.size(), 1u) << "a form under another does nothing";
+    // Scope 3 serves it wherever it lies.
+    form->AddActionBinding(TName("ux_test_always", true), "e", UX::SCOPE_ALWAYS);
+    Type(0x12, 'e');
+    Frame();
+    EXPECT_EQ(journal.lines.back(), "UXDemo.action ux_test_always");
     layer->aControl.SetCount(layer->aControl.GetCount() - 1);
     layer->RemoveChild(&cover);
 

@@ -45,6 +45,11 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     EXPECT_EQ(std::u16string(barValue->Text.GetText()), u"5");
     bar->SetValue(7, 0);
     EXPECT_EQ(std::u16string(barValue->Text.GetText()), u"7");
+    // The volume row's too.
+    const UX::TControl* volumeValue = Find("ux_demo_option_volume_value");
+    EXPECT_EQ(LabelText(volumeValue), u"80");
+    static_cast<UX::TSlider*>(Find("ux_demo_option_volume_slider"))->SetValue(40);
+    EXPECT_EQ(LabelText(volumeValue), u"40");
     // The licence date row found by its class and set.
     auto* licence = static_cast<UX::TDateControl*>(Find("ux_demo_option_licence"));
     EXPECT_EQ(std::tuple(licence->GetYear(), licence->pMonth->SelectedIndex, licence->pDay->SelectedIndex),
