@@ -48,8 +48,8 @@ void TUIStacker::OnLayout()
         }
         else
         {
-            child->SetPosition(at, (m_Size.y - child->m_Size.y) * 0.5f + margin, child->m_Position.z,
-                               child->m_Position.w);
+            // Centred across: the margins on both sides are in the height already.
+            child->SetPosition(at, (m_Size.y - child->m_Size.y) * 0.5f, child->m_Position.z, child->m_Position.w);
             at += child->m_Size.x + m_fGap;
         }
     }

@@ -6,10 +6,12 @@
 #include "ui/uigrid.h"
 #include "ui/uimenu.h"
 #include "ui/uislider.h"
+#include "ui/uistacker.h"
 #include "ui/uisounds.h"
 
 #include "platform/window/windowsystem.h"
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -75,17 +77,16 @@ TEST_F(UIContainerTest, TheMenuActionsStepTheFocusWrappingOverVisibleEntries)
         Tap(static_cast<u16>(key), true);
         EXPECT_EQ(menu->GetFocusIndex(), focus) << key;
     }
-    EXPECT_EQ(g_pUIManager->m_pDefaultItem, menu->GetChildren()[3]);
-    EXPECT_EQ(s_nMenuSounds, 5u);
     auto* focused = static_cast<TUIButton*>(menu->GetChildren()[3]);
-    EXPECT_EQ(focused->GetIconState(), static_cast<u32>(UI_STATE_CHECKED));
+    EXPECT_EQ(std::tuple(g_pUIManager->m_pDefaultItem, s_nMenuSounds, focused->GetIconState()),
+              std::tuple(static_cast<TUIItem*>(focused), 5u, static_cast<u32>(UI_STATE_CHECKED)));
     // With one visible entry the focus stays.
     menu->GetChildren()[0]->SetVisible(false);
     menu->GetChildren()[1]->SetVisible(false);
     menu->FocusNext();
-    EXPECT_EQ(menu->GetFocusIndex(), 3);
+    const i32 next = menu->GetFocusIndex();
     menu->FocusPrevious();
-    EXPECT_EQ(menu->GetFocusIndex(), 3);
+    EXPECT_EQ(std::tuple(next, menu->GetFocusIndex()), std::tuple(3, 3));
 }
 
 // A menu takes the size of its open entries: a closed one takes no cell, and the menu grows
@@ -99,8 +100,7 @@ TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
     {
         menu->GetChildren()[2]->Show(open, true);
         menu->UpdateLayout();
-        EXPECT_EQ(menu->m_Size.x, w) << open;
-        EXPECT_EQ(menu->m_Size.y, rows * h + (rows - 1.0f) * menu->m_fRowGap) << open;
+        EXPECT_EQ(std::tuple(menu->m_Size.x, menu->m_Size.y), std::tuple(w, rows * h + (rows - 1.0f) * menu->m_fRowGap)) << open;
     }
 }
 
@@ -117,8 +117,7 @@ TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
             button->Show(open, false);
             EXPECT_EQ(button->m_nFadeState, static_cast<u32>(fading)) << open;
             Frames(20);
-            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(end)) << open;
-            EXPECT_EQ(button->IsOpen(), open);
+            EXPECT_EQ(std::tuple(button->m_nFadeState, button->IsOpen()), std::tuple(static_cast<u32>(end), open));
         }
 }
 
@@ -142,9 +141,8 @@ TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
     Tap(0x1C);
     EXPECT_EQ(clicked, std::vector<i32>{1});
     Tap(0x0F);
-    EXPECT_EQ(g_pUIManager->m_pActiveMenu, second);
-    EXPECT_EQ(static_cast<TUIButton*>(first->GetChildren()[1])->GetIconState(),
-              static_cast<u32>(UI_STATE_INACTIVE_FOCUS));
+    EXPECT_EQ(std::tuple(g_pUIManager->m_pActiveMenu, static_cast<TUIButton*>(first->GetChildren()[1])->GetIconState()),
+              std::tuple(second, static_cast<u32>(UI_STATE_INACTIVE_FOCUS)));
     Frame();
     Tap(0x1C);
     EXPECT_EQ(clicked, (std::vector<i32>{1, 10}));
@@ -159,9 +157,35 @@ TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
     second->SetPosition(600.0f, 0.0f, second->m_Position.z, second->m_Position.w);
     const TUIItem* entry = first->GetChildren()[0];
     ClickAt(static_cast<i32>(entry->m_Absolute.x) + 5, static_cast<i32>(entry->m_Absolute.y) + 5);
-    EXPECT_EQ(clicked, (std::vector<i32>{1, 10, 0}));
-    EXPECT_EQ(g_pUIManager->m_pActiveMenu, first);
-    EXPECT_EQ(first->GetFocusIndex(), 0);
+    EXPECT_EQ(std::tuple(clicked, g_pUIManager->m_pActiveMenu, first->GetFocusIndex()),
+              std::tuple(std::vector<i32>{1, 10, 0}, first, 0));
+}
+
+// A stacker lines its open children up, each followed by the gap, with the gap as margin when
+// asked, and takes the size of what it holds; horizontally each is centred across between the
+// margins.
+TEST_F(UIContainerTest, AStackerLinesItsOpenChildrenUpAndTakesTheirSize)
+{
+    auto* stacker = MakeRoot<TUIStacker>("TUIStacker", "stack", 0.0f, 0.0f);
+    stacker->m_fGap = 5.0f;
+    for (const auto& [width, height] : {std::pair{40.0f, 10.0f}, {30.0f, 20.0f}, {50.0f, 99.0f}})
+        stacker->CreateChild("TUITabControl", "entry")->SetSize(width, height);
+    stacker->GetChildren()[2]->Show(false, true);
+    const auto placed = [stacker] {
+        std::vector<f32> at = {stacker->m_Size.x, stacker->m_Size.y};
+        for (TUIItem* child : stacker->GetChildren())
+            at.insert(at.end(), {child->m_Position.x, child->m_Position.y});
+        return at;
+    };
+    stacker->UpdateLayout();
+    EXPECT_EQ(placed(), (std::vector<f32>{40.0f, 40.0f, 0.0f, 0.0f, 0.0f, 15.0f, 0.0f, 0.0f}));
+    stacker->m_nVertical = 0;
+    stacker->m_nMargin = 1;
+    for (i32 layout = 0; layout < 2; ++layout)
+    {
+        stacker->UpdateLayout();
+        EXPECT_EQ(placed(), (std::vector<f32>{90.0f, 30.0f, 5.0f, 10.0f, 50.0f, 5.0f, 0.0f, 0.0f})) << layout;
+    }
 }
 
 TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
@@ -173,19 +197,19 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
         selections.push_back({s.nRow, s.nOldRow});
         return 0;
     });
+    // The selected row and the first in view.
+    const auto seen = [grid] { return std::tuple(grid->m_nSelectedRow, grid->GetScrollRow()); };
     grid->SelectRow(9, true);
-    EXPECT_EQ(grid->GetScrollRow(), 5);
+    EXPECT_EQ(seen(), std::tuple(9, 5));
     grid->SelectNextRow(true, false);
-    EXPECT_EQ(grid->m_nSelectedRow, 9) << "without wrap it stays";
+    EXPECT_EQ(seen(), std::tuple(9, 5)) << "without wrap it stays";
     grid->SelectNextRow(true, true);
-    EXPECT_EQ(grid->m_nSelectedRow, 0);
-    EXPECT_EQ(grid->GetScrollRow(), 0);
+    EXPECT_EQ(seen(), std::tuple(0, 0));
     grid->SetScrollRow(3);
     grid->SelectPreviousRow(true, false);
-    EXPECT_EQ(grid->m_nSelectedRow, 0);
-    EXPECT_EQ(grid->GetScrollRow(), 0) << "on the first row only the view moves";
+    EXPECT_EQ(seen(), std::tuple(0, 0)) << "on the first row only the view moves";
     grid->SelectPreviousRow(true, true);
-    EXPECT_EQ(grid->m_nSelectedRow, 9);
+    EXPECT_EQ(seen(), std::tuple(9, 5));
     const std::vector<std::pair<i32, i32>> expected = {{9, -1}, {0, 9}, {9, 0}};
     EXPECT_EQ(selections, expected);
     // The last row is selected, one past it is none; shrunk, the last row when the selection is gone.
@@ -205,8 +229,7 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
     selections.clear();
     grid->SelectPreviousRow(true, true);
     grid->SelectNextRow(true, true);
-    EXPECT_EQ(grid->m_nSelectedRow, -1);
-    EXPECT_TRUE(selections.empty());
+    EXPECT_EQ(std::tuple(grid->m_nSelectedRow, selections.size()), std::tuple(-1, size_t{0}));
     // In cells, a row step with no column selected selects the first column.
     grid->SetRowCount(10, true);
     grid->m_nFlags |= UI_GRID_CELLS;
@@ -254,8 +277,7 @@ TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
     grid->SetScrollRow(3);
     grid->m_nFlags |= UI_GRID_CELLS;
     ClickAt(250, 5);
-    EXPECT_EQ(grid->m_nSelectedRow, 3);
-    EXPECT_EQ(grid->m_nSelectedColumn, 1);
+    EXPECT_EQ(std::tuple(grid->m_nSelectedRow, grid->m_nSelectedColumn), std::tuple(3, 1));
     // Cells: one record per visible cell, the selected one marked.
     std::vector<TUIGridCell> cells;
     grid->OnDrawCell.Add([&cells](TUIItem*, const void* args) {
@@ -264,10 +286,7 @@ TEST_F(UIContainerTest, AClickSelectsTheRowUnderThePointerButNotOnTheScrollBar)
     });
     grid->Draw();
     ASSERT_EQ(cells.size(), 10u);
-    EXPECT_EQ(cells[1].nSelected, 1);
-    EXPECT_EQ(cells[0].nSelected, 0);
-    EXPECT_EQ(cells[1].fX, 200.0f);
-    EXPECT_EQ(cells[1].fWidth, 150.0f);
+    EXPECT_EQ(std::tuple(cells[0].nSelected, cells[1].nSelected, cells[1].fX, cells[1].fWidth), std::tuple(0, 1, 200.0f, 150.0f));
 }
 
 TEST_F(UIContainerTest, ATrackPressPagesByHalfTheVisibleRangeThroughTheStepButtons)
@@ -297,17 +316,15 @@ TEST_F(UIContainerTest, ATrackPressPagesByHalfTheVisibleRangeThroughTheStepButto
     });
     // The track below the thumb: 5 rows visible, a page of 2.5 steps of 1.
     ClickAt(390, 75);
-    EXPECT_EQ(bar->GetValue(), 2.0f);
-    EXPECT_EQ(changes, 2) << "each step goes through the down button";
+    EXPECT_EQ(std::tuple(bar->GetValue(), changes), std::tuple(2.0f, 2)) << "each step goes through the down button";
     ClickAt(390, 25);
-    EXPECT_EQ(bar->GetValue(), 0.0f);
-    EXPECT_FALSE(bar->GetUpButton()->IsVisible()) << "at 0 the up button hides";
+    EXPECT_EQ(std::tuple(bar->GetValue(), bar->GetUpButton()->IsVisible()), std::tuple(0.0f, false)) << "at 0 the up button hides";
     bar->SetValue(14.5f);
     ClickAt(390, 90);
     EXPECT_EQ(seen, 15.0f) << "a step stops at the rows less the visible ones";
     bar->SetValue(100.0f);
-    EXPECT_EQ(bar->GetValue(), 15.0f) << "no further than the rows less the visible ones";
-    EXPECT_FALSE(bar->GetDownButton()->IsVisible());
+    EXPECT_EQ(std::tuple(bar->GetValue(), bar->GetDownButton()->IsVisible()), std::tuple(15.0f, false))
+        << "no further than the rows less the visible ones";
 }
 
 TEST_F(UIContainerTest, AHorizontalSliderTakesTheValueUnderThePointerAndShowsItsLabelOfAtMostSixtyFour)
@@ -330,9 +347,7 @@ TEST_F(UIContainerTest, AHorizontalSliderTakesTheValueUnderThePointerAndShowsIts
         return 0;
     });
     ClickAt(20 + 26 * 8 + 13 + 4, 10);
-    EXPECT_EQ(slider->GetValue(), 9.0f);
-    EXPECT_EQ(changes, 4);
-    EXPECT_STREQ(slider->m_Caption.GetText(), "nine");
+    EXPECT_EQ(std::tuple(slider->GetValue(), changes, std::string(slider->m_Caption.GetText())), std::tuple(9.0f, 4, "nine"));
     ClickAt(5, 10);
     EXPECT_EQ(slider->GetValue(), 8.0f) << "the left arrow steps down";
     slider->SetValue(-3.0f);
@@ -341,8 +356,7 @@ TEST_F(UIContainerTest, AHorizontalSliderTakesTheValueUnderThePointerAndShowsIts
     for (u32 i = 11; i < UI_SLIDER_LABEL_CAPACITY; ++i)
         EXPECT_TRUE(slider->AddLabel("label"));
     EXPECT_FALSE(slider->AddLabel("one too many"));
-    EXPECT_EQ(slider->GetLabelCount(), UI_SLIDER_LABEL_CAPACITY);
-    EXPECT_EQ(m_Log.Count("'one too many': more than 64 labels"), 1u);
+    EXPECT_EQ(std::tuple(slider->GetLabelCount(), m_Log.Count("'one too many': more than 64 labels")), std::tuple(UI_SLIDER_LABEL_CAPACITY, 1u));
     slider->SetMaxValue(0.0f);
     EXPECT_EQ(slider->GetMaxValue(), 1.0f);
     // The range set in the profiles' order (minimum, maximum, value) or the other: "no

@@ -160,15 +160,12 @@ TEST_F(UIDrawTest, ItemsLetTheLoadedRecordsGoWithTheClusterAndFindThemAgain)
     TTexture* white = g_pUIManager->GetWhiteTexture();
     ASSERT_NE(white, nullptr);
     button->SetImage(white);
-    const TUIStyle* style = button->GetStyle();
-    const TUIIcon* icon = button->m_pIcon;
+    const auto records = [button] { return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage); };
+    const auto loaded = records();
     g_pUIManager->OnClusterUnload();
-    EXPECT_EQ(button->GetStyle(), nullptr);
-    EXPECT_EQ(button->m_pIcon, nullptr);
-    EXPECT_EQ(button->m_pImage, nullptr);
+    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr));
     g_pUIManager->OnClusterLoad();
-    EXPECT_EQ(button->GetStyle(), style);
-    EXPECT_EQ(button->m_pIcon, icon);
-    EXPECT_EQ(button->m_pImage, white);
+    EXPECT_EQ(records(), loaded);
+    EXPECT_EQ(std::get<2>(loaded), white);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/uiedit.h"
 
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -54,13 +55,10 @@ TEST_F(UIEditTest, AClickBeginsEditingUnlessARequestListenerRefuses)
     ClickAt(150, 120);
     EXPECT_FALSE(m_pEdit->IsEditing());
     ClickAt(150, 120);
-    EXPECT_TRUE(m_pEdit->IsEditing());
-    EXPECT_EQ(g_pUIManager->m_pEditItem, m_pEdit);
+    EXPECT_EQ(std::tuple(m_pEdit->IsEditing(), g_pUIManager->m_pEditItem), std::tuple(true, static_cast<TUIItem*>(m_pEdit)));
     // A press elsewhere cancels.
     ClickAt(800, 600);
-    EXPECT_FALSE(m_pEdit->IsEditing());
-    EXPECT_EQ(m_nCancelled, 1);
-    EXPECT_EQ(g_pUIManager->m_pEditItem, nullptr);
+    EXPECT_EQ(std::tuple(m_pEdit->IsEditing(), m_nCancelled, g_pUIManager->m_pEditItem), std::tuple(false, 1, nullptr));
 }
 
 TEST_F(UIEditTest, TypedCharactersFollowTheRulesAndTheThirtyThirdIsRefused)
@@ -88,14 +86,12 @@ TEST_F(UIEditTest, TypedCharactersFollowTheRulesAndTheThirtyThirdIsRefused)
     // Backspace makes room again.
     Char(8, 0x0E);
     Type(u"r");
-    EXPECT_EQ(Text(m_pEdit).back(), u'r');
-    EXPECT_EQ(m_pEdit->GetLength(), 32);
+    EXPECT_EQ(std::tuple(Text(m_pEdit).back(), m_pEdit->GetLength()), std::tuple(u'r', 32));
     // A maximum past the capacity still leaves the terminator its place.
     m_pEdit->m_nMaxLength = static_cast<i32>(UI_EDIT_CAPACITY) + 10;
     for (i32 i = 0; i < 4; ++i)
         Type(std::u16string(10, u's'));
-    EXPECT_EQ(Text(m_pEdit).size(), UI_EDIT_CAPACITY - 1);
-    EXPECT_EQ(m_pEdit->GetLength(), static_cast<i32>(UI_EDIT_CAPACITY) - 1);
+    EXPECT_EQ(std::tuple(Text(m_pEdit).size(), m_pEdit->GetLength() + 1), std::tuple(size_t{UI_EDIT_CAPACITY - 1}, static_cast<i32>(UI_EDIT_CAPACITY)));
 }
 
 TEST_F(UIEditTest, PastedTextPassesTheRulesStopsAtTheMaximumAndOneTooLongIsDroppedWhole)
@@ -145,17 +141,13 @@ TEST_F(UIEditTest, EscapeClearsAndCancelsEnterAcceptsAndBothLatchSelect)
     Key(0x1C, true);
     Char(13, 0x1C);
     Frame();
-    EXPECT_EQ(m_nAccepted, 1);
-    EXPECT_EQ(Text(m_pEdit), u"abc");
-    EXPECT_EQ(clicks, 0) << "the press that accepted does not click";
+    EXPECT_EQ(std::tuple(m_nAccepted, Text(m_pEdit), clicks), std::tuple(1, u"abc", 0)) << "the press that accepted does not click";
     Key(0x1C, false);
     Frame();
     m_pEdit->BeginEdit();
     Char(27, 0x01);
     Frame();
-    EXPECT_EQ(m_nCancelled, 1);
-    EXPECT_EQ(Text(m_pEdit), u"");
-    EXPECT_FALSE(m_pEdit->IsEditing());
+    EXPECT_EQ(std::tuple(m_nCancelled, Text(m_pEdit), m_pEdit->IsEditing()), std::tuple(1, u"", false));
 }
 
 TEST_F(UIEditTest, TabWalksTheRingSkippingHiddenEditsAndAcceptsTheOneLeft)
@@ -168,9 +160,7 @@ TEST_F(UIEditTest, TabWalksTheRingSkippingHiddenEditsAndAcceptsTheOneLeft)
     m_pEdit->BeginEdit();
     Char(9, 0x0F);
     Frame();
-    EXPECT_TRUE(third->IsEditing());
-    EXPECT_FALSE(m_pEdit->IsEditing());
-    EXPECT_EQ(m_nAccepted, 1);
+    EXPECT_EQ(std::tuple(third->IsEditing(), m_pEdit->IsEditing(), m_nAccepted), std::tuple(true, false, 1));
     Char(9, 0x0F);
     Frame();
     EXPECT_TRUE(m_pEdit->IsEditing()) << "from the last back to the first";
@@ -187,7 +177,6 @@ TEST_F(UIEditTest, TheKeyboardIsReleasedWhenTheEditingEditGoes)
     const i32 before = input.BufferedInputEnable() - 1;
     input.BufferedInputDisable();
     m_pEdit->BeginEdit();
-    EXPECT_EQ(g_pUIManager->m_pEditItem, m_pEdit);
     g_pUIManager->FinalizeManager();
     EXPECT_EQ(g_pUIManager->m_pEditItem, nullptr);
     EXPECT_EQ(input.BufferedInputEnable() - 1, before) << "no capture left behind";

@@ -13,6 +13,7 @@
 #include "ux/ux.manager.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -73,24 +74,20 @@ TEST_F(UIInputTest, AModalWindowAloneTakesHoverClicksAndHotKeys)
     EXPECT_FALSE(back->m_nFlags & UI_POINTER_INSIDE);
     ClickAt(50, 50);
     Tap(0x1C);
-    EXPECT_EQ(outside, 0);
     ClickAt(420, 220);
-    EXPECT_EQ(inside, 1);
-    EXPECT_EQ(s_nClicks, 1u) << "only the click that reached a button sounds";
+    EXPECT_EQ(std::tuple(outside, inside, s_nClicks), std::tuple(0, 1, 1u)) << "only the click that reached a button sounds";
     // Closed, it leaves the stack; the back takes input again.
     dialog->Show(false, true);
-    EXPECT_EQ(g_pUIManager->GetModalCount(), 0u);
     ClickAt(50, 50);
-    EXPECT_EQ(outside, 1);
+    EXPECT_EQ(std::tuple(g_pUIManager->GetModalCount(), outside), std::tuple(0u, 1));
     // Open again and deleted, it leaves the stack and the roots.
     dialog->Show(true, true);
     ASSERT_EQ(g_pUIManager->GetModalTop(), dialog);
     delete dialog;
-    EXPECT_EQ(g_pUIManager->GetModalCount(), 0u);
     const std::vector<TUIItem*>& roots = g_pUIManager->GetRoots();
-    EXPECT_EQ(std::find(roots.begin(), roots.end(), dialog), roots.end());
     ClickAt(50, 50);
-    EXPECT_EQ(outside, 2);
+    EXPECT_EQ(std::tuple(g_pUIManager->GetModalCount(), std::find(roots.begin(), roots.end(), dialog) == roots.end(), outside),
+              std::tuple(0u, true, 2));
 }
 
 TEST_F(UIInputTest, TheModalStackHoldsFortyAndAWindowClosedBelowTheTopLeavesIt)
@@ -104,11 +101,10 @@ TEST_F(UIInputTest, TheModalStackHoldsFortyAndAWindowClosedBelowTheTopLeavesIt)
         window->Show(true, true);
         windows.push_back(window);
     }
-    EXPECT_EQ(g_pUIManager->GetModalCount(), UI_MODAL_CAPACITY);
-    EXPECT_EQ(g_pUIManager->GetModalTop(), windows[UI_MODAL_CAPACITY - 1]);
+    const auto stack = [] { return std::tuple(g_pUIManager->GetModalCount(), g_pUIManager->GetModalTop()); };
+    EXPECT_EQ(stack(), std::tuple(UI_MODAL_CAPACITY, windows[UI_MODAL_CAPACITY - 1]));
     windows[0]->Show(false, true);
-    EXPECT_EQ(g_pUIManager->GetModalCount(), UI_MODAL_CAPACITY - 1);
-    EXPECT_EQ(g_pUIManager->GetModalTop(), windows[UI_MODAL_CAPACITY - 1]);
+    EXPECT_EQ(stack(), std::tuple(UI_MODAL_CAPACITY - 1, windows[UI_MODAL_CAPACITY - 1]));
     for (TUIItem* window : windows)
         g_pUIManager->RemoveModal(window);
     g_pUIManager->RemoveModal(windows[0]);
@@ -120,9 +116,8 @@ TEST_F(UIInputTest, EightHotKeysTheFirstItemOfTheKeyOrTheDefaultItemsSubtreeAndN
     TUIItem* item = MakeRoot<TUIItem>("TUITabControl", "keys", 0.0f, 0.0f);
     for (u32 i = 0; i < UI_HOT_KEY_COUNT; ++i)
         EXPECT_EQ(item->AddAction(UI_ACTION_NAMES[i]), 0);
-    EXPECT_EQ(item->AddAction(UI_ACTION_NAMES[UI_HOT_KEY_COUNT]), 1);
-    EXPECT_EQ(item->GetHotKeyCount(), UI_HOT_KEY_COUNT);
-    EXPECT_EQ(item->AddAction("no such action"), 1);
+    const i32 refused[] = {item->AddAction(UI_ACTION_NAMES[UI_HOT_KEY_COUNT]), item->AddAction("no such action")};
+    EXPECT_EQ(std::tuple(refused[0], refused[1], item->GetHotKeyCount()), std::tuple(1, 1, UI_HOT_KEY_COUNT));
     item->SetVisible(false);
     i32 first = 0, second = 0, inside = 0, always = 0;
     Button(nullptr, "first", 0.0f, 0.0f, first)->AddAction("menuselect2");
@@ -165,9 +160,8 @@ TEST_F(UIInputTest, ARestingPointerShowsTheTooltipAndMovingAwayOrHidingTheOwnerC
     MoveTo(125, 112);
     Frames(3, 0.025f);
     ASSERT_EQ(g_pUIManager->GetTooltipOwner(), owner) << "a move under 10 keeps the rest";
-    EXPECT_TRUE(tooltip->IsOpen());
-    EXPECT_GE(tooltip->m_Position.x, 125.0f + UI_TOOLTIP_OFFSET);
-    EXPECT_GE(tooltip->m_Position.y, 112.0f + UI_TOOLTIP_OFFSET);
+    EXPECT_TRUE(tooltip->IsOpen() && tooltip->m_Position.x >= 125.0f + UI_TOOLTIP_OFFSET &&
+                tooltip->m_Position.y >= 112.0f + UI_TOOLTIP_OFFSET);
     EXPECT_GT(tooltip->m_Size.x, tooltip->m_Size.y) << "one line: text plus margins and (5, 10)";
     EXPECT_EQ(tooltip->m_Size.y, 20.0f + 2 * 2.0f + 10.0f);
     MoveTo(150, 112);
@@ -232,12 +226,10 @@ TEST_F(UIInputTest, APressTakenByAUXFormOverAButtonDoesNotReachTheButton)
     TUIButton* below = Button(nullptr, "below", static_cast<f32>(x - 50), static_cast<f32>(y - 20), clicks);
 
     ClickAt(x, y);
-    EXPECT_EQ(ux.GetFocus(), control) << "the UX, drawn on top, takes the press";
-    EXPECT_EQ(clicks, 0) << "the button under the form is not pressed too";
+    EXPECT_EQ(std::tuple(ux.GetFocus(), clicks), std::tuple(control, 0)) << "the UX, drawn on top, takes the press, not the button";
     // With the form gone the same press is the button's.
     form->Hide(1);
     Frame();
     ClickAt(x, y);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(below->m_nFlags & UI_POINTER_INSIDE);
+    EXPECT_EQ(std::tuple(clicks, (below->m_nFlags & UI_POINTER_INSIDE) != 0), std::tuple(1, true));
 }

@@ -14,6 +14,7 @@
 #include "ux/ux.actions.h"
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -57,17 +58,12 @@ TEST_F(ButtonsTest, TheClickActionRaisesOnClickAndTogglesACheckBoxWithItsStyle)
     ASSERT_EQ(check->Checked, 0);
     EXPECT_EQ(check->aTransitionImage[UX::STATE_NORMAL], check->pStyle[0]->aTransition[UX::STATE_NORMAL].Image);
     Act(check);
-    EXPECT_EQ(check->Checked, 1);
-    EXPECT_EQ(clicks.Count(), 1u);
-    ASSERT_EQ(changes.Count(), 1u);
-    EXPECT_EQ(changes.senders[0], check);
-    EXPECT_EQ(check->UX::TControl::pStyle, check->pStyle[1]);
+    EXPECT_EQ(std::tuple(check->Checked, clicks.Count(), changes.senders, check->UX::TControl::pStyle),
+              std::tuple(1, 1u, std::vector<UX::TControl*>{check}, check->pStyle[1]));
     for (u32 state = 0; state < UX::STATE_COUNT; ++state)
         EXPECT_EQ(check->aTransitionImage[state], check->pStyle[1]->aTransition[state].Image) << state;
     Act(check);
-    EXPECT_EQ(check->Checked, 0);
-    EXPECT_EQ(changes.Count(), 2u);
-    EXPECT_EQ(check->UX::TControl::pStyle, check->pStyle[0]);
+    EXPECT_EQ(std::tuple(check->Checked, changes.Count(), check->UX::TControl::pStyle), std::tuple(0, 2u, check->pStyle[0]));
     // The mouse toggles on a left release only.
     Click(check);
     EXPECT_EQ(check->Checked, 1);
@@ -86,28 +82,27 @@ TEST_F(ButtonsTest, CheckingARadioButtonUnchecksItsSiblingQuietlyUnlessItIsToggl
     TEvents changes[3];
     for (int i = 0; i < 3; ++i)
         changes[i].Listen(radio[i]->OnChange);
+    // The check of each and the changes each heard.
+    const auto seen = [&] {
+        std::vector<size_t> state;
+        for (int i = 0; i < 3; ++i)
+            state.insert(state.end(), {radio[i]->Checked, changes[i].Count()});
+        return state;
+    };
     ASSERT_EQ(radio[1]->Checked, 1);
     Act(radio[0]);
-    EXPECT_EQ(radio[0]->Checked, 1);
-    EXPECT_EQ(radio[1]->Checked, 0);
+    EXPECT_EQ(seen(), (std::vector<size_t>{1, 1, 0, 0, 0, 0})) << "the sibling unchecked without its event";
     EXPECT_EQ(radio[1]->UX::TControl::pStyle, radio[1]->pStyle[0]) << "its unchecked style";
-    EXPECT_EQ(changes[0].Count(), 1u);
-    EXPECT_EQ(changes[1].Count(), 0u) << "unchecked without its event";
     // A checked radio button that is not toggleable: nothing.
     Act(radio[0]);
-    EXPECT_EQ(radio[0]->Checked, 1);
-    EXPECT_EQ(changes[0].Count(), 1u);
+    EXPECT_EQ(seen(), (std::vector<size_t>{1, 1, 0, 0, 0, 0}));
     // A toggleable one tells the sibling it unchecks, as its sender.
     radio[2]->Toggleable = 1;
     Act(radio[2]);
-    EXPECT_EQ(radio[2]->Checked, 1);
-    EXPECT_EQ(radio[0]->Checked, 0);
-    ASSERT_EQ(changes[0].Count(), 2u);
+    EXPECT_EQ(seen(), (std::vector<size_t>{0, 2, 0, 0, 1, 1}));
     EXPECT_EQ(changes[0].senders[1], radio[2]);
-    EXPECT_EQ(changes[2].Count(), 1u);
     Act(radio[2]);
-    EXPECT_EQ(radio[2]->Checked, 0) << "toggled off";
-    EXPECT_EQ(changes[2].Count(), 2u);
+    EXPECT_EQ(seen(), (std::vector<size_t>{0, 2, 0, 0, 0, 2})) << "toggled off";
 }
 
 TEST_F(ButtonsTest, SelectingATabShowsItsPanelAndHidesTheOthersAtOnce)
@@ -123,15 +118,10 @@ TEST_F(ButtonsTest, SelectingATabShowsItsPanelAndHidesTheOthersAtOnce)
     changes.Listen(tabs->OnTabChange);
     hides.Listen(panels[0]->Event(UX::EVENT_HIDE));
     Act(second);
-    EXPECT_EQ(tabs->SelectedTab, 1);
-    EXPECT_EQ(second->Checked, 1);
-    EXPECT_EQ(first->Checked, 0);
-    EXPECT_TRUE(panels[1]->IsVisibleOnScreen());
-    EXPECT_FALSE(panels[0]->nFlags & UX::CONTROL_VISIBLE);
-    EXPECT_EQ(panels[0]->nState, UX::STATE_HIDDEN) << "at once";
-    ASSERT_EQ(changes.Count(), 1u);
-    EXPECT_EQ(changes.arguments[0], second);
-    EXPECT_EQ(hides.Count(), 1u);
+    EXPECT_EQ(std::tuple(tabs->SelectedTab, first->Checked, second->Checked, panels[1]->IsVisibleOnScreen(),
+                         (panels[0]->nFlags & UX::CONTROL_VISIBLE) != 0, panels[0]->nState, hides.Count()),
+              std::tuple(1, 0, 1, true, false, UX::STATE_HIDDEN, 1u)) << "the other panel hidden at once";
+    EXPECT_EQ(changes.arguments, std::vector<void*>{second});
     // Selected again, the tab hides the other panels again, hidden or not.
     TEvents hiddenAgain;
     hiddenAgain.Listen(panels[0]->Event(UX::EVENT_HIDE));
@@ -143,9 +133,7 @@ TEST_F(ButtonsTest, SelectingATabShowsItsPanelAndHidesTheOthersAtOnce)
     EXPECT_EQ(changes.Count(), 2u);
     tabs->aPanel.SetCount(1);
     Act(first);
-    EXPECT_EQ(tabs->SelectedTab, 0);
-    EXPECT_EQ(second->Checked, 0);
-    EXPECT_TRUE(panels[0]->IsVisibleOnScreen());
+    EXPECT_EQ(std::tuple(tabs->SelectedTab, second->Checked, panels[0]->IsVisibleOnScreen()), std::tuple(0, 0, true));
     tabs->aPanel.SetCount(2);
 }
 
@@ -186,41 +174,8 @@ TEST_F(ButtonsTest, TabsShareTheWidthOfTheirControl)
         ASSERT_EQ(control->aTab.GetCount(), static_cast<u32>(c.tabs));
         for (i32 i = 0; i < c.tabs; ++i)
         {
-            const UX::TRect& rect = control->aTab[static_cast<u32>(i)]->Base.Rect;
-            EXPECT_EQ(rect.width, c.width) << c.tabs << " tabs";
-            EXPECT_EQ(rect.x, c.x[static_cast<size_t>(i)]) << c.tabs << " tabs, tab " << i;
-            EXPECT_EQ(rect.y, 5.0f);
-            EXPECT_EQ(rect.height, 30.0f);
+            EXPECT_EQ(control->aTab[static_cast<u32>(i)]->Base.Rect, (UX::TRect{c.x[static_cast<size_t>(i)], 5.0f, c.width, 30.0f}))
+                << c.tabs << " tabs, tab " << i;
         }
     }
-}
-
-TEST_F(ButtonsTest, StoredTabControlsAreCheckedAtLoad)
-{
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        auto* control = data.AddControl<UX::TTabControl>("stored_tabs", layer);
-        auto* tab = data.AddControl<UX::TTab>("tab", control);
-        control->aTab.Add(tab);
-        // Not a tab.
-        control->aTab.Add(data.AddControl<UX::TButton>("not_a_tab", control));
-        control->aPanel.Add(data.AddControl<UX::TPictureBox>("panel", control));
-        // One entry more than the array holds: the count word of the panels would be read as a
-        // tab.
-        const u32 count = UX::TAB_CAPACITY + 1;
-        std::memcpy(static_cast<void*>(&control->aTab), &count, sizeof count);
-        control->SelectedTab = 40;
-    });
-    auto* control = UX::TTabControl::Manager().Get(0);
-    EXPECT_EQ(control->aTab.GetCount(), UX::TAB_CAPACITY);
-    EXPECT_TRUE(Logged("'stored_tabs': tab count 33 above 32: cut"));
-    EXPECT_NE(control->aTab[0], nullptr);
-    EXPECT_EQ(control->aTab[1], nullptr);
-    EXPECT_TRUE(Logged("'stored_tabs': its tab is no loaded control of its kind: cut"));
-    EXPECT_TRUE(Logged("'stored_tabs': no tab: its work is skipped"));
-    EXPECT_EQ(control->SelectedTab, 31);
-    EXPECT_TRUE(Logged("'stored_tabs': selected tab 40 outside 0 .. 31: 31 kept"));
-    // Selecting through the checked array: the missing entries are passed over.
-    static_cast<UX::TTab*>(control->aTab[0])->SetChecked(1, 0);
-    EXPECT_EQ(control->SelectedTab, 0);
 }

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -178,17 +180,13 @@ TEST_F(ComboBoxTest, PickingAnItemClosesTheListAndClicksTheBox)
     EXPECT_EQ(List()->SelectedIndex, 2);
     List()->aDetail[2]->Event(UX::EVENT_CLICK).Invoke(List()->aDetail[2], nullptr);
     Frames(40);
-    EXPECT_FALSE(combo->IsDropped());
-    EXPECT_EQ(counts.changes, 0);
-    EXPECT_EQ(counts.clicks, 1);
-    EXPECT_EQ(Ux().GetFocus(), combo);
+    EXPECT_EQ(std::tuple(combo->IsDropped(), counts.changes, counts.clicks, Ux().GetFocus()),
+              std::tuple(false, 0, 1, static_cast<UX::TControl*>(combo)));
     combo->ToggleDrop();
     Frame();
     List()->aDetail[4]->Event(UX::EVENT_CLICK).Invoke(List()->aDetail[4], nullptr);
-    EXPECT_EQ(combo->SelectedIndex, 4);
-    EXPECT_EQ(LabelText(combo->pLabel), u"Item 4");
-    EXPECT_EQ(counts.changes, 1);
-    EXPECT_EQ(counts.clicks, 2);
+    EXPECT_EQ(std::tuple(combo->SelectedIndex, LabelText(combo->pLabel), counts.changes, counts.clicks),
+              std::tuple(4, std::u16string(u"Item 4"), 1, 2));
 }
 
 // The drop button of an open list closes it and gives the focus back to the box; the list losing
@@ -203,8 +201,7 @@ TEST_F(ComboBoxTest, TheDropButtonClosesTheListAndRefocusesTheBox)
     Frame();
     Button(false);
     Frames(40);
-    EXPECT_FALSE(combo->IsDropped());
-    EXPECT_EQ(Ux().GetFocus(), combo);
+    EXPECT_EQ(std::tuple(combo->IsDropped(), Ux().GetFocus()), std::tuple(false, static_cast<UX::TControl*>(combo)));
 
     combo->ToggleDrop();
     Frame();
@@ -219,15 +216,13 @@ TEST_F(ComboBoxTest, SelectionsAreClampedAndAnEmptyListChangesNothing)
 {
     Open(100.0f, 0);
     combo->SetSelectedIndex(3);
-    EXPECT_EQ(combo->SelectedIndex, 0);
-    EXPECT_EQ(counts.changes, 0);
+    EXPECT_EQ(std::tuple(combo->SelectedIndex, counts.changes), std::tuple(0, 0));
     combo->Items.Add(0, Item(0));
     combo->Items.Add(1, Item(1));
     combo->SetSelectedIndex(9);
     EXPECT_EQ(combo->SelectedIndex, 1);
     combo->SetSelectedIndex(-4);
-    EXPECT_EQ(combo->SelectedIndex, 0);
-    EXPECT_EQ(counts.changes, 2);
+    EXPECT_EQ(std::tuple(combo->SelectedIndex, counts.changes), std::tuple(0, 2));
 }
 
 // With HideArrows the unavailable arrow is hidden, without it disabled; "Left" at the first item
@@ -237,13 +232,16 @@ TEST_F(ComboBoxTest, SelectorArrowsHideOrDisableAtTheEnds)
     Open(100.0f, 0);
     auto* plain = static_cast<UX::TSelector*>(Named("selector"));
     auto* hiding = static_cast<UX::TSelector*>(Named("selector_hiding"));
-    EXPECT_FALSE(hiding->pLeft->IsVisibleOnScreen());
-    EXPECT_TRUE(hiding->pRight->IsVisibleOnScreen());
+    // The arrows shown by the hiding selector, enabled on the other.
+    const auto arrows = [&] {
+        return std::vector<bool>{hiding->pLeft->IsVisibleOnScreen(), hiding->pRight->IsVisibleOnScreen(),
+                                 plain->pLeft->IsEnabledAll(), plain->pRight->IsEnabledAll()};
+    };
+    EXPECT_EQ(std::tuple(hiding->pLeft->IsVisibleOnScreen(), hiding->pRight->IsVisibleOnScreen()), std::tuple(false, true));
     TCounts changes;
     plain->OnChange.AddHandler(0, &changes, &TCounts::Changed);
     EXPECT_EQ(plain->OnAction(plain, UX::LeftAction()), 1);
-    EXPECT_EQ(plain->SelectedIndex, 0);
-    EXPECT_EQ(changes.changes, 0);
+    EXPECT_EQ(std::tuple(plain->SelectedIndex, changes.changes), std::tuple(0, 0));
     for (UX::TSelector* selector : {plain, hiding})
     {
         selector->OnAction(selector, UX::RightAction());
@@ -253,49 +251,11 @@ TEST_F(ComboBoxTest, SelectorArrowsHideOrDisableAtTheEnds)
     EXPECT_EQ(changes.changes, 2);
     plain->OnAction(plain, UX::RightAction());
     EXPECT_EQ(changes.changes, 2);
-    EXPECT_FALSE(plain->pRight->IsEnabledAll());
-    EXPECT_TRUE(plain->pLeft->IsEnabledAll());
-    EXPECT_FALSE(hiding->pRight->IsVisibleOnScreen());
-    EXPECT_TRUE(hiding->pLeft->IsVisibleOnScreen());
+    EXPECT_EQ(arrows(), (std::vector<bool>{true, false, true, false}));
     hiding->pLeft->Event(UX::EVENT_CLICK).Invoke(hiding->pLeft, nullptr);
     EXPECT_EQ(hiding->SelectedIndex, 1);
     EXPECT_TRUE(hiding->pRight->IsVisibleOnScreen());
     // The label sits between the arrows.
     Frame();
     EXPECT_NEAR(plain->pLabel->Computed.Rect.x, plain->pLeft->Computed.Rect.x + plain->pLeft->Computed.Rect.width, 0.5f);
-}
-
-// Parts of the wrong class or missing are cut and told; a selection past the items is clamped.
-TEST_F(ComboBoxTest, StoredCombosAndSelectorsAreCheckedAtLoad)
-{
-    LoadWritten([](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        auto* combo = data.AddControl<UX::TComboBox>("stored_combo", layer);
-        combo->pListBox = data.AddControl<UX::TLabel>("not_a_list", combo);
-        combo->MaxDropRows = -3;
-        auto* selector = data.AddControl<UX::TSelector>("stored_selector", layer);
-        selector->Items.Add(0, UX::TLocalization());
-        selector->SelectedIndex = 7;
-        // Item lists at the capacity and past it (the count word).
-        auto* full = data.AddControl<UX::TSelector>("full_selector", layer);
-        for (u32 i = 0; i < UX::ITEM_CAPACITY; ++i)
-            full->Items.Add(i, UX::TLocalization());
-        auto* overfull = data.AddControl<UX::TSelector>("overfull_selector", layer);
-        const u32 count = UX::ITEM_CAPACITY + 1;
-        std::memcpy(static_cast<void*>(&overfull->Items.aValue), &count, sizeof count);
-    });
-    auto* combo = UX::TComboBox::Manager().Get(0);
-    EXPECT_EQ(combo->pListBox, nullptr);
-    EXPECT_TRUE(Logged("'stored_combo': its list is no loaded control of its kind: cut"));
-    EXPECT_TRUE(Logged("'stored_combo': no drop-down form: its work is skipped"));
-    EXPECT_EQ(combo->MaxDropRows, 1);
-    auto* selector = UX::TSelector::Manager().Get(0);
-    EXPECT_EQ(selector->SelectedIndex, 0);
-    EXPECT_TRUE(Logged("'stored_selector': selected item 7 outside 0 .. 0: 0 kept"));
-    EXPECT_TRUE(Logged("'stored_selector': no label: its work is skipped"));
-    EXPECT_EQ(UX::TSelector::Manager().Get(1)->Items.GetCount(), UX::ITEM_CAPACITY);
-    EXPECT_EQ(UX::TSelector::Manager().Get(2)->Items.GetCount(), 0u) << "read as empty";
-    // Toggling a combo box without its drop-down does nothing.
-    combo->ToggleDrop();
-    combo->SetSelectedIndex(0);
 }

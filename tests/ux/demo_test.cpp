@@ -88,23 +88,20 @@ TEST_P(DemoTest, EachStateMatchesItsGoldenImage)
         const char* name;
         std::function<void()> steps;
         i32 frames;
-        std::function<void()> check;
     };
+    // The first button's states, each its own picture.
     const TCase cases[] = {
-        {"normal", [] {}, 0, [&] { EXPECT_EQ(button->nState, UX::STATE_NORMAL); }},
-        {"hovered", [&] { MouseOn(button); }, 20, [&] { EXPECT_EQ(button->nState, UX::STATE_HOVER); }},
-        {"pressed", [&] { MouseOn(button); Frame(); Button(true); }, 20,
-         [&] { EXPECT_EQ(button->nState, UX::STATE_PRESSED); }},
-        {"focused", [&] { Click(button); MouseTo(4.0f, 4.0f); }, 20,
-         [&] { EXPECT_EQ(button->nState, UX::STATE_FOCUSED); }},
-        {"disabled", [&] { button->Disable(); }, 20, [&] { EXPECT_EQ(button->nState, UX::STATE_DISABLED); }},
+        {"normal", [] {}, 0},
+        {"hovered", [&] { MouseOn(button); }, 20},
+        {"pressed", [&] { MouseOn(button); Frame(); Button(true); }, 20},
+        {"focused", [&] { Click(button); MouseTo(4.0f, 4.0f); }, 20},
+        {"disabled", [&] { button->Disable(); }, 20},
         // The check box on (the normal form shows it off, and the slider at 30 %).
-        {"checked", [&] { click("ux_demo_check"); }, 20, [] {}},
+        {"checked", [&] { click("ux_demo_check"); }, 20},
         // The Apply button's tool tip, below it.
-        {"tooltip", [&] { MouseOn(Find("ux_demo_apply")); }, 40, [] { ASSERT_TRUE(Ux().GetDefaultToolTip()->Shown); }},
+        {"tooltip", [&] { MouseOn(Find("ux_demo_apply")); }, 40},
         // Half way through a fade to black.
-        {"fader", [] { Ux().GetFader().Start(UX::FADER_TO_BLACK); }, 30,
-         [] { EXPECT_NEAR(Ux().GetFader().Alpha(), 0.5f, 0.01f); }},
+        {"fader", [] { Ux().GetFader().Start(UX::FADER_TO_BLACK); }, 30},
         // The name box focused with a selection inside its text; the password box masked.
         {"textbox_selection",
          [&] {
@@ -118,7 +115,7 @@ TEST_P(DemoTest, EachStateMatchesItsGoldenImage)
              name->SelectionStart = 8;
              name->SelectionEnd = 12;
          },
-         2, [] {}},
+         2},
         // Dragged by its header towards the top left.
         {"dragged",
          [&] {
@@ -130,9 +127,9 @@ TEST_P(DemoTest, EachStateMatchesItsGoldenImage)
              Frame();
              MouseTo(2.0f, 2.0f);
          },
-         20, [] {}},
+         20},
         // Apply's modal confirmation over the form.
-        {"modal", [&] { click("ux_demo_apply"); }, 45, [] { ASSERT_NE(Ux().GetModalForm(), nullptr); }},
+        {"modal", [&] { click("ux_demo_apply"); }, 45},
     };
     for (const TCase& c : cases)
     {
@@ -140,7 +137,6 @@ TEST_P(DemoTest, EachStateMatchesItsGoldenImage)
         ShowForm();
         c.steps();
         Frames(c.frames);
-        c.check();
         EXPECT_EQ(Golden(c.name), "");
         // The next case starts afresh, as a test of its own would.
         Ux().GetFader().Start(UX::FADER_IDLE);

@@ -21,35 +21,23 @@ struct TRecorder
 };
 } // namespace
 
-TEST(UxEvents, TheFirstListRunsBeforeTheSecondEachInTheOrderHandlersWereAdded)
+// The first list runs before the second, each in the order its handlers were added. Unlike a
+// comparison of owners alone, a second member function of the same owner is a handler of its own;
+// the same one again is not, and a third in a list is refused with a warning.
+TEST(UxEvents, ListsRunInOrderAndHoldTwoHandlersEachTheSameOnlyWithTheSameOwnerAndMemberFunction)
 {
+    TScratchWorkingFolder folder("uxevents");
     std::vector<std::string> log;
     TRecorder a{&log, "a"};
     TRecorder b{&log, "b"};
     UX::TEvent event;
     event.Invoke(nullptr, nullptr);
     EXPECT_TRUE(log.empty()) << "empty lists do nothing";
-    EXPECT_EQ(event.AddHandler(1, &b, &TRecorder::First), 0);
-    EXPECT_EQ(event.AddHandler(0, &a, &TRecorder::First), 0);
-    EXPECT_EQ(event.AddHandler(0, &b, &TRecorder::Second), 0);
+    const int added[] = {event.AddHandler(1, &b, &TRecorder::First), event.AddHandler(0, &a, &TRecorder::First),
+                         event.AddHandler(0, &a, &TRecorder::First), event.AddHandler(0, &a, &TRecorder::Second),
+                         event.AddHandler(0, &b, &TRecorder::Second), event.AddHandler(1, &b, &TRecorder::Third)};
+    EXPECT_EQ(std::vector<int>(std::begin(added), std::end(added)), (std::vector<int>{0, 0, 1, 0, 1, 0}));
     event.Invoke(nullptr, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.First", "b.Second", "b.First"}));
-}
-
-// Unlike a comparison of owners alone, a second member function of the same owner is a handler
-// of its own; the same one again is not, and a third in a list is refused with a warning.
-TEST(UxEvents, HandlersAreTheSameOnlyWithTheSameOwnerAndMemberFunctionAndAListHoldsTwo)
-{
-    TScratchWorkingFolder folder("uxevents");
-    std::vector<std::string> log;
-    TRecorder a{&log, "a"};
-    UX::TEvent event;
-    EXPECT_EQ(event.AddHandler(0, &a, &TRecorder::First), 0);
-    EXPECT_EQ(event.AddHandler(0, &a, &TRecorder::First), 1);
-    EXPECT_EQ(event.AddHandler(0, &a, &TRecorder::Second), 0);
-    EXPECT_EQ(event.AddHandler(0, &a, &TRecorder::Third), 1);
-    EXPECT_EQ(event.aList[0].GetCount(), 2u);
-    event.Invoke(nullptr, nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.First", "a.Second"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.First", "a.Second", "b.First", "b.Third"}));
     EXPECT_NE(folder.SystemLog().find("UX::TEvent::AddHandler(): warning: a list holds 2 handlers"), std::string::npos);
 }

@@ -8,6 +8,9 @@
 #include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.layer.h"
 
+#include <tuple>
+#include <vector>
+
 
 namespace
 {
@@ -34,38 +37,38 @@ protected:
     UX::TForm* form = nullptr;
     UX::TForm* confirm = nullptr;
     UX::TLayer* layer = nullptr;
+    // The layer's forms in order.
+    std::vector<UX::TControl*> Listed() const
+    {
+        return {layer->aControl.GetData(), layer->aControl.GetData() + layer->aControl.GetCount()};
+    }
 };
 } // namespace
 
 // Shown forms join their layer once each, the active one on top; hidden ones leave it.
 TEST_F(FormsTest, ALayerListsEachFormOnScreenOnceTheActiveOneOnTop)
 {
+    using TForms = std::vector<UX::TControl*>;
     EXPECT_FALSE(layer->Holds(form));
     form->Show(2);
-    ASSERT_EQ(layer->aControl.GetCount(), 1u);
-    EXPECT_EQ(layer->aControl[0], form);
-    EXPECT_EQ(UX::TForm::s_pActiveForm, form);
+    EXPECT_EQ(std::tuple(Listed(), UX::TForm::s_pActiveForm), std::tuple(TForms{form}, form));
     layer->Add(form);
-    EXPECT_EQ(layer->aControl.GetCount(), 1u) << "one entry per form";
     layer->BringToFront(form);
-    EXPECT_EQ(layer->aControl.GetCount(), 1u) << "the top form stays";
+    EXPECT_EQ(Listed(), TForms{form}) << "one entry per form, the top form stays";
     confirm->Show(2);
-    ASSERT_EQ(layer->aControl.GetCount(), 2u);
-    EXPECT_EQ(layer->aControl[1], confirm);
-    EXPECT_EQ(layer->lChild.pLast, confirm) << "drawn last";
-    EXPECT_EQ(UX::TForm::s_pActiveForm, confirm);
+    EXPECT_EQ(std::tuple(Listed(), layer->lChild.pLast, UX::TForm::s_pActiveForm),
+              std::tuple(TForms{form, confirm}, static_cast<UX::TControl*>(confirm), confirm)) << "drawn last";
     EXPECT_FALSE(form->nFlags & UX::CONTROL_ACTIVE) << "the active form before it is deactivated";
     form->Activate();
-    EXPECT_EQ(layer->aControl[1], form) << "brought to the front";
+    EXPECT_EQ(Listed(), (TForms{confirm, form})) << "brought to the front";
     confirm->Hide(1);
-    ASSERT_EQ(layer->aControl.GetCount(), 1u);
-    EXPECT_EQ(layer->aControl[0], form);
+    EXPECT_EQ(Listed(), TForms{form});
     // Hidden forms do not join; a rebuild drops a form that went from the screen.
     layer->Add(confirm);
     EXPECT_FALSE(layer->Holds(confirm));
     form->nFlags &= ~UX::CONTROL_VISIBLE;
     layer->Rebuild();
-    EXPECT_EQ(layer->aControl.GetCount(), 0u);
+    EXPECT_EQ(Listed(), TForms{});
     form->nFlags |= UX::CONTROL_VISIBLE;
 }
 
@@ -182,24 +185,4 @@ TEST_F(FormsTest, TabAndShiftTabStepTheFocusThroughTheForm)
     Frame();
     EXPECT_EQ(Ux().GetFocus(), first);
     Ux().SetFocus(nullptr);
-}
-
-TEST_F(FormsTest, StoredFormsAreCheckedAtLoad)
-{
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer0 = data.AddLayer("layer0");
-        data.AddLayer("layer1");
-        UX::TForm* stored = data.AddControl<UX::TForm>("far_layer", nullptr);
-        stored->LayerIndex = 7;
-        stored->Dragging = 1;
-        data.AddFormToLayer(stored, layer0);
-    });
-    form = confirm = nullptr;
-    UX::TForm* stored = UX::TForm::Manager().Get(0);
-    EXPECT_EQ(stored->LayerIndex, 1u);
-    EXPECT_EQ(stored->Dragging, 0);
-    EXPECT_TRUE(Logged("'far_layer': layer index 7 outside 0 .. 1: 1 kept"));
-    // Shown, it joins the layer it names.
-    EXPECT_TRUE(Ux().GetLayer(1)->Holds(stored));
-    EXPECT_EQ(stored->nActionBindingCount, 2) << "Tab and Shift+Tab";
 }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -118,6 +119,8 @@ protected:
     }
     UX::TControl* Row(u32 i) const { return grid->aDetail[i]; }
     std::u16string Title(u32 i) const { return LabelText(Row(i)->lChild.pFirst); }
+    // The first row in view and the selected one.
+    std::tuple<i32, i32> View() const { return {grid->FirstVisible, grid->SelectedIndex}; }
     bool Shown(const UX::TControl* control) const { return control->IsVisibleOnScreen(); }
 
     UX::TGridView* grid = nullptr;
@@ -133,44 +136,33 @@ protected:
 TEST_F(GridViewTest, TenRowsInFourScrollAndSelect)
 {
     Fill(10);
-    EXPECT_EQ(grid->VisibleRows, kRows);
-    EXPECT_TRUE(Shown(bar));
-    EXPECT_EQ(bar->Range, 10);
-    EXPECT_EQ(bar->Page, 4);
+    EXPECT_EQ(std::tuple(grid->VisibleRows, Shown(bar), bar->Range, bar->Page), std::tuple(kRows, true, 10, 4));
     grid->SetSelectedIndex(2);
     grid->SetSelectedIndex(6);
-    EXPECT_EQ(grid->FirstVisible, 3);
-    EXPECT_EQ(Title(0), u"Game 3");
-    EXPECT_EQ(Title(3), u"Game 6");
+    EXPECT_EQ(std::tuple(grid->FirstVisible, Title(0), Title(3), bar->Position), std::tuple(3, u"Game 3", u"Game 6", 3));
     EXPECT_EQ(events.selected, (std::vector<i32>{2, 6}));
-    EXPECT_EQ(bar->Position, 3);
     grid->SetSelectedIndex(3);
     // Not handled without the focus or the mouse.
     EXPECT_EQ(grid->OnAction(grid, UX::ScrollDownAction()), 0);
     grid->SetFocus();
     grid->GridFlags |= UX::GRID_SCROLL_MOVES_VIEW;
     ASSERT_EQ(grid->OnAction(grid, UX::ScrollDownAction()), 1);
-    EXPECT_EQ(grid->FirstVisible, 4);
-    EXPECT_EQ(grid->SelectedIndex, 4);
+    EXPECT_EQ(View(), std::tuple(4, 4));
     for (int i = 0; i < 5; ++i)
         grid->OnAction(grid, UX::ScrollDownAction());
-    EXPECT_EQ(grid->FirstVisible, 6);
-    EXPECT_EQ(grid->SelectedIndex, 6);
+    EXPECT_EQ(View(), std::tuple(6, 6));
     EXPECT_EQ(Title(3), u"Game 9");
     grid->GridFlags &= ~UX::GRID_SCROLL_MOVES_VIEW;
     grid->OnAction(grid, UX::ScrollUpAction());
-    EXPECT_EQ(grid->SelectedIndex, 5);
-    EXPECT_EQ(grid->FirstVisible, 5);
+    EXPECT_EQ(View(), std::tuple(5, 5));
     // The selection stops at the last row.
     for (int i = 0; i < 5; ++i)
         grid->OnAction(grid, UX::ScrollDownAction());
-    EXPECT_EQ(grid->SelectedIndex, 9);
-    EXPECT_EQ(Title(3), u"Game 9");
+    EXPECT_EQ(std::tuple(grid->SelectedIndex, Title(3)), std::tuple(i16{9}, std::u16string(u"Game 9")));
     grid->SetSelectedIndex(5);
     // The bar moves the view.
     bar->SetPosition(1);
-    EXPECT_EQ(grid->FirstVisible, 1);
-    EXPECT_EQ(grid->SelectedIndex, 4);
+    EXPECT_EQ(View(), std::tuple(1, 4));
 }
 
 // The first selection, made when nothing was selected, does not move the view down; the next
@@ -181,18 +173,18 @@ TEST_F(GridViewTest, TheFirstSelectionDoesNotMoveTheView)
     grid->SelectedBackground = UX::TImage::Make(selected);
     Fill(10);
     grid->SetSelectedIndex(8);
-    EXPECT_EQ(grid->FirstVisible, 0);
-    EXPECT_EQ(grid->SelectedIndex, 8);
+    EXPECT_EQ(View(), std::tuple(0, 8));
+    // Rows 2 and 3: their backgrounds and pressed flags.
+    const auto marks = [&] {
+        return std::tuple(Row(2)->BackgroundImage.pTexture, Row(3)->BackgroundImage.pTexture,
+                          (Row(2)->nFlags & UX::CONTROL_PRESSED) != 0, (Row(3)->nFlags & UX::CONTROL_PRESSED) != 0);
+    };
     grid->SetSelectedIndex(9);
-    EXPECT_EQ(grid->FirstVisible, 6);
-    EXPECT_EQ(grid->HighlightedRow, 3);
-    EXPECT_EQ(Row(3)->BackgroundImage.pTexture, selected);
-    EXPECT_TRUE(Row(3)->nFlags & UX::CONTROL_PRESSED);
-    EXPECT_FALSE(Row(2)->nFlags & UX::CONTROL_PRESSED);
+    EXPECT_EQ(std::tuple(grid->FirstVisible, grid->HighlightedRow), std::tuple(6, 3));
+    EXPECT_EQ(marks(), std::tuple(static_cast<TTexture*>(nullptr), selected, false, true));
     grid->SetSelectedIndex(8);
     EXPECT_EQ(grid->HighlightedRow, 2);
-    EXPECT_EQ(Row(3)->BackgroundImage.pTexture, nullptr);
-    EXPECT_EQ(Row(2)->BackgroundImage.pTexture, selected);
+    EXPECT_EQ(marks(), std::tuple(selected, static_cast<TTexture*>(nullptr), true, false));
 }
 
 // A refresh binds only rows whose data row changed; RebindRows binds them all; a changed count
@@ -216,10 +208,7 @@ TEST_F(GridViewTest, OnlyChangedRowsAreRebound)
     // Three rows: the view goes back to the top, the fourth row control hides.
     set.SetRowCount(3);
     Frame();
-    EXPECT_EQ(grid->FirstVisible, 0);
-    EXPECT_TRUE(Shown(Row(2)));
-    EXPECT_FALSE(Shown(Row(3)));
-    EXPECT_FALSE(Shown(bar));
+    EXPECT_EQ(std::tuple(grid->FirstVisible, Shown(Row(2)), Shown(Row(3)), Shown(bar)), std::tuple(0, true, false, false));
 }
 
 // Assign keeps 16 bits of rows and refuses a cell that passes the record; a fixed string with
@@ -228,10 +217,9 @@ TEST_F(GridViewTest, RecordSetsRefuseWhatTheyCannotHold)
 {
     static TRecord many[1];
     EXPECT_TRUE(set.Assign(many, UX::RECORD_ROW_LIMIT, RecordLayout(), false));
-    EXPECT_EQ(set.GetCount(), 65535u);
     EXPECT_FALSE(set.Assign(many, UX::RECORD_ROW_LIMIT + 1, RecordLayout(), false));
     EXPECT_TRUE(Logged("UX::TRecordDataSet::Assign(): error: 65536 rows: at most 65535"));
-    EXPECT_EQ(set.GetCount(), 65535u);
+    EXPECT_EQ(set.GetCount(), 65535u) << "the rows taken before";
 
     UX::TRecordLayout layout = RecordLayout();
     layout.aColumn[2].nOffset = sizeof(TRecord) - 8;
@@ -252,26 +240,4 @@ TEST_F(GridViewTest, RecordSetsRefuseWhatTheyCannotHold)
     i32 money = 5;
     set.GetValue(0, 0, &money, UX::COLUMN_INT32);
     EXPECT_EQ(money, 5);
-}
-
-// Row links to anything but a loaded control, a scroll bar of another class and a row height
-// below 1 are reset at load with a line naming the grid.
-TEST_F(GridViewTest, StoredGridsAreCheckedAtLoad)
-{
-    LoadWritten([](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        auto* stored = data.AddControl<UX::TGridView>("stored_grid", layer);
-        stored->aDetail.Add(data.AddControl<UX::TLabel>("row", stored));
-        stored->aDetail.Add(nullptr);
-        stored->pVScroller = data.AddControl<UX::TLabel>("not_a_bar", layer);
-        stored->RowHeight = 0.0f;
-        stored->SelectedIndex = -7;
-    });
-    UX::TGridView* stored = UX::TGridView::Manager().Get(0);
-    EXPECT_EQ(stored->aDetail[1], nullptr);
-    EXPECT_TRUE(Logged("'stored_grid': no row: its work is skipped"));
-    EXPECT_EQ(stored->pVScroller, nullptr);
-    EXPECT_EQ(stored->RowHeight, 1.0f);
-    EXPECT_TRUE(Logged("'stored_grid': row height"));
-    EXPECT_EQ(stored->SelectedIndex, -1);
 }

@@ -11,6 +11,7 @@
 #include "xaudio2/gamesound.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -106,27 +107,22 @@ TEST_P(ClickTest, APressAndReleaseOverAButton)
         Frame();
         EXPECT_EQ(Ux().GetCapture(), c.capture ? button : nullptr);
         if (!c.modal)
-        {
-            EXPECT_FALSE(left->WasPressed());
-            EXPECT_TRUE(button->nFlags & UX::CONTROL_PRESSED);
-            EXPECT_EQ(button->nTargetState, UX::STATE_PRESSED);
-            EXPECT_EQ(Ux().GetFocus(), button);
-        }
+            EXPECT_EQ(std::tuple(left->WasPressed(), (button->nFlags & UX::CONTROL_PRESSED) != 0, button->nTargetState, Ux().GetFocus()),
+                      std::tuple(false, true, UX::STATE_PRESSED, button));
     }
     if (c.leave)
     {
         MouseOn(other);
         Frame();
-        EXPECT_EQ(button->nFlags & UX::CONTROL_HOVERED, c.capture ? UX::CONTROL_HOVERED : 0u) << "held outside";
-        EXPECT_EQ(other->nFlags & UX::CONTROL_HOVERED, c.capture ? 0u : UX::CONTROL_HOVERED);
+        EXPECT_EQ(std::tuple((button->nFlags & UX::CONTROL_HOVERED) != 0, (other->nFlags & UX::CONTROL_HOVERED) != 0),
+                  std::tuple(c.capture, !c.capture)) << "held outside";
     }
     Button(false);
     Frame();
     EXPECT_EQ(Ux().GetFocus(), c.focused ? button : nullptr);
     Frame();
-    EXPECT_FALSE(button->nFlags & (UX::CONTROL_PRESSED | UX::CONTROL_PRESS_BEGAN));
-    EXPECT_EQ(Ux().GetCapture(), nullptr);
-    EXPECT_EQ(button->nFlags & UX::CONTROL_HOVERED, c.leave || c.modal ? 0u : UX::CONTROL_HOVERED);
+    EXPECT_EQ(std::tuple(button->nFlags & (UX::CONTROL_PRESSED | UX::CONTROL_PRESS_BEGAN | UX::CONTROL_HOVERED), Ux().GetCapture()),
+              std::tuple(c.leave || c.modal ? 0u : UX::CONTROL_HOVERED, static_cast<UX::TControl*>(nullptr)));
     if (c.capture)
         EXPECT_TRUE(other->nFlags & UX::CONTROL_HOVERED) << "once let go, the control under the mouse has it";
     EXPECT_EQ(journal.lines, c.lines);
@@ -146,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TClickCase{"modal", false, true, false, false, false, {}}),
     [](const testing::TestParamInfo<TClickCase>& info) { return std::string(info.param.what); });
 
-// A control disabled while the mouse holds it (the game's doing) lets the mouse go: the next
-// press is the other control's.
+// A control disabled while the mouse holds it (the game's doing) lets the mouse go and takes no
+// press while it stays under the mouse: the next press is the other control's.
 TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
 {
     button->nFlags |= UX::CONTROL_CAPTURES;
@@ -157,11 +153,16 @@ TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
     Frame();
     ASSERT_EQ(Ux().GetCapture(), button);
     button->Disable();
-    EXPECT_EQ(Ux().GetCapture(), nullptr);
-    EXPECT_EQ(Ux().GetPressed(), nullptr);
+    EXPECT_EQ(std::tuple(Ux().GetCapture(), Ux().GetPressed()), std::tuple(static_cast<UX::TControl*>(nullptr), static_cast<UX::TControl*>(nullptr)));
     Button(false);
     Frame();
     journal.lines.clear();
+    // Still under the mouse, the disabled button takes no press.
+    Button(true);
+    Frame();
+    Button(false);
+    Frame();
+    EXPECT_TRUE(journal.lines.empty());
     Click(other);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"ux_demo_button_2.enter", "ux_demo_button_2.down",
                                                        "ux_demo_button_2.click", "ux_demo_button_2.up"}));
@@ -173,11 +174,10 @@ TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
         Type(0x10, 'q');
     EXPECT_EQ(Ux().GetQueuedEventCount(), 16u);
     Frame();
-    EXPECT_EQ(Ux().GetFrameEventCount(), 16u);
-    EXPECT_EQ(Ux().GetQueuedEventCount(), 0u);
+    EXPECT_EQ(std::tuple(Ux().GetFrameEventCount(), Ux().GetQueuedEventCount()), std::tuple(16u, 0u));
 }
 
-// Scope 2 serves only a form on top of its layer; scope 0 the focused control.
+// Scope 2 serves only a form on top of its layer, scope 3 any form; scope 0 the focused control.
 TEST_F(InputTest, KeyBindingsActByTheirScope)
 {
     form->AddActionBinding(TName("ux_test_top", true), "q", UX::SCOPE_TOP_FORM);
@@ -195,6 +195,11 @@ TEST_F(InputTest, KeyBindingsActByTheirScope)
     Type(0x10, 'q');
     Frame();
     EXPECT_EQ(journal.lines.size(), 1u) << "a form under another does nothing";
+    // Scope 3 serves it wherever it lies.
+    form->AddActionBinding(TName("ux_test_always", true), "e", UX::SCOPE_ALWAYS);
+    Type(0x12, 'e');
+    Frame();
+    EXPECT_EQ(journal.lines.back(), "UXDemo.action ux_test_always");
     layer->aControl.SetCount(layer->aControl.GetCount() - 1);
     layer->RemoveChild(&cover);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -28,45 +30,28 @@ protected:
     UX::TControl root;
     UX::TControl child;
 };
-
-f32 Expected(u32 mode, f32 w, f32 h)
-{
-    switch (mode)
-    {
-    case 1:
-        return w / 1920.0f;
-    case 2:
-        return h / 1200.0f;
-    case 3:
-        return std::min(w / 1920.0f, h / 1200.0f);
-    case 4:
-        return w / 960.0f;
-    case 5:
-        return h / 600.0f;
-    case 6:
-        return std::max(w / 960.0f, h / 600.0f);
-    case 7:
-        return w < 1280.0f ? w / 1280.0f : 1.0f;
-    default:
-        return 1.0f;
-    }
-}
 } // namespace
 
 TEST_F(LayoutTest, EachAspectModeScalesAgainstTheScreen)
 {
-    const i32 sizes[][2] = {{1920, 1200}, {1280, 720}, {1024, 640}};
-    for (const auto& size : sizes)
+    for (const auto& [width, height] : {std::pair{1920, 1200}, {1280, 720}, {1024, 640}})
     {
-        Resize(size[0], size[1]);
+        Resize(width, height);
+        const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
+        // By mode: none, the reference's width, height, the smaller, the child's width, height, the
+        // larger, and the width below 1280 only.
+        const f32 scales[UX::ASPECT_MODE_COUNT] = {1.0f, w / 1920.0f, h / 1200.0f, std::min(w / 1920.0f, h / 1200.0f),
+                                                   w / 960.0f, h / 600.0f, std::max(w / 960.0f, h / 600.0f),
+                                                   w < 1280.0f ? w / 1280.0f : 1.0f};
         for (u32 mode = 0; mode < UX::ASPECT_MODE_COUNT; ++mode)
         {
             Build(mode);
-            const f32 scale = Expected(mode, static_cast<f32>(size[0]), static_cast<f32>(size[1]));
-            EXPECT_NEAR(child.Computed.ScaleX, scale, 1e-5f) << size[0] << " mode " << mode;
-            EXPECT_NEAR(child.Computed.ScaleY, scale, 1e-5f) << size[0] << " mode " << mode;
-            EXPECT_NEAR(child.Computed.Rect.width, 960.0f * scale, 1e-2f) << size[0] << " mode " << mode;
-            EXPECT_NEAR(child.BoxRect.height, 600.0f * scale, 1e-2f) << size[0] << " mode " << mode;
+            const f32 scale = scales[mode];
+            SCOPED_TRACE(testing::Message() << width << " mode " << mode);
+            EXPECT_NEAR(child.Computed.ScaleX, scale, 1e-5f);
+            EXPECT_NEAR(child.Computed.ScaleY, scale, 1e-5f);
+            EXPECT_NEAR(child.Computed.Rect.width, 960.0f * scale, 1e-2f);
+            EXPECT_NEAR(child.BoxRect.height, 600.0f * scale, 1e-2f);
         }
     }
 }
@@ -81,8 +66,7 @@ TEST_F(LayoutTest, AspectModesThatWouldDivideByZeroKeepTheScale)
     {
         child.nAspectMode = mode;
         root.UpdateLayout(1);
-        EXPECT_EQ(child.Computed.ScaleX, 1.0f) << mode;
-        EXPECT_EQ(child.Computed.ScaleY, 1.0f) << mode;
+        EXPECT_EQ(std::tuple(child.Computed.ScaleX, child.Computed.ScaleY), std::tuple(1.0f, 1.0f)) << mode;
     }
     root.Base.ScaleY = 0.0f;
     for (u32 mode = 1; mode < UX::ASPECT_MODE_COUNT; ++mode)
@@ -102,8 +86,7 @@ TEST_F(LayoutTest, EdgesStretchCentreAndAnchorToTheFarSide)
     child.SetLeft(10.0f);
     child.SetRight(-10.0f);
     root.UpdateLayout(1);
-    EXPECT_EQ(child.Computed.Rect.x, 10.0f);
-    EXPECT_EQ(child.Computed.Rect.width, 980.0f);
+    EXPECT_EQ(std::tuple(child.Computed.Rect.x, child.Computed.Rect.width), std::tuple(10.0f, 980.0f));
     root.Base.Rect.width = 800.0f;
     root.UpdateLayout(1);
     EXPECT_EQ(child.Computed.Rect.width, 780.0f) << "both edges stretch with the parent";
@@ -111,13 +94,11 @@ TEST_F(LayoutTest, EdgesStretchCentreAndAnchorToTheFarSide)
     child.nEdgeFlags = UX::EDGE_CENTRE_HORIZONTALLY | UX::EDGE_CENTRE_VERTICALLY;
     child.fLeft = child.fTop = 0.5f;
     root.UpdateLayout(1);
-    EXPECT_EQ(child.Computed.Rect.x, 350.0f);
-    EXPECT_EQ(child.Computed.Rect.y, 200.0f);
+    EXPECT_EQ(std::tuple(child.Computed.Rect.x, child.Computed.Rect.y), std::tuple(350.0f, 200.0f));
 
     child.nEdgeFlags = UX::SIDE_RIGHT | UX::SIDE_BOTTOM;
     child.fRight = -20.0f;
     child.fBottom = -30.0f;
     root.UpdateLayout(1);
-    EXPECT_EQ(child.Computed.Rect.x, 680.0f);
-    EXPECT_EQ(child.Computed.Rect.y, 370.0f);
+    EXPECT_EQ(std::tuple(child.Computed.Rect.x, child.Computed.Rect.y), std::tuple(680.0f, 370.0f));
 }

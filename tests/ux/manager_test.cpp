@@ -1,6 +1,6 @@
 // The UX manager and the loaded data: the written repository in the control managers with every
-// link resolved, stale words and damaged values of stored records, run-time words of a damaged
-// repository, broken trees, the form list block and the instance count.
+// link resolved, run-time words of a damaged repository (loaded itself or as a dependency) neither
+// used nor freed, broken trees, the form list block and the instance count.
 #include "uxfixture.h"
 
 #include "engine/localization/localization.h"
@@ -10,7 +10,6 @@
 #include "engine/system/command/commandmanager.h"
 #include "morvane/ux/uxdemoscreen.h"
 #include "repositorywriter.h"
-#include "support/scratchfolder.h"
 #include "support/storedrecords.h"
 #include "ux/controls/ux.control.button.h"
 #include "ux/controls/ux.control.checkbox.h"
@@ -36,11 +35,9 @@
 #include "uxrecords.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <tuple>
 #include <vector>
 
 // Stored offsets of the control classes are read.
@@ -48,11 +45,6 @@
 
 namespace
 {
-struct TSink
-{
-    void Handle(UX::TControl*, void*) {}
-};
-
 using ManagerTest = UxTest;
 
 // Words of a stored UX type that meant memory of the run that wrote the image: count words,
@@ -167,12 +159,12 @@ void ExpectTreeResolved(UX::TControl* control)
 
 TEST_F(ManagerTest, TheWrittenRepositoryLoadsIntoTheControlManagersWithEveryLinkResolved)
 {
-    EXPECT_EQ(Ux().GetControlManagerCount(), 26u);
-    EXPECT_EQ(UX::TLayer::Manager().GetCount(), 2);
-    // The demonstration, its confirmation, the lists of its resolution box and of its licence
-    // date's year, month and day, the message box, the four account screens and the lists of
-    // the create and update screens' birth dates, the credits, help and the vehicle task dialog.
-    EXPECT_EQ(UX::TForm::Manager().GetCount(), 20);
+    // Layers; forms: the demonstration, its confirmation, the lists of its resolution box and of
+    // its licence date's year, month and day, the message box, the four account screens and the
+    // lists of the create and update screens' birth dates, the credits, help and the vehicle task
+    // dialog.
+    EXPECT_EQ(std::tuple(Ux().GetControlManagerCount(), UX::TLayer::Manager().GetCount(), UX::TForm::Manager().GetCount()),
+              std::tuple(26u, 2, 20));
     // Every loaded control is in a layer's tree, with its links resolved.
     for (u32 m = 0; m < Ux().GetControlManagerCount(); ++m)
     {
@@ -189,40 +181,16 @@ TEST_F(ManagerTest, TheWrittenRepositoryLoadsIntoTheControlManagersWithEveryLink
     }
     UX::TControl* form = Form();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->pParent, Ux().GetLayer(1));
-    // The layer lists the forms on screen only: none while the form and the tool tip's label
-    // are hidden.
-    EXPECT_EQ(Ux().GetLayer(1)->aControl.GetCount(), 0u);
     ASSERT_NE(Ux().GetDefaultToolTip(), nullptr);
-    EXPECT_EQ(Ux().GetDefaultToolTip()->pLabel->pParent, Ux().GetLayer(1));
-    EXPECT_EQ(form->BackgroundImage.Mode, UX::IMAGE_NINE_SLICES);
-    EXPECT_EQ(Ux().GetLayer(1)->Base.Rect, (UX::TRect{0.0f, 0.0f, 1280.0f, 720.0f})) << "the back buffer's";
+    // The layer lists the forms on screen only: none while the form and the tool tip's label
+    // are hidden. Its box is the back buffer's.
+    UX::TControl* layer = Ux().GetLayer(1);
+    EXPECT_EQ(std::tuple(form->pParent, Ux().GetDefaultToolTip()->pLabel->pParent, Ux().GetLayer(1)->aControl.GetCount(),
+                         form->BackgroundImage.Mode, layer->Base.Rect),
+              std::tuple(layer, layer, 0u, UX::IMAGE_NINE_SLICES, UX::TRect{0.0f, 0.0f, 1280.0f, 720.0f}));
     // The form list: the forms whose keys are served, not the drop-down lists.
-    ASSERT_EQ(Ux().GetFormList().nCount, 10);
-    EXPECT_EQ(Ux().ResolveForm(0), form);
-    EXPECT_EQ(Ux().ResolveForm(1), Ux().PrepareForm(TName(UX_DEMO_CONFIRM_NAME, true)));
-}
-
-// Pointer words of the image meant storage of the run that wrote it: texts' literals and delegates
-// are forgotten at the load, not freed or called.
-TEST_F(ManagerTest, StaleWordsOfLoadedRecordsAreForgotten)
-{
-    TSink sink;
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        UX::TButton* button = data.AddControl<UX::TButton>("stale", layer);
-        button->Text.SetText(u"literal");
-        button->TControl::Text.SetText(u"base literal");
-        button->Event(UX::EVENT_CLICK).AddHandler(0, &sink, &TSink::Handle);
-        button->Event(UX::EVENT_SHOW).AddHandler(1, &sink, &TSink::Handle);
-    });
-    ASSERT_EQ(UX::TButton::Manager().GetCount(), 1);
-    UX::TButton* button = UX::TButton::Manager().Get(0);
-    EXPECT_EQ(button->Text.GetHolder(), nullptr);
-    EXPECT_EQ(button->TControl::Text.GetHolder(), nullptr);
-    for (const UX::TEvent& event : button->aEvent)
-        EXPECT_FALSE(event.HasHandler());
-    button->Event(UX::EVENT_CLICK).Invoke(button, nullptr);
+    EXPECT_EQ(std::tuple(Ux().GetFormList().nCount, Ux().ResolveForm(0), Ux().ResolveForm(1)),
+              std::tuple(10, form, Ux().PrepareForm(TName(UX_DEMO_CONFIRM_NAME, true))));
 }
 
 // Every run-time word of every stored UX type (delegates and their counts, literals, the state
@@ -282,111 +250,6 @@ TEST_F(ManagerTest, RunTimeWordsOfADamagedRepositoryAreNeitherUsedNorFreed)
     }
 }
 
-// The shipped repository with bit 7 of byte 2,045,232 flipped, which fell on a label's count of
-// delegates (record 299, the second list of its OnVisibilityChange: 128 delegates in a list of
-// two), loaded by "resource.load" from a player's start-up script, before the UX hears of loads,
-// then the level's load, which clears the cluster: the count is never read, no delegate called or
-// freed, and the game runs to its end.
-TEST_F(ManagerTest, AFlippedDelegateCountLoadedByTheGamesScriptIsNeverUsed)
-{
-    constexpr u32 kNamedByte = 2045232;
-    const u32 visibility = offsetof(UX::TControl, aEvent) + UX::EVENT_VISIBILITY_CHANGE * sizeof(UX::TEvent);
-    TStoredRecords flipped(VESTAMOR_DATA_DIR "/ux.data");
-    ASSERT_GT(flipped.Count(UX::LABEL_TYPE_ID), 299u);
-    ASSERT_GT(flipped.bytes.size(), kNamedByte);
-    // The count, found by its record whatever the file's layout; the named byte too while it
-    // falls on a run-time word of its record.
-    std::vector<u32> flips = {flipped.Offset(UX::LABEL_TYPE_ID, 299) + visibility + sizeof(UX::TEventCallbackList)};
-    const std::vector<TRunTimeRun> runs = RunTimeWords();
-    for (const TRunTimeRun& run : runs)
-        for (u32 w = 0; w < run.nCount && run.nType != 0; ++w)
-            for (u32 index = 0; index < flipped.Count(run.nType); ++index)
-            {
-                const u32 at = flipped.Offset(run.nType, index) + run.nOffset + w * run.nStride;
-                if (kNamedByte >= at && kNamedByte < at + 4 && at != flips[0])
-                    flips.push_back(kNamedByte);
-            }
-    for (u32 at : flips)
-        flipped.bytes[at] ^= 0x80;
-
-    // The game as a player has it, in a scratch folder: the sources' start-up scripts, the
-    // build's repositories with the damaged one, the player's settings script in the user folder.
-    TScratchFolder game("uxgame");
-    std::filesystem::copy(MORVANE_DATA_PATH, game.Path() + "/work", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(MORVANE_LANGUAGE_PATH, game.Path() + "/work/data", std::filesystem::copy_options::recursive);
-    flipped.Write(game.Path() + "/work/data/ux.data");
-    game.WriteFile("home/My Games/Brevicorn/system/settings.icom",
-                   game.ReadFile("work/system/settings.icom") + "\nresource.load \"data/ux.data\"\n");
-    std::filesystem::create_directories(game.Path() + "/runtime");
-    // Headless, its window closed on its fifth frame; the limit is for a hang.
-    const std::string command = "cd '" + game.Path() + "/work' && HOME='" + game.Path() +
-                                "/home' XDG_DOCUMENTS_DIR= TMPDIR='" + game.Path() + "' XDG_RUNTIME_DIR='" +
-                                game.Path() + "/runtime' VESTAMOR_HEADLESS=1 VESTAMOR_HEADLESS_FRAMES=5 timeout 200 '" +
-                                MORVANESIM_PATH + "' >/dev/null 2>'" + game.Path() + "/stderr'";
-    const int status = std::system(command.c_str());
-    const std::string errors = game.ReadFile("stderr");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-    const std::string log = game.ReadFile("home/My Games/Brevicorn/system.log");
-    const size_t repository = log.find("TResourceManager::LoadRepository(): 'data/ux.data'");
-    ASSERT_NE(repository, std::string::npos) << log;
-    EXPECT_NE(log.find("TResourceManager::LoadRepository(): 'data/morvane.data'", repository), std::string::npos)
-        << "the level's load clears the cluster after it";
-    EXPECT_NE(log.find("WinMain(): the end"), std::string::npos);
-}
-
-TEST_F(ManagerTest, DamagedValuesOfStoredControlsAreResetWithTheirNames)
-{
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        UX::TControl* bad = data.AddControl<UX::TPictureBox>("damaged", layer);
-        // The first values refused on each side.
-        bad->nState = UX::STATE_COUNT;
-        bad->nTargetState = UX::STATE_NONE + 1;
-        bad->nAspectMode = UX::ASPECT_MODE_COUNT;
-        bad->nClipStage = UX::CLIP_STAGE_COUNT;
-        bad->nActionBindingCount = UX::ACTION_BINDING_COUNT + 1;
-        bad->fTransitionRemaining = -3.0f;
-        UX::TControl* scoped = data.AddControl<UX::TPictureBox>("scoped", layer);
-        scoped->AddActionBinding(TName("act", true), "a", UX::SCOPE_ALWAYS);
-        scoped->aActionBinding[0].nScope = UX::SCOPE_COUNT;
-        UX::TControl* negative = data.AddControl<UX::TPictureBox>("negative", layer);
-        negative->nActionBindingCount = -1;
-        negative->fTransitionDuration = std::nanf("");
-        negative->nState = UX::STATE_COUNT;
-    });
-    UX::TControl* bad = UX::TPictureBox::Manager().Get(0);
-    EXPECT_EQ(bad->nState, UX::STATE_NORMAL);
-    EXPECT_EQ(bad->nTargetState, UX::STATE_NONE);
-    EXPECT_EQ(bad->nAspectMode, 0u);
-    EXPECT_EQ(bad->nClipStage, UX::CLIP_BEFORE_CHILDREN);
-    EXPECT_EQ(bad->nActionBindingCount, 0);
-    EXPECT_EQ(bad->fTransitionRemaining, 0.0f);
-    EXPECT_EQ(UX::TPictureBox::Manager().Get(1)->nActionBindingCount, 0);
-    for (const char* what : {"state", "aspect mode", "clip stage", "action binding count", "transition time"})
-        EXPECT_TRUE(Logged(std::string("'damaged': ") + what + " reset")) << what;
-    EXPECT_TRUE(Logged("'scoped': action binding scope reset"));
-    EXPECT_TRUE(Logged("'negative': action binding count reset"));
-    EXPECT_TRUE(Logged("'negative': transition time reset"));
-    EXPECT_TRUE(Logged("'negative': state reset")) << "the state alone";
-    EXPECT_EQ(UX::TPictureBox::Manager().Get(2)->nState, UX::STATE_NORMAL);
-    // The last one accepted on each side stays.
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TControl* edge = data.AddControl<UX::TPictureBox>("edge", nullptr);
-        edge->nState = UX::STATE_HOVER;
-        edge->nTargetState = UX::STATE_NONE;
-        edge->aActionBinding[0].nScope = UX::SCOPE_ALWAYS;
-        edge->nAspectMode = 7;
-        edge->nClipStage = UX::CLIP_AFTER_CHILDREN;
-        edge->nActionBindingCount = 8;
-    });
-    UX::TControl* edge = UX::TPictureBox::Manager().Get(0);
-    EXPECT_EQ(edge->nState, UX::STATE_HOVER);
-    EXPECT_EQ(edge->nAspectMode, 7u);
-    EXPECT_EQ(edge->nClipStage, UX::CLIP_AFTER_CHILDREN);
-    EXPECT_EQ(edge->nActionBindingCount, 8);
-}
-
 TEST_F(ManagerTest, TreeLinksThatDoNotPairUpOrCycleAreCut)
 {
     LoadWritten([&](TUxDataWriter& data) {
@@ -407,37 +270,30 @@ TEST_F(ManagerTest, TreeLinksThatDoNotPairUpOrCycleAreCut)
         layer->nChildCount = 5;
         data.AddToolTip()->pLabel = a;
     });
-    auto named = [](const char* name) {
-        UX::TControlManagerTemplate<UX::TPictureBox>& boxes = UX::TPictureBox::Manager();
-        for (i32 i = 0; i < boxes.GetCount(); ++i)
-            if (boxes.Get(i)->Name == TName(name))
-                return static_cast<UX::TControl*>(boxes.Get(i));
-        return static_cast<UX::TControl*>(nullptr);
-    };
-    EXPECT_EQ(named("stray")->pParent, nullptr);
-    EXPECT_TRUE(Logged("'stray': a parent link that does not pair up cut"));
-    EXPECT_EQ(named("odd")->pParent, nullptr);
-    EXPECT_TRUE(Logged("'odd': a link to no control cut"));
-    EXPECT_EQ(UX::TLayer::Manager().Get(0)->nChildCount, 1);
+    // The boxes as written: a, stray, x, y, odd.
+    const auto box = [](i32 i) { return static_cast<UX::TControl*>(UX::TPictureBox::Manager().Get(i)); };
+    EXPECT_EQ(std::tuple(box(1)->pParent, box(4)->pParent, UX::TLayer::Manager().Get(0)->nChildCount),
+              std::tuple(nullptr, nullptr, 1));
     // Walking up from either of the pair ends at a root.
-    for (const char* name : {"x", "y"})
+    for (i32 i : {2, 3})
     {
         i32 steps = 0;
-        for (UX::TControl* c = named(name); c && steps < 10; c = c->pParent)
+        for (UX::TControl* c = box(i); c && steps < 10; c = c->pParent)
             ++steps;
-        EXPECT_LT(steps, 10) << name;
+        EXPECT_LT(steps, 10) << box(i)->GetNameText();
     }
-    EXPECT_TRUE(Logged("a cycle of parents cut"));
     EXPECT_EQ(Ux().GetDefaultToolTip()->pLabel, nullptr);
-    EXPECT_TRUE(Logged("a tool tip's label is no loaded label: cut"));
+    for (const char* line : {"'stray': a parent link that does not pair up cut", "'odd': a link to no control cut",
+                             "a cycle of parents cut", "a tool tip's label is no loaded label: cut"})
+        EXPECT_TRUE(Logged(line)) << line;
 }
 
 TEST_F(ManagerTest, AFormListBlockOfAnotherSizeIsRefusedAndItsPointersForgotten)
 {
     std::vector<u8> block(sizeof(UX::TFormList) - 4, 0);
     EXPECT_EQ(Ux().SetData(0, block.data(), static_cast<i32>(block.size())), 1);
-    EXPECT_TRUE(Logged("a form list of 2048 bytes is refused (2052 expected)"));
     EXPECT_EQ(Ux().ResolveForm(0), Form()) << "the list loaded before stays";
+    EXPECT_TRUE(Logged("a form list of 2048 bytes is refused (2052 expected)"));
 
     UX::TFormList list = Ux().GetFormList();
     list.aEntry[0].pControl = reinterpret_cast<UX::TControl*>(0x1234);

@@ -18,6 +18,7 @@
 #include "ux/controls/ux.control.textbox.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -114,13 +115,10 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
 {
     auto* check = Row<UX::TExtendedCheckBox>("row_check");
     Enter(check->pCheckBox);
-    EXPECT_EQ(Ux().GetFocus(), check->pCheckBox);
-    EXPECT_TRUE(Highlighted(check));
+    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check)), std::tuple(check->pCheckBox, true));
     auto* selector = Row<UX::TExtendedSelector>("row_selector");
     selector->OnMouseEnter(nullptr);
-    EXPECT_EQ(Ux().GetFocus(), selector->pSelector);
-    EXPECT_TRUE(Highlighted(selector));
-    EXPECT_FALSE(Highlighted(check));
+    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(selector), Highlighted(check)), std::tuple(selector->pSelector, true, false));
     // The text box's enter does nothing; its activation still lights the caption.
     auto* text = Row<UX::TExtendedTextBox>("row_text");
     Enter(text->pTextBox);
@@ -129,9 +127,7 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     EXPECT_TRUE(Highlighted(text));
     auto* track = Row<UX::TExtendedTrackBar>("row_track");
     track->OnMouseEnter(nullptr);
-    EXPECT_EQ(Ux().GetFocus(), track->pTrackbar);
-    EXPECT_TRUE(Highlighted(track));
-    EXPECT_FALSE(Highlighted(text));
+    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(track), Highlighted(text)), std::tuple(track->pTrackbar, true, false));
 }
 
 // The mouse entering or leaving an inner control goes no further than it, even one that passes
@@ -175,16 +171,14 @@ TEST_F(OptionRowsTest, TrackBarArrowsStepAndStopAtTheEnds)
     };
     EXPECT_EQ(enabled(), (std::vector<bool>{false, true})) << "at the minimum";
     click(track->pRight);
-    EXPECT_EQ(track->pTrackbar->Value, 1);
-    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(std::tuple(track->pTrackbar->Value, enabled()), std::tuple(i16{1}, std::vector<bool>{true, true}));
     while (track->pTrackbar->Value < track->pTrackbar->Maximum - 1)
         click(track->pRight);
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true})) << "one below the maximum";
     click(track->pRight);
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false})) << "at the maximum";
     click(track->pLeft);
-    EXPECT_EQ(track->pTrackbar->Value, track->pTrackbar->Maximum - 1);
-    EXPECT_EQ(enabled(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(std::tuple(track->pTrackbar->Value + 1, enabled()), std::tuple(track->pTrackbar->Maximum + 0, std::vector<bool>{true, true}));
 }
 
 // While a key button of the list is checked (waiting for a key), entering other key buttons does
@@ -194,8 +188,7 @@ TEST_F(OptionRowsTest, KeyRowsKeepTheFocusWhileOneListens)
     auto* first = Row<UX::TExtendedKeyInput>("row_keys_1");
     auto* second = Row<UX::TExtendedKeyInput>("row_keys_2");
     Enter(second->pButtonSecondary);
-    EXPECT_EQ(Ux().GetFocus(), second->pButtonSecondary);
-    EXPECT_TRUE(Highlighted(second));
+    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(second)), std::tuple(second->pButtonSecondary, true));
     first->OnMouseEnter(nullptr);
     EXPECT_EQ(Ux().GetFocus(), first->pButtonPrimary);
     first->pButtonPrimary->SetChecked(1, 1);
@@ -214,27 +207,20 @@ TEST_F(OptionRowsTest, TheDateRowListsAndSetDate)
 {
     auto* date = Row<UX::TDateControl>("row_date");
     const i32 year = UX::TDateControl::CurrentYear();
-    ASSERT_EQ(date->pYear->Items.GetCount(), 100u);
-    EXPECT_EQ(std::u16string(date->pYear->Items.GetText(0).GetText()), [&] {
-        std::u16string text;
-        for (char c : std::to_string(year))
-            text += static_cast<char16_t>(c);
-        return text;
-    }());
-    EXPECT_EQ(date->pMonth->Items.GetCount(), 12u);
-    EXPECT_EQ(date->pDay->Items.GetCount(), 31u);
-    EXPECT_EQ(std::u16string(date->pDay->Items.GetText(30).GetText()), u"31");
+    const std::string yearText = std::to_string(year);
+    EXPECT_EQ(std::tuple(date->pYear->Items.GetCount(), date->pMonth->Items.GetCount(), date->pDay->Items.GetCount(),
+                         std::u16string(date->pYear->Items.GetText(0).GetText()), std::u16string(date->pDay->Items.GetText(30).GetText())),
+              std::tuple(100u, 12u, 31u, std::u16string(yearText.begin(), yearText.end()), std::u16string(u"31")));
+    // The year chosen and the three lists' indices.
+    const auto chosen = [&] {
+        return std::vector<i32>{date->GetYear(), date->pYear->SelectedIndex, date->pMonth->SelectedIndex, date->pDay->SelectedIndex};
+    };
     date->SetDate({static_cast<i16>(year - 20), 2, 0, 30, {}});
-    EXPECT_EQ(date->GetYear(), year - 20);
-    EXPECT_EQ(date->pMonth->SelectedIndex, 1);
-    EXPECT_EQ(date->pDay->SelectedIndex, 29);
+    EXPECT_EQ(chosen(), (std::vector<i32>{year - 20, 20, 1, 29}));
     date->SetDate({static_cast<i16>(year), 1, 0, 1, {}});
-    EXPECT_EQ(date->pYear->SelectedIndex, 0);
-    EXPECT_EQ(date->GetYear(), year);
+    EXPECT_EQ(chosen(), (std::vector<i32>{year, 0, 0, 0}));
     date->SetDate({static_cast<i16>(year - 150), 0, 0, 0, {}});
-    EXPECT_EQ(date->pYear->SelectedIndex, 99);
-    EXPECT_EQ(date->pMonth->SelectedIndex, 0);
-    EXPECT_EQ(date->pDay->SelectedIndex, 0);
+    EXPECT_EQ(chosen(), (std::vector<i32>{year - 99, 99, 0, 0}));
     // The lists are centred in the row.
     EXPECT_NEAR(date->pDay->Computed.Rect.y + date->pDay->Computed.Rect.height / 2.0f,
                 date->Computed.Rect.y + date->Computed.Rect.height / 2.0f, 1.0f);

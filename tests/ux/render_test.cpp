@@ -9,6 +9,7 @@
 #include "ux/controls/ux.control.button.h"
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -58,17 +59,14 @@ TEST_F(RenderTest, ImagesCoverWholePixelsAndAtLeastOne)
 {
     const UX::TImage image = UX::TImage::Make(texture);
     image.Draw(10.0f, 5.0f, 0.3f, 0.3f, 1.0f, 1.0f, kTint);
-    ASSERT_EQ(canvas.textures.size(), 1u);
-    EXPECT_EQ(canvas.textures[0], texture);
-    EXPECT_EQ(Quads()[0], (std::vector<f32>{9.5f, 4.5f, 10.5f, 5.5f, 0.0f, 0.0f, 1.0f, 1.0f}));
-    canvas.Clear();
     image.Draw(10.0f, 5.0f, 100.7f, 20.0f, 1.0f, 1.0f, kTint);
-    EXPECT_EQ(Quads()[0], (std::vector<f32>{9.5f, 4.5f, 109.5f, 24.5f, 0.0f, 0.0f, 1.0f, 1.0f}));
     UX::TImage none = image;
     none.pTexture = nullptr;
     none.Draw(0.0f, 0.0f, 10.0f, 10.0f, 1.0f, 1.0f, kTint);
     image.Draw(0.0f, 0.0f, 0.0f, 10.0f, 1.0f, 1.0f, kTint);
-    EXPECT_EQ(canvas.textures.size(), 1u) << "no texture or no width: nothing";
+    EXPECT_EQ(canvas.textures, (std::vector<TTexture*>{texture, texture})) << "no texture or no width: nothing";
+    EXPECT_EQ(Quads(), (std::vector<std::vector<f32>>{{9.5f, 4.5f, 10.5f, 5.5f, 0.0f, 0.0f, 1.0f, 1.0f},
+                                                      {9.5f, 4.5f, 109.5f, 24.5f, 0.0f, 0.0f, 1.0f, 1.0f}}));
 }
 
 // Halfway through a transition between two images both are drawn, each with its alpha times
@@ -85,18 +83,15 @@ TEST_F(RenderTest, TransitionsCrossFadeTheirImages)
     static_cast<UX::TButton*>(button)->Text.SetText(nullptr);
     canvas.Clear();
     button->Render();
-    ASSERT_EQ(canvas.textures.size(), 2u);
-    EXPECT_EQ(canvas.textures[0], button->aTransitionImage[UX::STATE_NORMAL].pTexture);
-    EXPECT_EQ(canvas.textures[1], button->aTransitionImage[UX::STATE_FOCUSED].pTexture);
+    ASSERT_EQ(canvas.textures, (std::vector<TTexture*>{button->aTransitionImage[UX::STATE_NORMAL].pTexture,
+                                                        button->aTransitionImage[UX::STATE_FOCUSED].pTexture}));
     const u32 alpha = static_cast<u32>(std::sin(0.7853982f) * 255.0f);
-    EXPECT_EQ(canvas.TopLeft(0).nColor >> 24, alpha);
-    EXPECT_EQ(canvas.TopLeft(9).nColor >> 24, alpha);
+    EXPECT_EQ(std::tuple(canvas.TopLeft(0).nColor >> 24, canvas.TopLeft(9).nColor >> 24), std::tuple(alpha, alpha));
 
     button->aTransitionImage[UX::STATE_FOCUSED] = button->aTransitionImage[UX::STATE_NORMAL];
     canvas.Clear();
     button->Render();
-    EXPECT_EQ(canvas.textures.size(), 1u);
-    EXPECT_EQ(canvas.TopLeft(0).nColor >> 24, 255u);
+    EXPECT_EQ(std::tuple(canvas.textures.size(), canvas.TopLeft(0).nColor >> 24), std::tuple(size_t{1}, 255u));
 }
 
 TEST_F(RenderTest, ControlsOutsideTheClipAreNotDrawnUnlessUnclipped)

@@ -28,10 +28,9 @@ struct TFinished
 TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
 {
     UX::TInstance* screen = Ux().GetInstance(0);
-    EXPECT_EQ(screen->GetRegistrationNumber(), 0);
-    EXPECT_EQ(screen->GetClassName(), TName(UX_DEMO_NAME));
     UX::TControl* form = Form();
-    ASSERT_EQ(screen->GetForm(), form);
+    ASSERT_EQ(std::tuple(screen->GetRegistrationNumber(), screen->GetClassName(), screen->GetForm()),
+              std::tuple(0, TName(UX_DEMO_NAME), form));
     // The slider's value in its label.
     auto* slider = static_cast<UX::TSlider*>(Find("ux_demo_slider"));
     auto* value = static_cast<UX::TLabel*>(Find("ux_demo_slider_value"));
@@ -43,14 +42,14 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     // The track bar's too, from its loaded value on.
     auto* bar = static_cast<UX::TTrackBar*>(Find("ux_demo_trackbar"));
     auto* barValue = static_cast<UX::TLabel*>(Find("ux_demo_trackbar_value"));
-    const auto digits = [](i32 value) {
-        const std::string text = std::to_string(value);
-        return std::u16string(text.begin(), text.end());
-    };
-    EXPECT_EQ(std::u16string(barValue->Text.GetText()), digits(bar->Value));
-    bar->SetValue(bar->Value + 2, 0);
-    EXPECT_EQ(std::u16string(barValue->Text.GetText()), digits(bar->Value));
-    EXPECT_NE(bar->Value, 0);
+    EXPECT_EQ(std::u16string(barValue->Text.GetText()), u"5");
+    bar->SetValue(7, 0);
+    EXPECT_EQ(std::u16string(barValue->Text.GetText()), u"7");
+    // The volume row's too.
+    const UX::TControl* volumeValue = Find("ux_demo_option_volume_value");
+    EXPECT_EQ(LabelText(volumeValue), u"80");
+    static_cast<UX::TSlider*>(Find("ux_demo_option_volume_slider"))->SetValue(40);
+    EXPECT_EQ(LabelText(volumeValue), u"40");
     // The licence date row found by its class and set.
     auto* licence = static_cast<UX::TDateControl*>(Find("ux_demo_option_licence"));
     EXPECT_EQ(std::tuple(licence->GetYear(), licence->pMonth->SelectedIndex, licence->pDay->SelectedIndex),
@@ -79,16 +78,15 @@ TEST_F(ScreenTest, BadEntriesOfAnInstanceObjectAreReported)
     object.aEntry[2] = {g_pCluster->GetHandle(Ux().Styles()[0]), nullptr};
     UX::TInstance* screen = Ux().GetInstance(0);
     screen->Initialize(object);
-    EXPECT_EQ(LoggedCount("UX::TInstance::Initialize(): error: uninitialized control"), 2u);
-    EXPECT_EQ(screen->GetForm(), Form());
+    EXPECT_EQ(std::tuple(LoggedCount("UX::TInstance::Initialize(): error: uninitialized control"), screen->GetForm()),
+              std::tuple(size_t{2}, Form()));
 
     object.nCount = static_cast<i32>(UX::INSTANCE_ENTRY_CAPACITY) + 1;
     screen->Initialize(object);
     EXPECT_TRUE(Logged("'UXDemo': 129 controls, 128 read"));
     object.nCount = -1;
     screen->Initialize(object);
-    EXPECT_TRUE(Logged("'UXDemo': -1 controls, 0 read"));
-    EXPECT_EQ(screen->GetForm(), nullptr);
+    EXPECT_EQ(std::tuple(Logged("'UXDemo': -1 controls, 0 read"), screen->GetForm()), std::tuple(true, static_cast<UX::TControl*>(nullptr)));
     // Back to the loaded one.
     screen->Initialize(*loaded);
 }
@@ -99,8 +97,7 @@ TEST_F(ScreenTest, TheFaderFadesToAndFromBlackAndTellsEachEnd)
 {
     UX::TFader& fader = Ux().GetFader();
     ASSERT_EQ(Ux().GetLayer(1)->aOverlay.GetCount(), 1u);
-    EXPECT_EQ(Ux().GetLayer(1)->aOverlay[0], &fader);
-    EXPECT_FALSE(fader.IsActive());
+    EXPECT_EQ(std::tuple(Ux().GetLayer(1)->aOverlay[0], fader.IsActive()), std::tuple(&fader, false));
     TFinished finished;
     fader.OnFinished.AddHandler(0, &finished, &TFinished::Hear);
     // The frame time is smoothed over ten frames: steady from here on.
@@ -111,9 +108,7 @@ TEST_F(ScreenTest, TheFaderFadesToAndFromBlackAndTellsEachEnd)
     EXPECT_NEAR(fader.Alpha(), 0.5f, 0.01f);
     Frames(31);
     Draw();
-    EXPECT_EQ(fader.State, UX::FADER_BLACK);
-    EXPECT_EQ(fader.Alpha(), 1.0f);
-    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(std::tuple(fader.State, fader.Alpha(), finished.count), std::tuple(UX::FADER_BLACK, 1.0f, 1));
     Draw();
     EXPECT_EQ(finished.count, 1) << "black stays";
     fader.Start(UX::FADER_FROM_BLACK);
@@ -121,7 +116,6 @@ TEST_F(ScreenTest, TheFaderFadesToAndFromBlackAndTellsEachEnd)
     EXPECT_NEAR(fader.Alpha(), 0.75f, 0.01f);
     Frames(46);
     Draw();
-    EXPECT_EQ(fader.State, UX::FADER_IDLE);
-    EXPECT_EQ(finished.count, 2);
+    EXPECT_EQ(std::tuple(fader.State, finished.count), std::tuple(UX::FADER_IDLE, 2));
     fader.OnFinished.Clear();
 }

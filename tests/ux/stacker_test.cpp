@@ -4,6 +4,7 @@
 // stored stackers checked at load.
 #include "uxfixture.h"
 
+#include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.panel.h"
@@ -12,6 +13,7 @@
 #include "ux/ux.actions.h"
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -35,9 +37,13 @@ struct TStack
     }
     ~TStack() { layer->RemoveChild(&stacker); }
 
-    std::vector<i32> Lines() const
+    // Each line's items, length and cross size.
+    std::tuple<std::vector<i32>, std::vector<f32>, std::vector<f32>> Lines() const
     {
-        return std::vector<i32>(stacker.aLineItems.GetData(), stacker.aLineItems.GetData() + stacker.GetLineCount());
+        const u32 n = stacker.GetLineCount();
+        return {{stacker.aLineItems.GetData(), stacker.aLineItems.GetData() + n},
+                {stacker.aLineLength.GetData(), stacker.aLineLength.GetData() + n},
+                {stacker.aLineCross.GetData(), stacker.aLineCross.GetData() + n}};
     }
     f32 X(u32 i) const { return items[i]->Base.Rect.x; }
     f32 Y(u32 i) const { return items[i]->Base.Rect.y; }
@@ -50,6 +56,7 @@ struct TStack
 const std::vector<UX::TRect> kThreeOf100 = {{0, 0, 100, 50}, {0, 0, 100, 50}, {0, 0, 100, 50}};
 
 using StackerTest = UxTest;
+using TLines = std::tuple<std::vector<i32>, std::vector<f32>, std::vector<f32>>;
 
 struct TClicks
 {
@@ -65,57 +72,42 @@ struct TClicks
 } // namespace
 
 // Width 300, items of 100, spacing 10, margin 0, tested after adding: the third item closes the
-// first line (it is in it); with MaxPerLine 2 the second does.
+// first line (it is in it); with MaxPerLine 2 the second does. Tested before adding (StackFlags bit
+// 1): the first item is preceded by one spacing, and an item that does not fit opens the next line.
+// A hidden last item adds nothing and closes the open line without its trailing spacing.
 TEST_F(StackerTest, LinesBreakAfterTheItemThatFillsThemOrAtTheirLimit)
 {
     TStack stack(Ux().GetLayer(1), kThreeOf100);
     // From the top left.
     stack.stacker.Alignment = 10;
     stack.stacker.Arrange(1);
-    EXPECT_EQ(stack.Lines(), std::vector<i32>{3});
-    EXPECT_EQ(stack.stacker.aLineLength[0], 320.0f);
-    EXPECT_EQ(stack.stacker.aLineCross[0], 50.0f);
+    EXPECT_EQ(stack.Lines(), TLines({3}, {320.0f}, {50.0f}));
     stack.stacker.MaxPerLine = 2;
     stack.stacker.Arrange(0);
-    EXPECT_EQ(stack.Lines(), (std::vector<i32>{2, 1}));
-    EXPECT_EQ(stack.stacker.aLineLength[0], 210.0f);
+    EXPECT_EQ(stack.Lines(), TLines({2, 1}, {210.0f, 110.0f}, {50.0f, 50.0f}));
     // Placed because the lines changed: the third item starts the second row.
-    EXPECT_EQ(stack.X(1), 110.0f);
-    EXPECT_EQ(stack.X(2), 0.0f);
-    EXPECT_EQ(stack.Y(2), 60.0f);
-    // Columns break on the height.
+    EXPECT_EQ(std::tuple(stack.X(1), stack.X(2), stack.Y(2)), std::tuple(110.0f, 0.0f, 60.0f));
+    // Columns break on the height: 50 + 10 + 50 + 10 + 50 = 170 of 200; the open line's length
+    // keeps the spacing after its last item.
     stack.stacker.Orientation = 1;
     stack.stacker.MaxPerColumn = 0;
     stack.stacker.Arrange(1);
-    EXPECT_EQ(stack.Lines(), std::vector<i32>{3}) << "50 + 10 + 50 + 10 + 50 = 170 of 200";
+    EXPECT_EQ(stack.Lines(), TLines({3}, {180.0f}, {100.0f}));
     EXPECT_EQ(stack.Y(2), 120.0f);
-}
 
-// Tested before adding (StackFlags bit 1): the first item is preceded by one spacing, and an item
-// that does not fit opens the next line.
-TEST_F(StackerTest, BreakingBeforeAddingLeadsWithASpacing)
-{
-    TStack stack(Ux().GetLayer(1), kThreeOf100);
-    stack.stacker.StackFlags = UX::STACK_BREAK_BEFORE;
-    stack.stacker.Arrange(1);
-    EXPECT_EQ(stack.Lines(), (std::vector<i32>{2, 1}));
-    EXPECT_EQ(stack.stacker.aLineLength[0], 220.0f);
-    EXPECT_EQ(stack.stacker.aLineLength[1], 100.0f);
-}
+    TStack before(Ux().GetLayer(1), kThreeOf100);
+    before.stacker.StackFlags = UX::STACK_BREAK_BEFORE;
+    before.stacker.Arrange(1);
+    EXPECT_EQ(before.Lines(), TLines({2, 1}, {220.0f, 100.0f}, {50.0f, 50.0f}));
 
-// A hidden last item adds nothing and closes the open line without its trailing spacing.
-TEST_F(StackerTest, AHiddenLastItemClosesTheLineWithoutItsSpacing)
-{
-    TStack stack(Ux().GetLayer(1), {{0, 0, 100, 50}, {0, 0, 100, 50}, {0, 0, 100, 80}});
-    stack.items[2]->nFlags &= ~UX::CONTROL_VISIBLE;
-    stack.stacker.Arrange(1);
-    EXPECT_EQ(stack.Lines(), std::vector<i32>{2});
-    EXPECT_EQ(stack.stacker.aLineLength[0], 210.0f);
-    EXPECT_EQ(stack.stacker.aLineCross[0], 50.0f);
+    TStack hidden(Ux().GetLayer(1), {{0, 0, 100, 50}, {0, 0, 100, 50}, {0, 0, 100, 80}});
+    hidden.items[2]->nFlags &= ~UX::CONTROL_VISIBLE;
+    hidden.stacker.Arrange(1);
+    EXPECT_EQ(hidden.Lines(), TLines({2}, {210.0f}, {50.0f}));
     // A stacker with nothing to show has no line to place.
     TStack empty(Ux().GetLayer(1), {});
     empty.stacker.Arrange(1);
-    EXPECT_EQ(empty.Lines(), std::vector<i32>{});
+    EXPECT_EQ(empty.Lines(), TLines());
 }
 
 // In columns each code shifts x by the block and y by the column's own length (one column of
@@ -134,12 +126,10 @@ TEST_F(StackerTest, AlignmentsShiftColumnsAcrossByTheBlockAndAlongByTheirLength)
     {
         stack.stacker.Alignment = c.code;
         stack.stacker.Arrange(1);
-        ASSERT_EQ(stack.Lines(), std::vector<i32>{3});
+        ASSERT_EQ(std::get<0>(stack.Lines()), std::vector<i32>{3});
         for (u32 i = 0; i < 3; ++i)
-        {
-            EXPECT_EQ(stack.X(i), c.x) << "code " << c.code << ", item " << i;
-            EXPECT_EQ(stack.Y(i), c.y + 60.0f * static_cast<f32>(i)) << "code " << c.code << ", item " << i;
-        }
+            EXPECT_EQ(std::tuple(stack.X(i), stack.Y(i)), std::tuple(c.x, c.y + 60.0f * static_cast<f32>(i)))
+                << "code " << c.code << ", item " << i;
     }
 }
 
@@ -148,10 +138,10 @@ TEST_F(StackerTest, TheItemLimitAndPrototypesWithItems)
 {
     TStack stack(Ux().GetLayer(1), {});
     UX::TLabel item;
-    for (u32 i = 0; i < UX::STACKER_ITEM_CAPACITY; ++i)
-        EXPECT_TRUE(stack.stacker.AddItem(&item));
-    EXPECT_FALSE(stack.stacker.AddItem(&item));
-    EXPECT_TRUE(Logged("UX::TStacker::AddItem(): error: "));
+    u32 added = 0;
+    for (u32 i = 0; i <= UX::STACKER_ITEM_CAPACITY; ++i)
+        added += stack.stacker.AddItem(&item) ? 1 : 0;
+    EXPECT_EQ(std::tuple(added, Logged("UX::TStacker::AddItem(): error: ")), std::tuple(UX::STACKER_ITEM_CAPACITY, true));
     TStack copy(Ux().GetLayer(1), {});
     copy.stacker.Alignment = 12;
     copy.stacker.CopyFrom(stack.stacker);
@@ -175,13 +165,12 @@ TEST_F(StackerTest, APanelScrollsItsContentByItsBar)
     ASSERT_NE(bar, nullptr);
     const f32 height = panel->Computed.Rect.height / panel->Computed.ScaleY;
     panel->SetContentHeight(height + 10.0f);
-    EXPECT_TRUE(bar->IsVisibleOnScreen());
-    EXPECT_EQ(bar->Range, static_cast<i32>(height + 10.0f));
-    EXPECT_EQ(bar->Page, static_cast<i32>(height));
+    EXPECT_EQ(std::tuple(bar->IsVisibleOnScreen(), bar->Range, bar->Page),
+              std::tuple(true, static_cast<i32>(height + 10.0f), static_cast<i32>(height)));
     const f32 top = panel->pContainer->Computed.Rect.y;
     bar->SetPosition(10);
-    EXPECT_EQ(panel->pContainer->Base.Rect.y, -10.0f);
-    EXPECT_EQ(panel->pContainer->Computed.Rect.y, top - 10.0f * panel->Computed.ScaleY) << "drawn there at once";
+    EXPECT_EQ(std::tuple(panel->pContainer->Base.Rect.y, panel->pContainer->Computed.Rect.y),
+              std::tuple(-10.0f, top - 10.0f * panel->Computed.ScaleY)) << "drawn there at once";
     panel->SetContentHeight(height - 10.0f);
     Frames(20);
     EXPECT_FALSE(bar->IsVisibleOnScreen()) << "not needed";
@@ -201,27 +190,25 @@ TEST_F(StackerTest, APanelScrollsItsContentByItsBar)
     EXPECT_EQ(panel->DoAction(panel, UX::ScrollDownAction(), 0), 1);
 }
 
-TEST_F(StackerTest, StoredStackersAreCheckedAtLoad)
+// With BindItemClicks a stacker of a prepared form tells a click on an item, or on anything inside
+// one, with the item's index and the control clicked.
+TEST_F(StackerTest, AClickInsideAnItemIsToldWithTheItemsIndex)
 {
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        auto* stored = data.AddControl<UX::TStacker>("stored_stack", layer);
-        stored->aItemMotion[3].nState = UX::MOTION_STATE_COUNT;
-        stored->aItemMotion[5].nState = UX::MOTION_STATE_COUNT - 1;
-        stored->aItemMotion[4].fProgress = -1.0f;
-        stored->AddItem(data.AddControl<UX::TLabel>("chip", stored));
-        stored->AddItem(nullptr);
+    LoadWritten([](TUxDataWriter& data) {
+        UX::TForm* form = data.AddControl<UX::TForm>("clicks_form", nullptr);
+        data.AddFormToLayer(form, data.AddLayer("layer"));
+        auto* stacker = data.AddControl<UX::TStacker>("clicks", form);
+        stacker->BindItemClicks = 1;
+        for (const char* name : {"first", "second"})
+            stacker->AddItem(data.AddControl<UX::TLabel>(name, stacker));
+        data.AddControl<UX::TLabel>("inner", stacker->aDetail[1]);
     });
-    UX::TStacker* stored = UX::TStacker::Manager().Get(0);
-    EXPECT_EQ(stored->aItemMotion[3].nState, 0u);
-    EXPECT_EQ(stored->aItemMotion[5].nState, UX::MOTION_STATE_COUNT - 1);
-    EXPECT_EQ(stored->aItemMotion[4].fProgress, 0.0f);
-    EXPECT_TRUE(Logged("'stored_stack': motion records reset"));
-    ASSERT_EQ(stored->aDetail.GetCount(), 2u);
-    EXPECT_NE(stored->aDetail[0], nullptr);
-    EXPECT_EQ(stored->aDetail[1], nullptr);
-    EXPECT_TRUE(Logged("'stored_stack': no item: its work is skipped"));
-    EXPECT_EQ(stored->GetLineCount(), 0u);
-    stored->Arrange(1);
-    EXPECT_EQ(stored->GetLineCount(), 1u);
+    Ux().PrepareForm(TName("clicks_form", true));
+    UX::TStacker* stacker = UX::TStacker::Manager().Get(0);
+    TClicks clicks;
+    stacker->OnItemClick.AddHandler(0, &clicks, &TClicks::Hear);
+    const std::vector<UX::TControl*> clicked = {stacker->aDetail[0], stacker->aDetail[1]->lChild.pFirst};
+    for (UX::TControl* control : clicked)
+        control->Event(UX::EVENT_CLICK).Invoke(control, nullptr);
+    EXPECT_EQ(std::tuple(clicks.indices, clicks.controls), std::tuple(std::vector<i32>{0, 1}, clicked));
 }

@@ -5,6 +5,8 @@
 
 #include "ux/controls/ux.control.form.h"
 
+#include <tuple>
+
 namespace
 {
 class StateTest : public UxTest
@@ -63,15 +65,13 @@ TEST_F(StateTest, ATransitionBlendsOverTheStyleTimeAndATimeOfZeroSwitchesAtTheNe
     EXPECT_FLOAT_EQ(button->Computed.Rect.width - width, 10.0f * button->Computed.ScaleX)
         << "halfway to the pressed offset of 20";
     Step(button, 0.1f);
-    EXPECT_EQ(button->nState, UX::STATE_PRESSED);
-    EXPECT_EQ(button->nTargetState, UX::STATE_NONE);
+    EXPECT_EQ(std::tuple(button->nState, button->nTargetState), std::tuple(UX::STATE_PRESSED, UX::STATE_NONE));
 
     button->pStyle->aTransition[UX::STATE_NORMAL].TransitionTime = 0.0f;
     // SetPressed lays the button out: that step ends the transition without blending.
     button->SetPressed(0, 0);
-    EXPECT_EQ(button->nState, UX::STATE_NORMAL);
-    EXPECT_EQ(button->nTargetState, UX::STATE_NONE);
-    EXPECT_FLOAT_EQ(button->Computed.Rect.width, width);
+    EXPECT_EQ(std::tuple(button->nState, button->nTargetState, button->Computed.Rect.width),
+              std::tuple(UX::STATE_NORMAL, UX::STATE_NONE, width));
 }
 
 TEST_F(StateTest, AHideWaitsForItsTransitionAndAShowCancelsIt)
@@ -79,22 +79,20 @@ TEST_F(StateTest, AHideWaitsForItsTransitionAndAShowCancelsIt)
     UX::TControl* form = Form();
     form->Show(2);
     form->Hide(0);
-    EXPECT_TRUE(form->nFlags & UX::CONTROL_VISIBLE);
-    EXPECT_TRUE(form->nFlags & UX::CONTROL_HIDING);
-    EXPECT_EQ(form->nTargetState, UX::STATE_HIDDEN);
+    EXPECT_EQ(std::tuple(form->nFlags & (UX::CONTROL_VISIBLE | UX::CONTROL_HIDING), form->nTargetState),
+              std::tuple(UX::CONTROL_VISIBLE | UX::CONTROL_HIDING, UX::STATE_HIDDEN));
     Step(form, 0.25f);
     EXPECT_TRUE(form->IsVisibleOnScreen());
     form->Show(0);
-    EXPECT_FALSE(form->nFlags & UX::CONTROL_HIDING);
-    EXPECT_EQ(form->nTargetState, UX::STATE_NORMAL) << "shown again from the hidden state";
+    EXPECT_EQ(std::tuple(form->nFlags & UX::CONTROL_HIDING, form->nTargetState), std::tuple(0u, UX::STATE_NORMAL))
+        << "shown again from the hidden state";
     Step(form, 0.6f);
     EXPECT_EQ(form->nState, UX::STATE_NORMAL);
 
     form->Hide(0);
     Step(form, 0.6f);
-    EXPECT_FALSE(form->nFlags & UX::CONTROL_VISIBLE);
-    EXPECT_EQ(form->nState, UX::STATE_HIDDEN);
-    EXPECT_FALSE(button->IsVisibleOnScreen()) << "the children left the screen with it";
+    EXPECT_EQ(std::tuple(form->nFlags & UX::CONTROL_VISIBLE, form->nState, button->IsVisibleOnScreen()),
+              std::tuple(0u, UX::STATE_HIDDEN, false)) << "the children left the screen with it";
 }
 
 TEST_F(StateTest, HiddenControlsRaiseOnUpdateButNothingElseUnlessAlwaysUpdated)
@@ -110,9 +108,7 @@ TEST_F(StateTest, HiddenControlsRaiseOnUpdateButNothingElseUnlessAlwaysUpdated)
     form->Show(2);
     probe.HideNow();
     Step(form, 0.1f);
-    EXPECT_EQ(updates.nCount, 1);
-    EXPECT_EQ(probe.nUpdates, 0);
-    EXPECT_EQ(inner.nUpdates, 0);
+    EXPECT_EQ(std::tuple(updates.nCount, probe.nUpdates, inner.nUpdates), std::tuple(1, 0, 0));
     probe.nFlags |= UX::CONTROL_ALWAYS_UPDATED;
     Step(form, 0.1f);
     EXPECT_EQ(probe.nUpdates, 1);
@@ -120,12 +116,11 @@ TEST_F(StateTest, HiddenControlsRaiseOnUpdateButNothingElseUnlessAlwaysUpdated)
     probe.Show(2);
     Step(form, 0.1f);
     Step(form, 0.1f);
-    EXPECT_EQ(probe.nLastChanged, 0u) << "nothing moved and nothing marked it";
-    EXPECT_FALSE(probe.nFlags & UX::CONTROL_CHANGED);
+    EXPECT_EQ(std::tuple(probe.nLastChanged, probe.nFlags & UX::CONTROL_CHANGED), std::tuple(0u, 0u))
+        << "nothing moved and nothing marked it";
     probe.nFlags |= UX::CONTROL_CHANGED;
     Step(form, 0.1f);
-    EXPECT_EQ(probe.nLastChanged, 1u);
-    EXPECT_FALSE(probe.nFlags & UX::CONTROL_CHANGED);
+    EXPECT_EQ(std::tuple(probe.nLastChanged, probe.nFlags & UX::CONTROL_CHANGED), std::tuple(1u, 0u));
     probe.RemoveChild(&inner);
     form->RemoveChild(&probe);
 }
@@ -139,6 +134,5 @@ TEST_F(StateTest, AHandlerThatHidesItsSenderLetsTheOperationFinish)
     button->Event(UX::EVENT_SHOW).AddHandler(0, &hider, &TCounter::HideSender);
     button->HideNow();
     button->Show(0);
-    EXPECT_EQ(hider.nCount, 1);
-    EXPECT_FALSE(button->nFlags & UX::CONTROL_VISIBLE);
+    EXPECT_EQ(std::tuple(hider.nCount, button->nFlags & UX::CONTROL_VISIBLE), std::tuple(1, 0u));
 }

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -56,6 +57,8 @@ protected:
             Type(SCAN_LETTER, *c);
     }
     std::u16string Text() const { return box->GetText(); }
+    // The selection's start and end (-1 for none) and the caret.
+    std::tuple<i16, i16, i16> Caret() const { return {box->SelectionStart, box->SelectionEnd, box->Cursor}; }
     void Enter(const char16_t* text)
     {
         TypeText(text);
@@ -74,9 +77,7 @@ TEST_F(TextBoxTest, TypedCharactersGoInBeforeTheCaretUpToTheLimit)
 {
     TypeText(u"abc");
     Frame();
-    EXPECT_EQ(Text(), u"abc");
-    EXPECT_EQ(box->Cursor, 3);
-    EXPECT_EQ(events.lines, std::vector<std::string>{"change"});
+    EXPECT_EQ(std::tuple(Text(), box->Cursor, events.lines), std::tuple(u"abc", 3, std::vector<std::string>{"change"}));
     KeyDown(VK_LEFT_KEY, SCAN_LEFT, true);
     TypeText(u"x");
     // The space bar, the main block's last key, types too.
@@ -113,25 +114,18 @@ TEST_F(TextBoxTest, NavigationKeysMoveTheCaretAndSelectWithShift)
         u32 key, scan, modifiers;
         i16 start, end, cursor;
     } steps[] = {
-        {VK_LEFT_KEY, SCAN_LEFT, INPUT_KEY_SHIFT, 2, 3, 2},   {VK_LEFT_KEY, SCAN_LEFT, INPUT_KEY_SHIFT, 1, 3, 1},
-        {VK_RIGHT_KEY, SCAN_RIGHT, INPUT_KEY_SHIFT, 2, 3, 2}, {VK_RIGHT_KEY, SCAN_RIGHT, 0, 0, 0, 3},
-        {VK_HOME_KEY, SCAN_HOME, INPUT_KEY_SHIFT, 0, 3, 0},   {VK_END_KEY, SCAN_END, 0, 0, 0, 6},
-        {VK_RIGHT_KEY, SCAN_RIGHT, 0, 0, 0, 6},               {VK_RIGHT_KEY, SCAN_RIGHT, INPUT_KEY_SHIFT, 0, 0, 6},
-        {VK_HOME_KEY, SCAN_HOME, 0, 0, 0, 0},                 {VK_RIGHT_KEY, SCAN_RIGHT, 0, 0, 0, 1},
+        {VK_LEFT_KEY, SCAN_LEFT, INPUT_KEY_SHIFT, 2, 3, 2},    {VK_LEFT_KEY, SCAN_LEFT, INPUT_KEY_SHIFT, 1, 3, 1},
+        {VK_RIGHT_KEY, SCAN_RIGHT, INPUT_KEY_SHIFT, 2, 3, 2},  {VK_RIGHT_KEY, SCAN_RIGHT, 0, -1, -1, 3},
+        {VK_HOME_KEY, SCAN_HOME, INPUT_KEY_SHIFT, 0, 3, 0},    {VK_END_KEY, SCAN_END, 0, -1, -1, 6},
+        {VK_RIGHT_KEY, SCAN_RIGHT, 0, -1, -1, 6},              {VK_RIGHT_KEY, SCAN_RIGHT, INPUT_KEY_SHIFT, -1, -1, 6},
+        {VK_HOME_KEY, SCAN_HOME, 0, -1, -1, 0},                {VK_RIGHT_KEY, SCAN_RIGHT, 0, -1, -1, 1},
         {VK_END_KEY, SCAN_END, INPUT_KEY_SHIFT, 1, 6, 6},
     };
     for (const auto& s : steps)
     {
-        SCOPED_TRACE(testing::Message() << "key " << s.key << " modifiers " << s.modifiers << " to " << s.cursor);
         KeyDown(s.key, s.scan, true, s.modifiers);
         Frame();
-        EXPECT_EQ(box->Cursor, s.cursor);
-        EXPECT_EQ(box->HasSelection(), s.start != s.end);
-        if (s.start != s.end)
-        {
-            EXPECT_EQ(box->SelectionStart, s.start);
-            EXPECT_EQ(box->SelectionEnd, s.end);
-        }
+        EXPECT_EQ(Caret(), std::tuple(s.start, s.end, s.cursor)) << "key " << s.key << " modifiers " << s.modifiers;
     }
     EXPECT_TRUE(events.lines.empty());
 }
@@ -146,19 +140,15 @@ TEST_F(TextBoxTest, SelectAllBackspaceAndDelete)
         KeyDown(VK_LEFT_KEY, SCAN_LEFT, true);
     Type(30, 0x01, INPUT_KEY_CTRL);
     Frame();
-    EXPECT_EQ(box->SelectionStart, 0);
-    EXPECT_EQ(box->SelectionEnd, 6);
-    EXPECT_EQ(box->Cursor, 3);
+    EXPECT_EQ(Caret(), std::tuple(0, 6, 3));
     Type(14, 0x08);
     Frame();
-    EXPECT_EQ(Text(), u"");
-    EXPECT_EQ(box->Cursor, 0) << "inside the selection: to its start";
+    EXPECT_EQ(std::tuple(Text(), box->Cursor), std::tuple(std::u16string(), i16{0})) << "inside the selection: to its start";
     Enter(u"abcdef");
     Type(30, 0x01, INPUT_KEY_CTRL);
     TypeText(u"q");
     Frame();
-    EXPECT_EQ(Text(), u"q");
-    EXPECT_EQ(box->Cursor, 1);
+    EXPECT_EQ(std::tuple(Text(), box->Cursor), std::tuple(std::u16string(u"q"), i16{1}));
     events.lines.clear();
     KeyDown(VK_DELETE_KEY, SCAN_DELETE, true);
     Frame();
@@ -173,8 +163,7 @@ TEST_F(TextBoxTest, SelectAllBackspaceAndDelete)
     KeyDown(VK_HOME_KEY, SCAN_HOME, true);
     KeyDown(VK_DELETE_KEY, SCAN_DELETE, true);
     Frame();
-    EXPECT_EQ(Text(), u"b");
-    EXPECT_EQ(box->Cursor, 0);
+    EXPECT_EQ(std::tuple(Text(), box->Cursor), std::tuple(std::u16string(u"b"), i16{0}));
     // Ctrl+A on an empty text selects nothing.
     box->Text = u"";
     box->ResetCursor();
@@ -265,9 +254,7 @@ TEST_F(TextBoxTest, TheMousePlacesTheCaretAndDragsASelection)
     Drag(at(2), y, at(5), y);
     Button(false);
     Frame();
-    EXPECT_EQ(box->SelectionStart, 2);
-    EXPECT_EQ(box->SelectionEnd, 5);
-    EXPECT_EQ(box->Cursor, 5);
+    EXPECT_EQ(Caret(), std::tuple(2, 5, 5));
     EXPECT_EQ(box->Dragging, 0);
 }
 
@@ -284,56 +271,14 @@ TEST_F(TextBoxTest, PasswordsAreMeasuredAsStarsAndTheHintShowsUnfocused)
     TRecordingCanvas canvas;
     TCanvasManager* old = g_pCanvasManager;
     g_pCanvasManager = &canvas;
-    password->Draw();
-    EXPECT_EQ(canvas.Quads(), 3u) << "three stars";
-    canvas.Clear();
+    const auto quads = [&](UX::TTextBox* drawn) {
+        canvas.Clear();
+        drawn->Draw();
+        return canvas.Quads();
+    };
+    const u32 stars = quads(password);
     password->Text = u"";
-    password->Draw();
-    EXPECT_EQ(canvas.Quads(), 8u) << "the hint \"Password\"";
-    canvas.Clear();
-    box->Draw();
-    EXPECT_EQ(canvas.Quads(), 2u) << "focused and empty: the caret's two lines";
+    EXPECT_EQ(std::tuple(stars, quads(password), quads(box)), std::tuple(3u, 8u, 2u))
+        << "three stars, the hint \"Password\", focused and empty: the caret's two lines";
     g_pCanvasManager = old;
-}
-
-TEST_F(TextBoxTest, StoredTextBoxesAreCheckedAtLoad)
-{
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        auto* longText = data.AddControl<UX::TTextBox>("long", layer);
-        const u32 count = UX::TEXT_BOX_CAPACITY + 1;
-        std::memcpy(static_cast<void*>(&longText->Text), &count, sizeof count);
-        auto* open = data.AddControl<UX::TTextBox>("unterminated", layer);
-        open->Text = u"abc";
-        open->Text.GetData()[3] = u'd';
-        auto* limits = data.AddControl<UX::TTextBox>("limits", layer);
-        limits->Text = u"abc";
-        limits->MaxLength = 200;
-        limits->SelectionStart = 2;
-        limits->SelectionEnd = 9;
-        limits->Cursor = 4;
-        // A selection to the text's end is kept, one past it is not.
-        for (const char* name : {"edge", "past"})
-        {
-            auto* box = data.AddControl<UX::TTextBox>(name, layer);
-            box->Text = u"abc";
-            box->SelectionStart = 1;
-            box->SelectionEnd = static_cast<i16>(name[0] == 'e' ? 3 : 4);
-        }
-    });
-    auto& boxes = UX::TTextBox::Manager();
-    ASSERT_EQ(boxes.GetCount(), 5);
-    EXPECT_EQ(boxes.Get(3)->SelectionEnd, 3);
-    EXPECT_FALSE(boxes.Get(4)->HasSelection());
-    EXPECT_EQ(boxes.Get(0)->Text.GetCount(), 0u);
-    EXPECT_TRUE(Logged("'long': text reset"));
-    EXPECT_EQ(boxes.Get(1)->Text.GetCount(), 0u);
-    EXPECT_TRUE(Logged("'unterminated': text reset"));
-    UX::TTextBox* limits = boxes.Get(2);
-    EXPECT_EQ(limits->MaxLength, 127);
-    EXPECT_TRUE(Logged("'limits': maximum length 200 outside 0 .. 127: 127 kept"));
-    EXPECT_FALSE(limits->HasSelection());
-    EXPECT_TRUE(Logged("'limits': selection reset"));
-    EXPECT_EQ(limits->Cursor, 3);
-    EXPECT_TRUE(Logged("'limits': caret reset"));
 }

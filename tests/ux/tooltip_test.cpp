@@ -7,6 +7,7 @@
 #include "ux/controls/ux.tooltip.h"
 
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -52,14 +53,12 @@ TEST_F(ToolTipTest, ATipShowsAfterItsDelayAndHidesAfterItsDuration)
         MouseOn(apply);
         Frame();
         EXPECT_EQ(tip->Owner, apply);
-        Frames(delay - 4);
-        EXPECT_FALSE(Shown()) << "0.05 s before";
-        Frames(6);
-        EXPECT_TRUE(Shown()) << "0.05 s after";
-        Frames(174);
-        EXPECT_TRUE(Shown()) << "2.95 s later";
-        Frames(6);
-        EXPECT_FALSE(Shown()) << "3.05 s later";
+        // 0.05 s before and after the delay, then 2.95 s and 3.05 s after it.
+        for (const auto& [frames, shown] : {std::pair{delay - 4, false}, {6, true}, {174, true}, {6, false}})
+        {
+            Frames(frames);
+            EXPECT_EQ(Shown(), shown) << frames;
+        }
         MouseTo(4.0f, 4.0f);
         Frame();
     }
@@ -98,8 +97,8 @@ TEST_F(ToolTipTest, ATipIsKeptOnTheBackBuffer)
         tip->Open(check, &mouse);
         Frame();
         const UX::TRect& r = check->Computed.Rect;
-        EXPECT_FLOAT_EQ(label->Computed.Rect.x, height > 200.0f ? 110.0f : r.x) << height;
-        EXPECT_FLOAT_EQ(label->Computed.Rect.y, height > 200.0f ? 120.0f : r.y + r.height) << height;
+        EXPECT_EQ(std::tuple(label->Computed.Rect.x, label->Computed.Rect.y),
+                  height > 200.0f ? std::tuple(110.0f, 120.0f) : std::tuple(r.x, r.y + r.height)) << height;
     }
     // Centred under its owner.
     tip->Placement = 1;

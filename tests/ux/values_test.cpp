@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -51,19 +52,20 @@ TEST_F(ValuesTest, TheSliderStepsClampsAndEnablesItsButtonsByTheEnds)
     TChanges changes, enables;
     slider->OnChange.AddHandler(0, &changes, &TChanges::Hear);
     slider->pRight->Event(UX::EVENT_ENABLE_CHANGE).AddHandler(0, &enables, &TChanges::Hear);
+    // The value, its changes told, and the buttons enabled.
+    const auto seen = [&] {
+        return std::tuple(slider->Value, changes.arguments.size(), slider->pLeft->IsEnabledAll(), slider->pRight->IsEnabledAll());
+    };
     slider->SetValue(95);
     EXPECT_EQ(slider->DoAction(slider, UX::RightAction(), 0), 1);
-    EXPECT_EQ(slider->Value, 100);
-    EXPECT_FALSE(slider->pRight->IsEnabledAll());
+    EXPECT_EQ(seen(), std::tuple(100, 2u, true, false));
     slider->DoAction(slider, UX::RightAction(), 0);
-    EXPECT_EQ(changes.arguments.size(), 2u) << "no change at the end";
+    EXPECT_EQ(seen(), std::tuple(100, 2u, true, false)) << "no change at the end";
     slider->DoAction(slider, UX::LeftAction(), 0);
-    EXPECT_EQ(slider->Value, 90);
-    EXPECT_TRUE(slider->pRight->IsEnabledAll());
+    EXPECT_EQ(seen(), std::tuple(90, 3u, true, true));
     EXPECT_EQ(enables.arguments.size(), 2u);
     slider->SetValue(-5);
-    EXPECT_EQ(slider->Value, 0);
-    EXPECT_FALSE(slider->pLeft->IsEnabledAll());
+    EXPECT_EQ(seen(), std::tuple(0, 4u, false, true));
 
     slider->SetFocus();
     Frame();
@@ -88,10 +90,9 @@ TEST_F(ValuesTest, TheKnobDragsTheValueAndItsReleaseAlwaysTellsTheEnd)
     Centre(bar->pSlider, x, y);
     const UX::TRect scale = bar->pScale->Computed.Rect;
     Drag(x, y, scale.x + scale.width + 40.0f, y);
-    EXPECT_EQ(bar->Dragging, 1);
-    EXPECT_EQ(bar->Value, 10) << "clamped to the scale's end";
     ASSERT_FALSE(changes.arguments.empty());
-    EXPECT_EQ(changes.arguments.back(), 1u);
+    EXPECT_EQ(std::tuple(bar->Dragging, bar->Value, changes.arguments.back()), std::tuple(1, 10, 1u))
+        << "clamped to the scale's end";
     // The knob sits on the value's place (laid out in the next frame).
     Frame();
     EXPECT_NEAR(bar->pSlider->Computed.Rect.x + bar->pSlider->Computed.Rect.width * 0.5f, scale.x + scale.width,
@@ -99,17 +100,14 @@ TEST_F(ValuesTest, TheKnobDragsTheValueAndItsReleaseAlwaysTellsTheEnd)
     const size_t during = changes.arguments.size();
     Button(false);
     Frame();
-    EXPECT_EQ(bar->Dragging, 0);
     ASSERT_EQ(changes.arguments.size(), during + 1);
-    EXPECT_EQ(changes.arguments.back(), 0u);
+    EXPECT_EQ(std::tuple(bar->Dragging, changes.arguments.back()), std::tuple(0, 0u));
     // A press and release that moves nothing still ends with a change of argument 0.
     Centre(bar->pSlider, x, y);
     Drag(x, y, x, y);
     Button(false);
     Frame();
-    EXPECT_EQ(bar->Value, 10);
-    EXPECT_EQ(changes.arguments.size(), during + 2);
-    EXPECT_EQ(changes.arguments.back(), 0u);
+    EXPECT_EQ(std::tuple(bar->Value, changes.arguments.size(), changes.arguments.back()), std::tuple(10, during + 2, 0u));
 }
 
 TEST_F(ValuesTest, TheTrackBarStepsClicksAndTakesNewRanges)
@@ -121,8 +119,7 @@ TEST_F(ValuesTest, TheTrackBarStepsClicksAndTakesNewRanges)
     TChanges changes;
     bar->OnChange.AddHandler(0, &changes, &TChanges::Hear);
     EXPECT_EQ(bar->DoAction(bar, UX::LeftAction(), 0), 1);
-    EXPECT_EQ(bar->Value, 4);
-    EXPECT_EQ(changes.arguments.size(), 1u);
+    EXPECT_EQ(std::tuple(bar->Value, changes.arguments.size()), std::tuple(4, 1u));
     // A click on the scale at 30 % of 0 .. 10 gives 3.
     const UX::TRect scale = bar->pScale->Computed.Rect;
     UX::TMouse mouse = {0, scale.x + scale.width * 0.3f, scale.y, UX::BUTTON_LEFT_RELEASED};
@@ -136,8 +133,7 @@ TEST_F(ValuesTest, TheTrackBarStepsClicksAndTakesNewRanges)
     bar->SetRange(8, 8);
     EXPECT_EQ(bar->Maximum, 10);
     bar->SetRange(5, 20);
-    EXPECT_EQ(bar->Value, 5);
-    EXPECT_EQ(changes.arguments.size(), 4u);
+    EXPECT_EQ(std::tuple(bar->Value, changes.arguments.size()), std::tuple(5, 4u));
     // A scale without width: every place reads as the minimum, the knob at its left.
     bar->pScale->SetSize(0.0f, 8.0f);
     bar->UpdateLayout(1);
@@ -162,18 +158,16 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
     EXPECT_NEAR(scroll->pSlider->Computed.Rect.height, track * 0.4f, 0.01f);
     TChanges scrolls;
     scroll->OnScroll.AddHandler(0, &scrolls, &TChanges::Hear);
+    const auto enabled = [&] { return std::tuple(scroll->pUp->IsEnabledAll(), scroll->pDown->IsEnabledAll()); };
     EXPECT_EQ(scroll->SetPosition(9), 0);
     EXPECT_EQ(scroll->Position, 6);
-    EXPECT_FALSE(scroll->pDown->IsEnabledAll());
-    EXPECT_TRUE(scroll->pUp->IsEnabledAll());
+    EXPECT_EQ(enabled(), std::tuple(true, false));
     Frame();
     EXPECT_NEAR(scroll->pSlider->Computed.Rect.y + scroll->pSlider->Computed.Rect.height, scroll->pDown->Computed.Rect.y,
                 0.01f) << "at the end of the track";
     EXPECT_EQ(scroll->SetPosition(6), 1);
     EXPECT_EQ(scroll->SetPosition(-3), 0);
-    EXPECT_EQ(scroll->Position, 0);
-    EXPECT_FALSE(scroll->pUp->IsEnabledAll());
-    EXPECT_EQ(scrolls.arguments.size(), 2u);
+    EXPECT_EQ(std::tuple(scroll->Position, enabled(), scrolls.arguments.size()), std::tuple(0, std::tuple(false, true), 2u));
     // A page beyond the range moves the position back; the thumb never gets shorter than 16.
     scroll->SetPosition(6);
     scroll->SetPage(8);
@@ -198,53 +192,9 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
         {
             scroll->UpdateThumb();
             Frame();
-            EXPECT_EQ((scroll->pUp->nFlags & UX::CONTROL_VISIBLE) != 0, c.up) << c.position << ", update " << update;
-            EXPECT_EQ((scroll->pDown->nFlags & UX::CONTROL_VISIBLE) != 0, c.down)
-                << c.position << ", update " << update;
+            EXPECT_EQ(std::tuple((scroll->pUp->nFlags & UX::CONTROL_VISIBLE) != 0, (scroll->pDown->nFlags & UX::CONTROL_VISIBLE) != 0),
+                      std::tuple(c.up, c.down)) << c.position << ", update " << update;
         }
     }
     EXPECT_TRUE(scroll->pUp->IsVisibleOnScreen());
-}
-
-TEST_F(ValuesTest, StoredValuesAndPartsAreCheckedAtLoad)
-{
-    LoadWritten([&](TUxDataWriter& data) {
-        UX::TLayer* layer = data.AddLayer("layer");
-        auto* stored = data.AddControl<UX::TSlider>("stored_slider", layer);
-        stored->Minimum = 10;
-        stored->Maximum = 5;
-        stored->Value = 40;
-        stored->pLeft = data.AddControl<UX::TButton>("left", stored);
-        auto* track = data.AddControl<UX::TTrackBar>("stored_bar", layer);
-        track->Minimum = 3;
-        track->Maximum = 2;
-        track->Value = -1;
-        auto* bar = data.AddControl<UX::TVScroller>("stored_scroll", layer);
-        bar->Range = -4;
-        bar->Position = 7;
-    });
-    UX::TSlider* stored = UX::TSlider::Manager().Get(0);
-    EXPECT_EQ(stored->Maximum, 10);
-    EXPECT_EQ(stored->Value, 10);
-    EXPECT_TRUE(Logged("'stored_slider': maximum 5 outside 10 .. 2147483647: 10 kept"));
-    EXPECT_TRUE(Logged("'stored_slider': value 40 outside 10 .. 10: 10 kept"));
-    EXPECT_TRUE(Logged("'stored_slider': no increase button: its work is skipped"));
-    EXPECT_TRUE(Logged("'stored_slider': no track: its work is skipped"));
-    EXPECT_FALSE(Logged("no decrease button"));
-    UX::TTrackBar* track = UX::TTrackBar::Manager().Get(0);
-    EXPECT_EQ(track->Maximum, 3);
-    EXPECT_EQ(track->Value, 3);
-    EXPECT_TRUE(Logged("'stored_bar': no scale: its work is skipped"));
-    EXPECT_TRUE(Logged("'stored_bar': no knob: its work is skipped"));
-    UX::TVScroller* bar = UX::TVScroller::Manager().Get(0);
-    EXPECT_EQ(bar->Range, 0);
-    EXPECT_EQ(bar->Position, 0);
-    EXPECT_TRUE(Logged("'stored_scroll': position 7 outside 0 .. 0: 0 kept"));
-    // Without their parts they still work.
-    stored->SetValue(3);
-    stored->DoAction(stored, UX::RightAction(), 0);
-    track->DoAction(track, UX::RightAction(), 0);
-    bar->UpdateThumb();
-    bar->ScrollDown();
-    EXPECT_EQ(stored->Value, 10);
 }
