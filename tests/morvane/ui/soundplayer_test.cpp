@@ -151,6 +151,61 @@ TEST_F(SoundPlayer, AnAircraftsEnginesFollowItsStatesUnderTheirPitchCaps)
               std::string::npos);
 }
 
+// The engine of the vehicle the player drives is its kind's: its start clip too from a standstill,
+// the pitch from the gear and the speed between that gear's shift speeds; another vehicle's
+// engine takes its place, a kind without an engine and the tower's view have none.
+TEST_F(SoundPlayer, TheDrivenVehiclesEngineIsItsKindsAndFollowsItsGear)
+{
+    Clips({"EngineBus", "EngineStartBus", "EngineTaxi", "EngineStartTaxi", "EngineHydraulics",
+           "EngineStartHydraulics"});
+    Player().OnClusterLoad();
+    TTask& task = AddTask(nullptr, gtDeployBus);
+    AddTask(nullptr, gtTaxi);
+    TAICommonUnit& unit = AddUnit();
+    task.pPlayerVehicle = &unit;
+    m_Parameters.pActiveTask = &task;
+    const auto engineCalls = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_Sounds.aLine)
+            if (line.rfind("Engine", 0) == 0 && (line.ends_with(" play") || line.ends_with(" stop")))
+                lines.push_back(line);
+        m_Sounds.aLine.clear();
+        return lines;
+    };
+    using Lines = std::vector<std::string>;
+    // (kind, speed, the clips started and stopped at the first update of a fresh vehicle)
+    const std::tuple<i32, f32, Lines> cases[] = {
+        {0, 0.0f, {"EngineStartBus play", "EngineBus play"}},
+        {3, 0.0f, {"EngineBus stop", "EngineStartTaxi play", "EngineTaxi play"}},
+        {7, 5.0f, {"EngineTaxi stop", "EngineHydraulics play"}},
+        {8, 0.0f, {"EngineHydraulics stop"}}};
+    for (const auto& [kind, speed, lines] : cases)
+    {
+        TVehicle& vehicle = AddVehicle("engine_vehicle", 0.0f, 0.0f);
+        vehicle.active = kind;
+        vehicle.Parameters.fSpeed = speed;
+        unit.pVehicle = &vehicle;
+        Player().UpdateManager(0.0f);
+        EXPECT_EQ(engineCalls(), lines) << kind;
+        // Second gear a quarter of the way from its shift down to its shift up.
+        vehicle.Parameters.nGear = 2;
+        vehicle.Parameters.aGear[1].fShiftDown = 10.0f;
+        vehicle.Parameters.aGear[1].fShiftUp = 20.0f;
+        vehicle.Parameters.fSpeed = 12.5f;
+        Player().UpdateManager(0.0f);
+        if (kind == 7)
+            EXPECT_FLOAT_EQ(LastParameter(m_Sounds, "EngineHydraulics", 4), 0.25f * 3.0f * 0.1f + 0.05f + 0.8f);
+        EXPECT_EQ(engineCalls(), Lines{}) << "the same engine runs on: " << kind;
+    }
+    // From the tower no vehicle is heard.
+    unit.pVehicle->active = 0;
+    Player().UpdateManager(0.0f);
+    m_Sounds.aLine.clear();
+    m_Parameters.pActiveTask = nullptr;
+    Player().UpdateManager(0.0f);
+    EXPECT_EQ(engineCalls(), Lines{"EngineBus stop"});
+}
+
 TEST_F(SoundPlayer, WindPitchWalksInsideItsBoundsAndRainComesAndGoes)
 {
     Clips({"Wind", "Rain"});
