@@ -46,6 +46,37 @@ TEST_F(SoundPlayer, NotificationsPlayAtMostOnceInTwoSecondsEach)
     }
 }
 
+// Each interface sound plays its own clip, once.
+TEST_F(SoundPlayer, EachInterfaceSoundPlaysItsOwnClip)
+{
+    using TPlay = void (TSoundPlayerManager::*)(TNode*);
+    const std::pair<TPlay, const char*> sounds[] = {
+        {&TSoundPlayerManager::PlayButtonClick, "ButtonClick"},
+        {&TSoundPlayerManager::PlayLayerShown, "LayerShown"},
+        {&TSoundPlayerManager::PlayTaskListExpand, "TaskListExpand"},
+        {&TSoundPlayerManager::PlayTaskListContract, "TaskListContract"},
+        {&TSoundPlayerManager::PlayVehicleUpgrade, "VehicleUpgrade"},
+        {&TSoundPlayerManager::PlayChooseGate, "ChooseGate"},
+        {&TSoundPlayerManager::PlayPlaneLandingTakeOff, "PlaneLandingTakeOff"},
+        {nullptr, "MenuSelect"}};
+    for (const auto& [play, clip] : sounds)
+        Clip(clip);
+    Player().OnClusterLoad();
+    for (const auto& [play, clip] : sounds)
+    {
+        m_Sounds.aLine.clear();
+        if (play)
+            (Player().*play)(nullptr);
+        else
+            Player().PlayMenuSelect();
+        std::vector<std::string> played;
+        for (const std::string& line : m_Sounds.aLine)
+            if (line.ends_with(" play"))
+                played.push_back(line);
+        EXPECT_EQ(played, std::vector<std::string>{std::string(clip) + " play"});
+    }
+}
+
 TEST_F(SoundPlayer, FTwelveRingsTheDingDongAndAnAnnouncementOnTheNextUpdate)
 {
     Clips({"AnnouncementDingDong", "Announcement01", "Announcement02", "Announcement03", "Announcement04",
