@@ -12,6 +12,13 @@ function(vestamor_add_subdirectories)
   endforeach()
 endfunction()
 
+# A module is linked whole, and as a shared library it is loaded even where the program calls none
+# of its symbols: its initialisers register what programs find by name alone (shading models,
+# managers), and the linker's --as-needed (Debian's default) would drop it unseen.
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_MODULE "LINKER:--push-state,--whole-archive,--no-as-needed" "<LINK_ITEM>"
+    "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_MODULE_SUPPORTED TRUE)
+
 # vestamor_module(<name> [MODULES <our modules>...] [LIBS <external libraries>...]
 #                 [PRIVATE_LIBS <external libraries>...] [EXCLUDE <files or subfolders>...])
 # A static library of every .cpp below the current folder (but the excluded ones). Our own
@@ -40,7 +47,7 @@ function(vestamor_module name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/sources)
   foreach(module ${M_MODULES})
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_MODULE,${module}>")
   endforeach()
   target_link_libraries(${name} PUBLIC ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
 endfunction()
@@ -48,7 +55,7 @@ endfunction()
 # vestamor_link_modules(<target> <our modules>...): links our modules whole into an executable.
 function(vestamor_link_modules target)
   foreach(module ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${module}>")
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_MODULE,${module}>")
   endforeach()
 endfunction()
 
