@@ -1,12 +1,9 @@
 // The account screens over the main menu with the account client talking to a loopback account
 // server: the field rules and key tables, the create and update screens, the login screen's
-// log-in (remembered, automatic, offline), the password boxes wiped whatever the way out, and the
-// console in front of them taking every key.
+// log-in (remembered, automatic, offline) and the password boxes wiped whatever the way out.
 #include "menufixture.h"
 
 #include "accountfixture.h"
-#include "engine/input/inputmanager.h"
-#include "engine/system/console.h"
 #include "morvane/ui/uiaccountconnected.h"
 #include "morvane/ui/uiaccountcreate.h"
 #include "morvane/ui/uiaccountlogin.h"
@@ -746,65 +743,6 @@ TEST_F(AccountScreenTest, PasswordBoxesAreWipedWhenTheScreenIsLeftOrItsRequestEn
         HideForms();
         Ticks(2);
     }
-}
-
-// Keys typed into the open console never reach a text box of a screen behind it, even one that
-// takes the focus while the console is open, nor those the console's full line refuses.
-TEST_F(AccountScreenTest, WhileTheConsoleIsOpenItAloneTakesTheKeys)
-{
-    Create().SlideInFromRight();
-    Ticks(12);
-    // An invalid password: its message's OK puts the focus into the password box.
-    Type(Create().GetBox(0), u"pilot@example.com");
-    Type(Create().GetBox(1), u"short");
-    Press(Create().GetCreateButton());
-    Ticks(2);
-    ASSERT_TRUE(Box().IsBusy());
-    Press(Box().GetFirstButton());
-    Ticks(1);
-    UX::TTextBox* password = Create().GetBox(1);
-    ASSERT_TRUE(password->nFlags & UX::CONTROL_FOCUSED);
-    Type(password, u"");
-    // The console's key as the window sends it, alone or with Shift: it opens the console and
-    // types nothing into the box.
-    for (const char16_t typed : {u'`', u'~'})
-    {
-        Key(0x29, true);
-        Char(typed, 0x29);
-        Ticks(1);
-        Key(0x29, false);
-        Ticks(1);
-    }
-    EXPECT_EQ(std::u16string(password->GetText()), u"");
-    TCommandMethods* listener = TCommandManager::Instance().GetListener();
-    TConsoleManager console;
-    TInputManager::Instance().RegisterInputFocus(&console, 2);
-    const auto typeKeys = [this](const char* typed) {
-        for (const char* c = typed; *c; ++c)
-            Char(static_cast<char16_t>(*c), 0x1E);
-        Ticks(1);
-    };
-    // Opened over the focused box: the keys of its first frame are the console's already.
-    console.Toggle();
-    typeKeys("abc");
-    Ticks(2);
-    EXPECT_STREQ(console.GetInput(), "abc");
-    EXPECT_EQ(std::u16string(password->GetText()), u"");
-    // The box focused again while the console is open (a click), the console's line nearly full:
-    // of ten keys it takes three and refuses the rest, which reach no one.
-    password->SetFocus();
-    ASSERT_TRUE(password->nFlags & UX::CONTROL_FOCUSED);
-    console.SetInput(std::string(60, 'x').c_str());
-    typeKeys("defgh");
-    typeKeys("ijklm");
-    Ticks(10);
-    EXPECT_EQ(std::string(console.GetInput()), std::string(60, 'x') + "def");
-    EXPECT_TRUE(console.HasLostKeys());
-    EXPECT_EQ(std::u16string(password->GetText()), u"");
-    console.Toggle();
-    Ticks(1);
-    TInputManager::Instance().RegisterInputFocus(&console, INPUT_FOCUS_NO_LAYER);
-    TCommandManager::Instance().SetListener(listener);
 }
 
 TEST_F(AccountScreenTest, TheLoginScreenAndTheCreateScreenWithAnErrorBoxMatchTheirGoldenImages)

@@ -2,7 +2,6 @@
 // texts and indicators each frame, the main-menu key, the task list (listing, sorting, the start
 // button, the Tab key, the popup), the management screen, and their golden images.
 #include "menufixture.h"
-#include "textstrokes.h"
 
 #include "clipsynth.h"
 #include "core/math/random.h"
@@ -158,14 +157,6 @@ protected:
         }
         return last;
     }
-    // The screen at the size as the game draws it at the default detail level, through the frame's
-    // last copy, once its transitions are done.
-    TTextImage ShownAt(i32 width, i32 height)
-    {
-        Resize(width, height);
-        MenuFrames(20);
-        return TTextImage(DrawFrame(width, height, true), width, height);
-    }
 
     TGate m_aGate[8];
     TGate* m_apGate[8] = {};
@@ -216,9 +207,6 @@ TEST_F(GameScreenTest, TheGateMenuFocusesTheLastIdleGateOfItsWalkAndTheChoiceIsT
     ASSERT_TRUE(GateMenu().IsOpen());
     EXPECT_EQ(sounds.Played("ChooseGate"), 1u) << "the menu asks the player to choose";
     EXPECT_EQ(GateMenu().GetFocusIndex(), expected - 1);
-    // Only the idle gates' entries are on the menu.
-    for (TUIItem* entry : GateMenu().GetChildren())
-        EXPECT_EQ(entry->IsVisible(), entry->m_nTag == 2 || entry->m_nTag == 7) << entry->m_nTag;
     // A second call while it is open changes nothing.
     Menu().ShowGateSelectionMenu();
     EXPECT_EQ(GateMenu().GetFocusIndex(), expected - 1);
@@ -631,33 +619,6 @@ TEST_F(TaskListTest, ThePopupTellsTheSelectedTaskThroughTheLanguageMasksAndAMask
     EXPECT_EQ(FormatMask("GateMask", {i64{3}}), u"Gate 3");
 }
 
-// The panel's captions and the popup's texts as the game draws them at each size the options
-// offer, from the largest to the smallest: every stroke kept and none faint, and the popup's lines
-// in letters a player reads at the window's size.
-TEST_F(TaskListTest, ThePanelsCaptionsAndThePopupsTextsAreLegibleAtEverySize)
-{
-    // An AI task not started: the start button offers "Let AI".
-    Issue(2, gtDeployTunnel, 20.0f).m_nAI = 1;
-    OpenPopup();
-    ASSERT_TRUE(Menu().GetTaskPopup()->IsOpen());
-    EXPECT_EQ(StartCaption(), "TaskActivateAI");
-    TTextStrokes strokes;
-    for (const auto& [width, height] : OFFERED_SIZES)
-    {
-        SCOPED_TRACE(testing::Message() << width << " x " << height);
-        const TTextImage image = ShownAt(width, height);
-        std::vector<const TUIItem*> texts = {Menu().GetTaskStart(), Menu().GetTaskBack()};
-        for (u32 label = TASK_POPUP_TITLE; label < TASK_POPUP_LABEL_COUNT; ++label)
-            texts.push_back(Menu().GetTaskPopupLabel(static_cast<ETaskPopupLabel>(label)));
-        for (const TUIItem* item : texts)
-            EXPECT_EQ(strokes.Lost(image, UICaption(item, width, height)), "") << item->GetName().GetText();
-        const TDrawnText description = UICaption(Menu().GetTaskPopupLabel(TASK_POPUP_TEXT), width, height);
-        EXPECT_EQ(description.text.substr(0, 17), u"Passenger bridge:");
-        if (width == 1280)
-            EXPECT_GE(strokes.EmPixels(description), READABLE_EM);
-    }
-}
-
 TEST_F(TaskListTest, ATaskWithoutGateOrUnitIsListedWithoutThem)
 {
     TTask& task = Issue(2, gtDeployBus, -3.0f);
@@ -810,37 +771,6 @@ TEST_F(ManagementTest, BuyIsOfferedOnlyWhenAllowedAndRaisesTheLevelAtItsPrice)
     Menu().OnManagementBuy(Menu().GetManagementBuy());
     EXPECT_EQ(catering.GetAILevel(), 2) << "a busy gate";
     EXPECT_EQ(sounds.Played("VehicleUpgrade"), 1u) << "a refused buy is silent";
-}
-
-// The information popup of a cell as the game draws it at each size the options offer: its title,
-// facts and description keep every stroke and none is faint; at the window's size its lines are
-// in letters a player reads.
-TEST_F(ManagementTest, TheInfoPopupIsLegibleAtEverySize)
-{
-    Service(3, skBus, 1);
-    Open();
-    Menu().GetManagementGrid()->SetSelection(skBus, 2, false);
-    Menu().OnManagementInfo(nullptr);
-    MenuFrames(20);
-    ASSERT_TRUE(Menu().GetManagementPopup()->IsOpen());
-    const TUIItem* description = Menu().GetManagementPopup()->FindItem(TName("PopupText"));
-    ASSERT_NE(description, nullptr);
-    TTextStrokes strokes;
-    for (const auto& [width, height] : OFFERED_SIZES)
-    {
-        SCOPED_TRACE(testing::Message() << width << " x " << height);
-        const TTextImage image = ShownAt(width, height);
-        std::vector<const TUIItem*> texts = {description};
-        for (u32 label = MANAGEMENT_POPUP_TITLE; label < MANAGEMENT_POPUP_LABEL_COUNT; ++label)
-            texts.push_back(Menu().GetManagementPopupLabel(static_cast<EManagementPopupLabel>(label)));
-        for (const TUIItem* item : texts)
-            EXPECT_EQ(strokes.Lost(image, UICaption(item, width, height)), "") << item->GetName().GetText();
-        EXPECT_NE(UICaption(description, width, height).text.find(u"passengers"), std::u16string::npos);
-        if (width == 1280)
-            for (const TUIItem* item : texts)
-                EXPECT_GE(strokes.EmPixels(UICaption(item, width, height)), READABLE_EM)
-                    << item->GetName().GetText();
-    }
 }
 
 TEST_F(ManagementTest, TheManagementScreenMatchesItsGoldenImage)

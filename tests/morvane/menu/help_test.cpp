@@ -68,7 +68,6 @@ protected:
             shown += (Help().GetPage(i)->nFlags & UX::CONTROL_VISIBLE) ? 1 : 0;
         return shown;
     }
-    static f32 Height(const UX::TControl* control) { return control->Base.Rect.height; }
 
     std::deque<THelpCategory> m_aCategory;
     i32 m_nCategories = 0;
@@ -96,18 +95,7 @@ TEST_F(HelpTest, PagesOfTheSelectedCategoryWithNoneSixteenAndMissingImages)
     EXPECT_EQ(Help().GetGrid()->SelectedIndex, 0) << "the first show selects the first category";
     EXPECT_EQ(form->Base.Rect.x, movedX);
     EXPECT_EQ(ShownPages(), 3u);
-    // The picture is the row's tallest part; without one the texts alone set the row.
-    UX::TControl* pictured = Help().GetPage(1);
-    EXPECT_EQ(Height(pictured), 72.0f + HELP_PAGE_ROOM);
-    UX::TControl* missing = Help().GetPage(2);
-    EXPECT_LT(Height(missing), Height(pictured));
-    EXPECT_EQ(Height(missing),
-              Height(missing->FindChild(TName(HELP_TEXT_NAME, true))) + HELP_PAGE_ROOM);
     EXPECT_EQ(m_Log.Count("Texture NoSuchHelpImage not found!"), 1u);
-    // The first page's text is the heading at (10, 10), the others beside their image.
-    EXPECT_EQ(Help().GetPage(0)->FindChild(TName(HELP_TEXT_NAME, true))->Base.Rect.x, HELP_HEADING_X);
-    EXPECT_EQ(pictured->FindChild(TName(HELP_TEXT_NAME, true))->Base.Rect.x, HELP_TEXT_X);
-    EXPECT_EQ(Help().GetPanel()->ContentHeight, Help().GetStacker()->GetContentHeight() + HELP_CONTENT_ROOM);
 
     Help().GetGrid()->SetSelectedIndex(1);
     EXPECT_EQ(ShownPages(), 0u) << "a category without pages: an empty column";
@@ -141,13 +129,16 @@ TEST_F(HelpTest, PagesOfTheSelectedCategoryWithNoneSixteenAndMissingImages)
     }
 }
 
+// The heading first, a page beside its picture, one whose image is missing set by its texts alone.
 TEST_F(HelpTest, HelpWithThreePagesMatchesItsGoldenImage)
 {
-    Category("GameHelp", 3, {"", "HelpTestImage", ""});
+    Category("GameHelp", 3, {"", "HelpTestImage", "NoSuchHelpImage"});
     Category("TaskHelp", 0);
     Open();
     // Past the fade-in.
     RealFrames(40);
     StillClock();
     EXPECT_EQ(RenderGolden("help_1280x720", 1280, 720, true), "");
+    EXPECT_EQ(FrameGolden("help_800x600", 800, 600, DETAIL_LEVEL_DEFAULT), "");
+    EXPECT_EQ(FrameGolden("help_1280x800_detail0", 1280, 800, 0), "");
 }

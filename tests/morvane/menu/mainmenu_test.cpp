@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace
 {
@@ -257,16 +258,12 @@ TEST_F(DialogTest, TheMainMenuAndThePopupsOverItMatchTheirGoldenImagesAndALoneBu
         EXPECT_EQ(RenderGolden(c.golden, c.width, c.height), "");
         if (!dialog)
             continue;
-        // A lone button answers every hot key (Enter closes it), a pair shares them; each caption
-        // inside its button.
+        // A lone button answers every hot key (Enter closes it), a pair shares them.
         TUIItem* second = dialog->FindItem(TName("Button1"));
         const bool pair = second && second->IsOpen();
         for (TUIItem* button : {dialog->FindItem(TName("Button0")), pair ? second : nullptr})
             if (button)
-            {
                 EXPECT_EQ(button->GetHotKeyCount(), button == second ? 1u : pair ? 2u : 3u);
-                EXPECT_LE(button->m_Caption.GetExtent().fWidth, button->m_Size.x + 0.01f);
-            }
         if (pair)
             Menu().PopWindow();
         else
@@ -274,4 +271,18 @@ TEST_F(DialogTest, TheMainMenuAndThePopupsOverItMatchTheirGoldenImagesAndALoneBu
         MenuFrames(20);
         EXPECT_EQ(Menu().GetWindowCount(), 0);
     }
+    // The welcome and the quit question over a game, at the smallest size offered through the frame's
+    // last copy, and at detail 0 where the textures lose their top levels.
+    for (const auto& [started, dialog, name] :
+         {std::tuple{0, "NewGameWelcome", "welcome"}, std::tuple{1, "QuitConfirm", "quit"}})
+        for (const auto& [width, height, detail] : {std::tuple{800, 600, DETAIL_LEVEL_DEFAULT}, std::tuple{1280, 800, 0}})
+        {
+            Parameters().nStarted = started;
+            Menu().PushWindow(dialog);
+            const std::string golden = std::string(name) + "_" + std::to_string(width) + "x" + std::to_string(height) +
+                                       (detail ? "" : "_detail0");
+            EXPECT_EQ(FrameGolden(golden, width, height, detail), "") << golden;
+            Menu().PopWindow();
+            MenuFrames(20);
+        }
 }

@@ -12,10 +12,15 @@
 #include "engine/localization/localization.h"
 #include "engine/render/rendermanager.h"
 #include "engine/render/rendertarget.h"
+#include "engine/render/texture.h"
+#include "engine/render/texturefontmanager.h"
+#include "engine/render/texturemanager.h"
 #include "engine/system/command/commandmanager.h"
 #include "morvane/game/gamelogicmanager.h"
+#include "morvane/ui/detaillevelvariable.h"
 #include "morvane/ui/gamemenumanager.h"
 #include "morvane/ui/uigamemanager.h"
+#include "platform/d3d9/golden.h"
 #include "player/gamesavedgame.h"
 #include "player/morvaneplayerprofile.h"
 #include "player/playerprofilemanager.h"
@@ -215,6 +220,32 @@ protected:
         g_device_size.Store(static_cast<f32>(m_nWidth), static_cast<f32>(m_nHeight), 0.0f, 1.0f);
         g_pUIManager->OnDeviceChange();
         return pixels;
+    }
+    // The detail level as a player's settings give it at a start: the textures and fonts are read
+    // afresh at its texture settings.
+    void SetDetail(i32 detail)
+    {
+        if (Variable("device_detaillevel")->GetValue().ToInt() == detail)
+            return;
+        Set("device_detaillevel", std::to_string(detail).c_str());
+        for (i32 i = 0; i < g_pTextureManager->GetTextureCount(); ++i)
+            g_pTextureManager->GetTexture(i)->Unload();
+        for (i32 i = 0; i < g_pTextureFontManager->Fonts().GetCount(); ++i)
+            g_pTextureFontManager->Fonts()[i]->Unload();
+    }
+    // The screen at the window's size and detail level as the game's frame ends it, against its
+    // golden image: the text drawn from the font's level for its size, through the frame's last
+    // copy at the default level. The default level back after.
+    std::string FrameGolden(const std::string& name, i32 width, i32 height, i32 detail)
+    {
+        Resize(width, height);
+        SetDetail(detail);
+        MenuFrames(20);
+        StillClock();
+        const std::string differs =
+            CompareWithGolden(name, DrawFrame(width, height, detail >= 2), width, height);
+        SetDetail(DETAIL_LEVEL_DEFAULT);
+        return differs;
     }
     // The saved games in the player folder.
     u32 SaveFiles() const

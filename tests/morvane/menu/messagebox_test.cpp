@@ -107,6 +107,24 @@ TEST_F(MessageBoxTest, TypedTextReachesTheCallbackOnceAndTheBoxIsEmptiedForTheNe
     EXPECT_EQ(answers.aText.back(), u"");
 }
 
+// The buttons say what the message's keys name, and OK and Cancel again for the next without keys.
+TEST_F(MessageBoxTest, TheButtonsSayTheMessagesKeysOrOKAndCancel)
+{
+    const auto says = [](const UX::TButton* button, const char* key) {
+        UX::TLocalization text;
+        text.SetName(TName(key, true));
+        return std::u16string(button->Text.GetText()) == text.GetText();
+    };
+    Box().Show(Text(u"Offline"), Text(u"text"), MESSAGE_QUESTION, MESSAGE_ANY_TIME,
+               TName("btnAccountConnectOffLine", true), TName("btnAccountResend", true));
+    EXPECT_TRUE(says(Box().GetFirstButton(), "btnAccountConnectOffLine"));
+    EXPECT_TRUE(says(Box().GetSecondButton(), "btnAccountResend"));
+    Press(Box().GetFirstButton());
+    Box().Show(Text(u"Plain"), Text(u"text"), MESSAGE_QUESTION, MESSAGE_ANY_TIME);
+    EXPECT_TRUE(says(Box().GetFirstButton(), MESSAGE_OK_KEY));
+    EXPECT_TRUE(says(Box().GetSecondButton(), MESSAGE_CANCEL_KEY));
+}
+
 // A message for the screen without a window has no title and its text near the top; one for an
 // open game-menu window shows its title again with the text under it; both texts keep their
 // distance to either side.

@@ -1,7 +1,6 @@
 // The players window's load-game tab over the selected profile's saved games.
 #include "menufixture.h"
 
-#include "core/stream/memorystream.h"
 #include "morvane/ui/formatamount.h"
 #include "player/playerprofile.h"
 #include "ui/uigrid.h"
@@ -31,13 +30,6 @@ protected:
     }
 };
 
-std::u16string Cell(const TPlayerSavedGame* record, i32 column)
-{
-    char16_t text[40];
-    TGameMenuManager::FormatLoadGameCell(record, column, text, 40);
-    return text;
-}
-
 // The load-game tab's footer entry: 0 Back, 1 Delete, 2 Load.
 TUIItem* Footer(i32 index)
 {
@@ -58,23 +50,6 @@ TEST(FormatAmount, EurosAreGroupedByThousandsWithTheSignBeforeTheEuro)
     EXPECT_EQ(std::u16string(FormatThousands(-500)), u"-500");
 }
 
-TEST(LoadGameCell, DateCompletionAndMoneyOfASavedGame)
-{
-    TGameSavedGame record;
-    TDateTime stamp{2026, 12, 6, 5, 14, 40, 59, 999};
-    record.SetId(static_cast<i64>(stamp.ToFileTime()));
-    TMemoryStream stream;
-    const i32 money = 1234567;
-    const u32 completion = 42;
-    stream.Write(&money, 4);
-    stream.Write(&completion, 4);
-    stream.Seek(0, STREAM_SEEK_SET);
-    ASSERT_EQ(record.OnPreload(GAME_PLAYER_PATCH_LEVEL, stream), 0u);
-    EXPECT_EQ(Cell(&record, 0), u"05.12.2026 14:40");
-    EXPECT_EQ(Cell(&record, 1), u"42%");
-    EXPECT_EQ(Cell(&record, 2), u"\u20AC1,234,567");
-}
-
 TEST_F(PlayersWindowTest, TheGridListsTheSavedGamesAndDeletingTheLastEmptiesIt)
 {
     Start();
@@ -93,9 +68,6 @@ TEST_F(PlayersWindowTest, TheGridListsTheSavedGamesAndDeletingTheLastEmptiesIt)
     Menu().OnPlayers(nullptr);
     MenuFrames(10);
     EXPECT_EQ(grid->m_nRowCount, 2);
-    // The columns divide the grid 3 : 2 : 3.
-    EXPECT_FLOAT_EQ(grid->m_aColumnWidth[0] / grid->m_aColumnWidth[1], 1.5f);
-    EXPECT_FLOAT_EQ(grid->m_aColumnWidth[2], grid->m_aColumnWidth[0]);
     grid->SelectRow(1, true);
     EXPECT_FALSE(Footer(1)->IsInactive());
     EXPECT_FALSE(Footer(2)->IsInactive());

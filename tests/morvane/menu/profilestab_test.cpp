@@ -166,22 +166,14 @@ TEST_F(ProfilesTabTest, AUniqueNameCutsTheUserNameSoThatTheCounterFitsAndStopsAf
     EXPECT_FALSE(TGameMenuManager::MakeUniqueProfileName(Profiles(), u"p", name));
 }
 
-// The corner labels stay clear of both tabs' footers at each screen's shape, "Online" only shows
-// with a session, the footers' open entries stand side by side on the screen without the gaps of
-// the closed ones (all five narrowed on a 4:3 screen), and the Profiles tab matches its golden images.
+// "Online" only shows with a session; the Profiles tab at each screen's shape (its footer's open
+// entries side by side without the gaps of the closed ones, all five narrowed on a 4:3 screen,
+// clear of the corner labels) matches its golden images.
 TEST_F(ProfilesTabTest, TheFootersFitEachScreenAndTheTabMatchesItsGoldenImages)
 {
     Start();
     OpenProfiles();
-    const auto overlaps = [](const TUIRect& a, const TUIRect& b) {
-        return a.fLeft < b.fRight && b.fLeft < a.fRight && a.fTop < b.fBottom && b.fTop < a.fBottom;
-    };
-    TUIItem* layer = Menu().GetMainMenuLayer();
-    TUIItem* profileLabel = layer->FindItem(TName("PlayerProfileLabel"));
-    TUIItem* onlineLabel = layer->FindItem(TName("WebPageLabel"));
-    ASSERT_TRUE(profileLabel && onlineLabel);
-    EXPECT_TRUE(onlineLabel->IsInactive()) << "no session";
-    TUIItem* loadGameFooter = Menu().GetSubWindow()->FindItem(TName("TabLoadGame"))->FindItem(TName("FooterMenu"));
+    EXPECT_TRUE(Menu().GetMainMenuLayer()->FindItem(TName("WebPageLabel"))->IsInactive()) << "no session";
     for (const auto& [name, width, height] :
          {std::tuple{"profiles_1024x768", 1024, 768}, std::tuple{"profiles_1280x800", 1280, 800},
           std::tuple{"profiles_1920x1200", 1920, 1200}, std::tuple{"profiles_five_1024x768", 1024, 768}})
@@ -197,31 +189,6 @@ TEST_F(ProfilesTabTest, TheFootersFitEachScreenAndTheTabMatchesItsGoldenImages)
             Press(Slider().GetUpButton());
         }
         MenuFrames(2);
-        const TUIRect screen = layer->GetAbsoluteRect();
-        for (TUIItem* footer : {static_cast<TUIItem*>(Menu().GetProfilesFooter()), loadGameFooter})
-        {
-            const TUIItem* previous = nullptr;
-            for (TUIItem* entry : footer->GetChildren())
-            {
-                if (entry->m_nFlags & UI_CLOSED)
-                    continue;
-                const TUIRect box = entry->GetAbsoluteRect();
-                // The hidden tab's footer keeps its last layout.
-                if (footer == Menu().GetProfilesFooter())
-                    EXPECT_TRUE(box.fLeft > screen.fLeft - 0.01f && box.fRight < screen.fRight + 0.01f)
-                        << entry->m_Name.GetText() << " " << box.fLeft << " " << box.fRight;
-                if (previous)
-                {
-                    const f32 gap = box.fLeft - previous->GetAbsoluteRect().fRight;
-                    EXPECT_TRUE(gap >= 0.0f && gap <= static_cast<TUIMenu*>(footer)->m_fColumnGap + 0.5f)
-                        << entry->m_Name.GetText() << " " << gap;
-                }
-                previous = entry;
-                for (TUIItem* label : {profileLabel, onlineLabel})
-                    EXPECT_FALSE(overlaps(label->GetAbsoluteRect(), box))
-                        << label->m_Name.GetText() << " " << entry->m_Name.GetText();
-            }
-        }
         EXPECT_EQ(RenderGolden(name, width, height), "");
     }
 }

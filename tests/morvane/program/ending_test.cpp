@@ -2,7 +2,6 @@
 // ends it: every manager ends and finalizes once, the settings are saved once, whole, and the
 // run ends in full.
 #include "gamecopy.h"
-#include "support/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -25,53 +23,6 @@ size_t Count(const std::string& text, const std::string& line)
         ++count;
     return count;
 }
-
-// One run from its own folders, its window open until the signal.
-class TRun
-{
-public:
-    explicit TRun(const char* settings)
-    {
-        std::filesystem::copy(MORVANE_DATA_PATH, m_Path + "/work", std::filesystem::copy_options::recursive);
-        std::filesystem::copy(MORVANE_LANGUAGE_PATH, m_Path + "/work/data",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(UserPath());
-        std::filesystem::create_directories(m_Path + "/runtime");
-        std::ofstream(UserPath() + "settings.icom") << settings;
-    }
-
-    // The process id; 0 when it could not start.
-    pid_t Start(const char* environment)
-    {
-        const std::string command = "cd '" + m_Path + "/work' && HOME='" + m_Path +
-                                    "/home' XDG_DOCUMENTS_DIR= TMPDIR='" + m_Path + "' XDG_RUNTIME_DIR='" +
-                                    m_Path + "/runtime' VESTAMOR_HEADLESS=1 " + environment + " exec '" +
-                                    MORVANESIM_PATH + "' >/dev/null 2>'" + m_Path + "/stderr'";
-        const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
-        pid_t pid = 0;
-        return posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ) == 0 ? pid
-                                                                                                       : 0;
-    }
-
-    bool WaitForLine(const char* line) const
-    {
-        for (int i = 0; i < TGameCopy::kWaitSteps; ++i)
-        {
-            if (SystemLog().find(line) != std::string::npos)
-                return true;
-            usleep(50000);
-        }
-        return false;
-    }
-
-    std::string UserPath() const { return m_Path + "/home/My Games/Brevicorn/system/"; }
-    std::string SystemLog() const { return TGameCopy::ReadText(m_Path + "/home/My Games/Brevicorn/system.log"); }
-    std::string Errors() const { return TGameCopy::ReadText(m_Path + "/stderr"); }
-
-private:
-    TScratchFolder m_Folder{"ending"};
-    const std::string m_Path = m_Folder.Path();
-};
 
 // The exit status once the process has ended, -1 when it had to be killed.
 int Terminate(pid_t pid)
@@ -109,10 +60,11 @@ TEST(Ending, EveryStateEndsEachManagerOnceAndSavesTheSettingsOnce)
     for (const auto& state : states)
     {
         SCOPED_TRACE(state.pName);
-        TRun run(state.pSettings);
-        const pid_t pid = run.Start(state.pEnvironment);
+        TGameCopy run;
+        std::ofstream(run.UserPath() + "settings.icom") << state.pSettings;
+        const pid_t pid = run.Start("temp", state.pEnvironment, state.pSignalAfter);
         ASSERT_GT(pid, 0);
-        const bool reached = run.WaitForLine(state.pSignalAfter);
+        const bool reached = run.SystemLog().find(state.pSignalAfter) != std::string::npos;
         const int status = Terminate(pid);
         ASSERT_TRUE(reached) << run.SystemLog();
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << run.Errors() << run.SystemLog();

@@ -28,26 +28,29 @@ public:
         std::filesystem::create_directories(m_Path + "/runtime");
     }
 
-    // The exit code of a run that closes its window on its fifth frame, with its temp folder and
-    // more environment ("NAME=value ...").
-    int Run(const std::string& temp = "temp", const std::string& environment = "") const
+    // The exit code of a run that closes its window on its fifth frame, with its temp folder, more
+    // environment ("NAME=value ...") and its command line.
+    int Run(const std::string& temp = "temp", const std::string& environment = "",
+            const std::string& arguments = "") const
     {
         std::filesystem::create_directories(m_Path + "/" + temp);
-        const int status =
-            std::system(Command(temp, (environment + " VESTAMOR_HEADLESS_FRAMES=5 timeout 200").c_str()).c_str());
+        const int status = std::system(
+            Command(temp, (environment + " VESTAMOR_HEADLESS_FRAMES=5 timeout 200").c_str(), arguments).c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // A copy whose window stays open until it is ended: its process id once its last phase began.
-    pid_t Start(const std::string& temp) const
+    // A copy whose window stays open until it is ended, with more environment: its process id once
+    // its log holds the line (its last phase begun), or the wait is over.
+    pid_t Start(const std::string& temp, const std::string& environment = "",
+                const char* line = "TManagerManager::Begin(): 'State'") const
     {
         std::filesystem::create_directories(m_Path + "/" + temp);
-        const std::string command = Command(temp, "exec");
+        const std::string command = Command(temp, (environment + " exec").c_str());
         const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
         pid_t pid = 0;
         if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
             return 0;
-        for (int i = 0; i < kWaitSteps && SystemLog().find("TManagerManager::Begin(): 'State'") == std::string::npos; ++i)
+        for (int i = 0; i < kWaitSteps && SystemLog().find(line) == std::string::npos; ++i)
             usleep(50000);
         return pid;
     }
@@ -67,11 +70,11 @@ public:
     std::string Errors() const { return ReadText(m_Path + "/stderr"); }
 
 private:
-    std::string Command(const std::string& temp, const char* launch) const
+    std::string Command(const std::string& temp, const char* launch, const std::string& arguments = "") const
     {
         return "cd '" + m_Path + "/work' && HOME='" + m_Path + "/home' XDG_DOCUMENTS_DIR= TMPDIR='" + m_Path + "/" +
                temp + "' XDG_RUNTIME_DIR='" + m_Path + "/runtime' VESTAMOR_HEADLESS=1 " + launch + " '" +
-               MORVANESIM_PATH + "' >/dev/null 2>'" + m_Path + "/stderr'";
+               MORVANESIM_PATH + "' " + arguments + " >/dev/null 2>'" + m_Path + "/stderr'";
     }
 
     TScratchFolder m_Folder{"gamecopy"};

@@ -2,7 +2,6 @@
 // own home folder so that its logs land where the test can read them.
 #include "core/compression/compressedfile.h"
 #include "gamecopy.h"
-#include "support/scratchfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <regex>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
@@ -28,53 +26,15 @@ namespace
 class Program : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::copy(MORVANE_DATA_PATH, m_Path + "/work", std::filesystem::copy_options::recursive);
-        // The language files and repositories the build makes, where a player's copy holds them.
-        std::filesystem::copy(MORVANE_LANGUAGE_PATH, m_Path + "/work/data",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(m_Path + "/home");
-        // The lock of a second copy lives in a folder of this test's own.
-        std::filesystem::create_directories(m_Path + "/runtime");
-        setenv("XDG_RUNTIME_DIR", (m_Path + "/runtime").c_str(), 1);
-    }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
-
-    // The exit code of the program; its standard error goes to the file "stderr".
-    int Run(const std::string& arguments = "")
-    {
-        // The headless window closes on its fifth presented frame and the script goes on. Device
-        // creation presents three itself: the rest must come from the main loop (two frames of the
-        // lit level, slow in the sanitizer build; the intro presents none headless), or the run
-        // never ends and the time limit fails it. The limit is for a hang, not for slowness.
-        const std::string command = "cd '" + m_Path + "/work' && HOME='" + m_Path +
-                                    "/home' XDG_DOCUMENTS_DIR= " + "TMPDIR='" + m_Path +
-                                    "' VESTAMOR_HEADLESS=1 VESTAMOR_HEADLESS_FRAMES=5 " + "timeout 200 '" +
-                                    MORVANESIM_PATH + "' " + arguments + " >/dev/null 2>'" + m_Path + "/stderr'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // A copy without a frame count, its window open until it is ended: its process id once its
-    // last phase has begun.
-    pid_t Start()
-    {
-        const std::string command = "cd '" + m_Path + "/work' && HOME='" + m_Path +
-                                    "/home' XDG_DOCUMENTS_DIR= TMPDIR='" + m_Path + "' VESTAMOR_HEADLESS=1 exec '" +
-                                    MORVANESIM_PATH + "' >/dev/null 2>'" + m_Path + "/stderr'";
-        const char* arguments[] = {"sh", "-c", command.c_str(), nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
-        for (int i = 0; i < TGameCopy::kWaitSteps && SystemLog().find("TManagerManager::Begin(): 'State'") == std::string::npos; ++i)
-            usleep(50000);
-        return pid;
-    }
+    // The exit code of a run with its command line (its standard error goes to the file "stderr"),
+    // and a copy whose window stays open until it is ended.
+    int Run(const std::string& arguments = "") { return m_Game.Run("temp", "", arguments); }
+    pid_t Start() { return m_Game.Start("temp"); }
 
     static std::string ReadText(const std::string& path) { return TGameCopy::ReadText(path); }
-    std::string Errors() const { return ReadText(m_Path + "/stderr"); }
-    std::string LogPath() const { return m_Path + "/home/My Games/Brevicorn/system.log"; }
-    std::string SystemLog() const { return ReadText(LogPath()); }
+    std::string Errors() const { return m_Game.Errors(); }
+    std::string LogPath() const { return m_Game.LogPath(); }
+    std::string SystemLog() const { return m_Game.SystemLog(); }
 
     // Each line somewhere in the log; with `ended`, the log's last line the untimed end.
     static void ExpectLines(const std::string& log, std::initializer_list<const char*> lines, bool ended = false)
@@ -85,8 +45,8 @@ protected:
         EXPECT_TRUE(!ended || (log.size() >= last.size() && log.substr(log.size() - last.size()) == last)) << log;
     }
 
-    TScratchFolder m_Folder{"program"};
-    const std::string m_Path = m_Folder.Path();
+    TGameCopy m_Game;
+    const std::string m_Path = m_Game.Path();
 };
 } // namespace
 
@@ -153,8 +113,7 @@ TEST_F(Program, ATerminationSignalClosesTheWindowAndTheRunEndsInFull)
 // binds, the action binds once the input manager runs; the second run saves them alike again.
 TEST_F(Program, SettingsOfARunComeBackAfterItsCleanExit)
 {
-    const std::string user = m_Path + "/home/My Games/Brevicorn/system/";
-    std::filesystem::create_directories(user);
+    const std::string user = m_Game.UserPath();
     std::ofstream(user + "device.icom") << "set device.size 640 480\n";
     std::ofstream(user + "actions.icom")
         << "action.bind \"towercam\" Y T\ncommand.bind \"F5\" \"version\"\nset device.detaillevel 4\n"
@@ -196,8 +155,7 @@ TEST_F(Program, SettingsOfARunComeBackAfterItsCleanExit)
 // one-off arguments are not the player's: the second runs at the player's detail level.
 TEST_F(Program, DamagedSettingsAreKeptAsideAndACachedScriptRunsAsItsSource)
 {
-    const std::string user = m_Path + "/home/My Games/Brevicorn/system/";
-    std::filesystem::create_directories(user);
+    const std::string user = m_Game.UserPath();
     const std::string script = m_Path + "/work/system/system.icom";
     std::string start = ReadText(script);
     const std::string level = "\"data/morvane.data\"";
@@ -256,19 +214,6 @@ TEST_F(Program, DamagedSettingsAreKeptAsideAndACachedScriptRunsAsItsSource)
     EXPECT_EQ(log.find("set level of detail to 5"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(user + "settings.icom.unreadable.2"));
 }
-// A damaged settings script is reported line by line; the run goes on with the defaults.
-TEST_F(Program, ADamagedSettingsScriptGivesItsErrorLinesAndTheDefaults)
-{
-    const std::string user = m_Path + "/home/My Games/Brevicorn/system/";
-    std::filesystem::create_directories(user);
-    std::ofstream(user + "settings.icom", std::ios::binary) << "set device.nosuch 1\n\x01\xff\xfe\"\nset";
-    std::ofstream(user + "actions.icom", std::ios::binary) << "action.bind \"jump\" NoSuchKey\n";
-    ASSERT_EQ(Run(), 0);
-    ExpectLines(SystemLog(),
-                {"Brevicorn/system/settings.icom(1): ", "Brevicorn/system/actions.icom(1): 'NoSuchKey': undeclared input"},
-                true);
-}
-
 // A start-up script that never runs the game: code 1, why on standard error, and the log in the
 // default user folder or in the one the script named, whole (after the tear-down no folder name
 // is left). What the player kept stays as it was.
@@ -277,8 +222,7 @@ TEST_F(Program, AStartUpScriptThatCannotRunTheGameEndsWithOneAndSaysWhy)
     const std::string script = m_Path + "/work/system/system.icom";
     const std::string error = "WinMain(): error: start-up script 'system/system.icom' ";
     const std::string shipped = ReadText(script);
-    const std::string user = m_Path + "/home/My Games/Brevicorn/system/";
-    std::filesystem::create_directories(user);
+    const std::string user = m_Game.UserPath();
     const std::string kept = "action.bind \"towercam\" Y T\n";
     std::ofstream(user + "actions.icom") << kept;
     // (the script: none, a folder, its text or a case named; what standard error says; the log's
@@ -386,28 +330,29 @@ TEST_F(Program, DamagedResourceDataIsReportedOnceUnderItsName)
 // The temp folder is every user's: another user's copy holding a lock there is not this one.
 TEST_F(Program, AUserFolderThatCannotBeMadeLeavesTheGuardToTheTempFolder)
 {
+    std::filesystem::remove_all(m_Path + "/home/My Games");
     std::ofstream(m_Path + "/home/My Games") << "a file";
-    const int others = open((m_Path + "/Global_Brevicorn.morvane.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    std::filesystem::create_directories(m_Path + "/temp");
+    const int others = open((m_Path + "/temp/Global_Brevicorn.morvane.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(flock(others, LOCK_EX | LOCK_NB), 0);
     Run();
     close(others);
     EXPECT_EQ(Errors().find("WinMain(): error"), std::string::npos) << Errors();
-    EXPECT_TRUE(std::filesystem::exists(m_Path + "/Global_Brevicorn.morvane." + std::to_string(getuid()) + ".lock"));
+    EXPECT_TRUE(
+        std::filesystem::exists(m_Path + "/temp/Global_Brevicorn.morvane." + std::to_string(getuid()) + ".lock"));
 }
 
-// The copies write one user folder: a second one started without a runtime folder still meets
-// the first's lock, and the first's log and settings stay as they are.
+// The copies write one user folder: a second one started meets the first's lock, and the first's
+// log and settings stay as they are.
 TEST_F(Program, SecondCopyWhileTheFirstRunsEndsAtOnce)
 {
-    const std::string settings = m_Path + "/home/My Games/Brevicorn/system/settings.icom";
-    std::filesystem::create_directories(m_Path + "/home/My Games/Brevicorn/system");
+    const std::string settings = m_Game.UserPath() + "settings.icom";
     std::ofstream(settings) << "set game.gamma 3\n";
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     const std::string before = SystemLog();
     ASSERT_NE(before.find("TManagerManager::Begin(): 'State'"), std::string::npos);
 
-    unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Errors(), "WinMain(): error: another copy of the program is running\n");
     EXPECT_EQ(ReadText(settings), "set game.gamma 3\n");

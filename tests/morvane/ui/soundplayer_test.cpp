@@ -46,6 +46,37 @@ TEST_F(SoundPlayer, NotificationsPlayAtMostOnceInTwoSecondsEach)
     }
 }
 
+// Each interface sound plays its own clip, once.
+TEST_F(SoundPlayer, EachInterfaceSoundPlaysItsOwnClip)
+{
+    using TPlay = void (TSoundPlayerManager::*)(TNode*);
+    const std::pair<TPlay, const char*> sounds[] = {
+        {&TSoundPlayerManager::PlayButtonClick, "ButtonClick"},
+        {&TSoundPlayerManager::PlayLayerShown, "LayerShown"},
+        {&TSoundPlayerManager::PlayTaskListExpand, "TaskListExpand"},
+        {&TSoundPlayerManager::PlayTaskListContract, "TaskListContract"},
+        {&TSoundPlayerManager::PlayVehicleUpgrade, "VehicleUpgrade"},
+        {&TSoundPlayerManager::PlayChooseGate, "ChooseGate"},
+        {&TSoundPlayerManager::PlayPlaneLandingTakeOff, "PlaneLandingTakeOff"},
+        {nullptr, "MenuSelect"}};
+    for (const auto& [play, clip] : sounds)
+        Clip(clip);
+    Player().OnClusterLoad();
+    for (const auto& [play, clip] : sounds)
+    {
+        m_Sounds.aLine.clear();
+        if (play)
+            (Player().*play)(nullptr);
+        else
+            Player().PlayMenuSelect();
+        std::vector<std::string> played;
+        for (const std::string& line : m_Sounds.aLine)
+            if (line.ends_with(" play"))
+                played.push_back(line);
+        EXPECT_EQ(played, std::vector<std::string>{std::string(clip) + " play"});
+    }
+}
+
 TEST_F(SoundPlayer, FTwelveRingsTheDingDongAndAnAnnouncementOnTheNextUpdate)
 {
     Clips({"AnnouncementDingDong", "Announcement01", "Announcement02", "Announcement03", "Announcement04",
@@ -149,6 +180,61 @@ TEST_F(SoundPlayer, AnAircraftsEnginesFollowItsStatesUnderTheirPitchCaps)
     EXPECT_TRUE(m_Sounds.aLine.empty());
     EXPECT_NE(Log().find("TSoundPlayerManager::UpdateAirplane(): error: Invalid plane idx -1 from unit."),
               std::string::npos);
+}
+
+// The engine of the vehicle the player drives is its kind's: its start clip too from a standstill,
+// the pitch from the gear and the speed between that gear's shift speeds; another vehicle's
+// engine takes its place, a kind without an engine and the tower's view have none.
+TEST_F(SoundPlayer, TheDrivenVehiclesEngineIsItsKindsAndFollowsItsGear)
+{
+    Clips({"EngineBus", "EngineStartBus", "EngineTaxi", "EngineStartTaxi", "EngineHydraulics",
+           "EngineStartHydraulics"});
+    Player().OnClusterLoad();
+    TTask& task = AddTask(nullptr, gtDeployBus);
+    AddTask(nullptr, gtTaxi);
+    TAICommonUnit& unit = AddUnit();
+    task.pPlayerVehicle = &unit;
+    m_Parameters.pActiveTask = &task;
+    const auto engineCalls = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_Sounds.aLine)
+            if (line.rfind("Engine", 0) == 0 && (line.ends_with(" play") || line.ends_with(" stop")))
+                lines.push_back(line);
+        m_Sounds.aLine.clear();
+        return lines;
+    };
+    using Lines = std::vector<std::string>;
+    // (kind, speed, the clips started and stopped at the first update of a fresh vehicle)
+    const std::tuple<i32, f32, Lines> cases[] = {
+        {0, 0.0f, {"EngineStartBus play", "EngineBus play"}},
+        {3, 0.0f, {"EngineBus stop", "EngineStartTaxi play", "EngineTaxi play"}},
+        {7, 5.0f, {"EngineTaxi stop", "EngineHydraulics play"}},
+        {8, 0.0f, {"EngineHydraulics stop"}}};
+    for (const auto& [kind, speed, lines] : cases)
+    {
+        TVehicle& vehicle = AddVehicle("engine_vehicle", 0.0f, 0.0f);
+        vehicle.active = kind;
+        vehicle.Parameters.fSpeed = speed;
+        unit.pVehicle = &vehicle;
+        Player().UpdateManager(0.0f);
+        EXPECT_EQ(engineCalls(), lines) << kind;
+        // Second gear a quarter of the way from its shift down to its shift up.
+        vehicle.Parameters.nGear = 2;
+        vehicle.Parameters.aGear[1].fShiftDown = 10.0f;
+        vehicle.Parameters.aGear[1].fShiftUp = 20.0f;
+        vehicle.Parameters.fSpeed = 12.5f;
+        Player().UpdateManager(0.0f);
+        if (kind == 7)
+            EXPECT_FLOAT_EQ(LastParameter(m_Sounds, "EngineHydraulics", 4), 0.25f * 3.0f * 0.1f + 0.05f + 0.8f);
+        EXPECT_EQ(engineCalls(), Lines{}) << "the same engine runs on: " << kind;
+    }
+    // From the tower no vehicle is heard.
+    unit.pVehicle->active = 0;
+    Player().UpdateManager(0.0f);
+    m_Sounds.aLine.clear();
+    m_Parameters.pActiveTask = nullptr;
+    Player().UpdateManager(0.0f);
+    EXPECT_EQ(engineCalls(), Lines{"EngineBus stop"});
 }
 
 TEST_F(SoundPlayer, WindPitchWalksInsideItsBoundsAndRainComesAndGoes)
