@@ -2,10 +2,10 @@
 // crash and abort reports, command errors and the time-out variable.
 #include "accountfixture.h"
 #include "core/system/abort.h"
+#include "engine/system/command/commandmethods.h"
 #include "engine/system/managermanager.h"
 #include "network/account/accountmanager.h"
 #include "platform/crashreport/crashreport.h"
-#include "support/consolelines.h"
 #include "support/scratchworkingfolder.h"
 #include "support/secretscan.h"
 
@@ -13,16 +13,16 @@
 
 namespace
 {
-// The console's lines, and a call at each.
-class TPrintedLines : public TConsoleLines
+class TPrintedLines : public TCommandMethods
 {
 public:
     void PrintLine(const char* text, int isError) override
     {
-        TConsoleLines::PrintLine(text, isError);
+        lines.push_back((isError ? "E " : "") + std::string(text));
         if (onLine)
             onLine();
     }
+    std::vector<std::string> lines;
     std::function<void()> onLine;
 };
 
@@ -33,6 +33,7 @@ protected:
     {
         AccountTest::SetUp();
         UseServers({m_Server.Port()});
+        TCommandManager::Instance().SetListener(&m_Printed);
         ASSERT_EQ(Manager().InitializeManager(), 0);
         // Outcomes come with the manager's update while the clock stands still (a menu is open).
         m_Frames.CreateSystem(TName("account_paused", true));
@@ -45,12 +46,14 @@ protected:
         Manager().FinalizeManager();
         Manager().RemoveListener(&m_Listener);
         Manager().GetProtocol().RemoveListener(&m_Listener);
+        TCommandManager::Instance().SetListener(nullptr);
         AccountTest::TearDown();
     }
     static TAccountManager& Manager() { return *g_pAccountManager; }
     std::vector<std::string> Run(const char* line)
     {
-        m_Printed.Run(line);
+        m_Printed.lines.clear();
+        TCommandManager::Instance().ExecuteText(line);
         Manager().GetProtocol().WaitUntilIdle(5000);
         m_Frames.Update(0.0f);
         return m_Printed.lines;
@@ -64,12 +67,12 @@ protected:
 
 TEST_F(AccountManagerTest, CommandsQueueRequestsAndCheckTheirParameters)
 {
-    const std::string takes = "! ^Ierror: command does not take ";
-    const std::string tooLong = "! ^Ierror: user names and passwords hold 31 bytes, texts 31 characters";
+    const std::string takes = "E ^Ierror: command does not take ";
+    const std::string tooLong = "E ^Ierror: user names and passwords hold 31 bytes, texts 31 characters";
     const std::pair<const char*, std::string> refused[] = {
         {"account.login pilot", takes + "1 parameters (at least 2 expected)"},
         {"account.change.password abc12", takes + "1 parameter (2 expected)"},
-        {"account.change.password old1 abcde", "! ^Ierror: new password is invalid"},
+        {"account.change.password old1 abcde", "E ^Ierror: new password is invalid"},
         {"account.forgotten.password", takes + "0 parameter (1 expected)"},
         {"account.checkusername a b", takes + "2 parameter (1 expected)"},
         {"account.checkusername abcdefghijklmnopqrstuvwxyz012345", tooLong},
@@ -77,7 +80,7 @@ TEST_F(AccountManagerTest, CommandsQueueRequestsAndCheckTheirParameters)
         {"account.create pilot", takes + "1 parameters (at least 2 expected)"},
         {"account.create pilot abcdefghijklmnopqrstuvwxyz012345", tooLong},
         {"account.login pilot abcdefghijklmnopqrstuvwxyz012345", tooLong},
-        {"account.login pilot \"\"", "! ^Ierror: the password is empty"},
+        {"account.login pilot \"\"", "E ^Ierror: the password is empty"},
     };
     for (const auto& [line, error] : refused)
         EXPECT_EQ(Run(line), std::vector<std::string>{error}) << line;
@@ -95,7 +98,7 @@ TEST_F(AccountManagerTest, CommandsQueueRequestsAndCheckTheirParameters)
     m_Server.AnswerWith(51, Reply(U8(4)));
     // A text of 31 characters is sent, one of 32 refused.
     EXPECT_EQ(Run("account.update abcdefghijklmnopqrstuvwxyz01234 b c"),
-              (std::vector<std::string>{"! ^Ierror: account error (5,4)"}));
+              (std::vector<std::string>{"E ^Ierror: account error (5,4)"}));
     EXPECT_EQ(Run("account.update abcdefghijklmnopqrstuvwxyz012345 b"), std::vector<std::string>{tooLong});
     // Delivered while a script runs the main loop, the lines still name no script.
     TCommandManager& commands = TCommandManager::Instance();
@@ -109,7 +112,7 @@ TEST_F(AccountManagerTest, CommandsQueueRequestsAndCheckTheirParameters)
     m_Frames.Update(0.0f);
     commands.SetInstruction(nullptr);
     commands.SetSource(TName());
-    EXPECT_EQ(m_Printed.lines, (std::vector<std::string>{"! ^Ierror: account error (5,4)"}));
+    EXPECT_EQ(m_Printed.lines, (std::vector<std::string>{"E ^Ierror: account error (5,4)"}));
     EXPECT_EQ(Run("account.change.password n0tNamed1 \"n0tNamed2\""), (std::vector<std::string>{"account sucess (6)"}));
     EXPECT_EQ(m_Server.Requests().back().body.substr(0, 64), Sha256("n0tNamed1") + Sha256("n0tNamed2"));
     Run("account.create other@example.com n0tNamed3");
@@ -142,7 +145,7 @@ TEST_F(AccountManagerTest, PasswordsAreWipedOnceTheirCommandsHaveUsedThem)
         m_Printed.onLine = nullptr;
         EXPECT_FALSE(held()) << "run " << pass;
     }
-    EXPECT_EQ(m_Printed.lines.back(), "! ^Isystem/secrets.icom(3): error: undeclared command");
+    EXPECT_EQ(m_Printed.lines.back(), "E ^Isystem/secrets.icom(3): error: undeclared command");
     EXPECT_EQ(m_Server.Requests().size(), 6u);
 }
 
@@ -151,20 +154,24 @@ TEST_F(AccountManagerTest, PasswordsAreWipedOnceTheirCommandsHaveUsedThem)
 TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
 {
     ASSERT_EQ(Run("account.login Pilot n0tNamed1"), (std::vector<std::string>{"account connected", "account sucess (3)"}));
-    // The held check must not time out meanwhile (its place in the queue would be freed), even
-    // while a loaded machine scans for secrets; a failed check lets the server go all the same.
-    SetTimeout(60000);
+    // The held check must not time out meanwhile: its place in the queue would be freed.
+    SetTimeout(5000);
     std::atomic<bool> hold{true};
-    const std::shared_ptr<void> release(nullptr, [&hold](void*) { hold = false; });
     m_Server.Answer(21, [&hold](TPeerConnection& connection, const TSeenRequest&) {
         while (hold)
             TPeerConnection::Sleep(5);
         connection.Write(Reply(U8(0)));
     });
+    TCommandManager& commands = TCommandManager::Instance();
+    const auto lines = [&](const char* line) {
+        m_Printed.lines.clear();
+        commands.ExecuteText(line);
+        return m_Printed.lines;
+    };
     // The fourth is the last taken.
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(m_Printed.Run("account.checkusername pilot"), std::vector<std::string>{}) << i;
-    const std::vector<std::string> refused = {"! ^Ierror: 4 account requests are pending: this one is not sent"};
+        EXPECT_EQ(lines("account.checkusername pilot"), std::vector<std::string>{}) << i;
+    const std::vector<std::string> refused = {"E ^Ierror: 4 account requests are pending: this one is not sent"};
     const std::pair<const char*, const char*> cases[] = {
         {"account.login pilot qUeueFullLogin81", "qUeueFullLogin81"},
         {"account.create a@b.cd qUeueFullCreate82", "qUeueFullCreate82"},
@@ -176,7 +183,7 @@ TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
     };
     for (const auto& [line, secret] : cases)
     {
-        EXPECT_EQ(m_Printed.Run(line), refused) << line;
+        EXPECT_EQ(lines(line), refused) << line;
         if (secret)
             EXPECT_FALSE(SecretHeld(secret)) << line;
     }
@@ -188,7 +195,7 @@ TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
     for (const TSeenRequest& request : m_Server.Requests())
         checks += request.code == 21;
     EXPECT_EQ(checks, 4u);
-    EXPECT_EQ(m_Printed.Run("account.checkusername pilot"), std::vector<std::string>{}) << "room again";
+    EXPECT_EQ(lines("account.checkusername pilot"), std::vector<std::string>{}) << "room again";
 }
 
 // Each listener hears the session's news once, however often it was added, until it is
