@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,12 +95,36 @@ TEST(MessageBox, HeadlessTextGoesToStandardErrorAndAnswersTheDefaultButton)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vestamor engine\nTerminal error: 'x'\n");
 }
 
-TEST(MessageBox, UnreachableDisplayFallsBackWithoutWaiting)
+// SDL's box runs zenity (a stand-in here that answers OK) with the icon of the box's kind; where
+// it cannot be run and the display cannot be opened, the text still reaches standard error.
+TEST(MessageBox, SdlsBoxShowsTheKindsIconAndFallsBackWithoutWaiting)
 {
-    // A display that cannot be opened: SDL fails and the text still reaches standard error.
     TDisplayEnvironment environment(":987", nullptr, nullptr);
+    const std::string folder = std::filesystem::temp_directory_path() / ("zenity" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (folder + ":" + path).c_str(), 1);
+    // SDL shows no icon as its information icon.
+    const std::pair<int, const char*> kinds[] = {
+        {MESSAGE_BOX_ERROR, "error"}, {MESSAGE_BOX_WARNING, "warning"}, {MESSAGE_BOX_NONE, "information"}};
+    std::FILE* script = std::fopen((folder + "/zenity").c_str(), "w");
+    std::fputs("#!/bin/sh\necho \"$*\" >>\"$(dirname \"$0\")/args\"\necho OK\n", script);
+    std::fclose(script);
+    std::filesystem::permissions(folder + "/zenity", std::filesystem::perms::owner_all);
+    for (const auto& [kind, icon] : kinds)
+        EXPECT_EQ(PlatformMessageBox("caption", "text", kind), MESSAGE_BOX_BUTTON_OK);
+    std::ifstream args(folder + "/args");
+    for (const auto& [kind, icon] : kinds)
+    {
+        std::string line;
+        std::getline(args, line);
+        EXPECT_EQ(line, std::string("--question --switch --no-wrap --no-markup --icon-name dialog-") + icon +
+                            " --title caption --text text --extra-button OK");
+    }
+    std::filesystem::remove_all(folder);
     testing::internal::CaptureStderr();
     EXPECT_EQ(PlatformMessageBox("caption", "text", MESSAGE_BOX_WARNING), MESSAGE_BOX_BUTTON_OK);
+    setenv("PATH", path.c_str(), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("caption\ntext\n"), std::string::npos);
 }
 
