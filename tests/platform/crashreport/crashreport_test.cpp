@@ -54,6 +54,9 @@ TEST(CrashReportDeathTest, AFatalSignalCallsEveryCallbackThenEndsByTheSignal)
                  // Not a data fault: the address is the instruction's.
                  {[] { std::abort(); }, SIGABRT,
                   "first\\[SIGABRT\\] signal\\[6\\] second\\[at 0x.*at the instruction\\[1\\]\nsecond callback"},
+                 // A jump to where no module lies.
+                 {[] { reinterpret_cast<void (*)()>(16)(); }, SIGSEGV,
+                  "module\\[unknown\\] address\\[0x00000010\\] at the instruction\\[1\\]"},
                  // Sent, not a fault: nothing would raise it again once the handler returned.
                  {[] { raise(SIGFPE); }, SIGFPE, "first\\[SIGFPE\\] signal\\[8\\].*\nsecond callback"}};
     for (const auto& c : cases)
