@@ -146,6 +146,9 @@ BOOL ListObject(const DIDEVICEOBJECTINSTANCEA* object, void*)
 
 TEST_F(DirectInputTest, EnumerationListsAttachedControllersUntilTheCallbackStops)
 {
+    // A reference given back while another is held keeps the object.
+    EXPECT_EQ(m_pInput->AddRef(), 2u);
+    EXPECT_EQ(m_pInput->Release(), 1u);
     s_aListed.clear();
     EXPECT_EQ(m_pInput->EnumDevices(DI8DEVCLASS_GAMECTRL, ListDevice, nullptr, DIEDFL_ATTACHEDONLY), DI_OK);
     EXPECT_TRUE(s_aListed.empty()) << "without a display no controller of the machine is listed";
@@ -222,8 +225,8 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
                                  SameGuid(o[2].guidType, GUID_ZAxis), o[2].dwFFForceResolution == 0,
                                  SameGuid(o[3].guidType, GUID_POV)}),
               std::vector<bool>(5, true));
-    EXPECT_EQ(std::vector<DWORD>({o[0].dwFlags, o[2].dwFlags, o[2].dwOfs, o[3].dwOfs, o[5].dwType, o[5].dwOfs}),
-              std::vector<DWORD>({DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
+    EXPECT_EQ(std::vector<DWORD>({o[5].dwSize, o[0].dwFlags, o[2].dwFlags, o[2].dwOfs, o[3].dwOfs, o[5].dwType, o[5].dwOfs}),
+              std::vector<DWORD>({sizeof(DIDEVICEOBJECTINSTANCEA), DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
                                   offsetof(DIJOYSTATE2, rgdwPOV), DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(1),
                                   offsetof(DIJOYSTATE2, rgbButtons) + 1}));
 }
@@ -296,8 +299,11 @@ TEST_F(DirectInputTest, CooperativeLevelsDecideWhoMayAcquire)
     Attach("stick");
     IDirectInputDevice8A* first = Create("stick");
     IDirectInputDevice8A* second = Create("stick");
-    EXPECT_EQ(first->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DIERR_INVALIDPARAM)
-        << "exclusive access needs a window";
+    // Exclusive or foreground access needs a window.
+    for (DWORD flags : {DISCL_EXCLUSIVE | DISCL_FOREGROUND, DISCL_EXCLUSIVE | DISCL_BACKGROUND,
+                        DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND})
+        EXPECT_EQ(first->SetCooperativeLevel(nullptr, flags), flags & (DISCL_EXCLUSIVE | DISCL_FOREGROUND) ? DIERR_INVALIDPARAM : DI_OK)
+            << flags;
 
     const HWND window = Window();
     for (IDirectInputDevice8A* device : {first, second})
