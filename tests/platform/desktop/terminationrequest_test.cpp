@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -33,10 +36,20 @@ void SignalTwice(int signal)
 }
 } // namespace
 
-// Once taken, the request is still known: the close it made asks nobody.
+// Once taken, the request is still known: the close it made asks nobody. One thread, named for
+// a look at the process, takes the signals, however often the request is installed.
 TEST(TerminationRequest, TheFirstSignalIsARequestTakenOnce)
 {
     InstallTerminationRequest();
+    InstallTerminationRequest();
+    int watching = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        watching += name == "SignalWatch";
+    }
+    EXPECT_EQ(watching, 1);
     EXPECT_FALSE(TakeTerminationRequest());
     EXPECT_FALSE(TerminationRequested());
     kill(getpid(), SIGHUP);
