@@ -50,6 +50,11 @@ TEST(TerminationRequest, TheFirstSignalIsARequestTakenOnce)
         watching += name == "SignalWatch";
     }
     EXPECT_EQ(watching, 1);
+    // Blocked in every thread: these three, no other.
+    sigset_t blocked;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    for (int signal = 1; signal < 65; ++signal)
+        EXPECT_EQ(sigismember(&blocked, signal), signal == SIGTERM || signal == SIGINT || signal == SIGHUP) << signal;
     EXPECT_FALSE(TakeTerminationRequest());
     EXPECT_FALSE(TerminationRequested());
     kill(getpid(), SIGHUP);
