@@ -248,7 +248,10 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
 // whose own sending side is shut, a command the layer does not know.
 TEST_F(SocketTest, FailedCallsLeaveTheWindowsCodeOfTheirReason)
 {
-    TLoopbackPeer peer([](TPeerConnection& connection) { connection.ReadToEnd(1000); });
+    TLoopbackPeer peer([](TPeerConnection& connection) {
+        connection.ReadToEnd(1000);
+        connection.Write("y");
+    });
     ASSERT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, peer.Port()), 0u);
     ASSERT_EQ(winsock::shutdown(m_Socket, winsock::SD_SEND), 0);
     const SOCKET unconnected = winsock::socket(2, 1, 6);
@@ -268,5 +271,7 @@ TEST_F(SocketTest, FailedCallsLeaveTheWindowsCodeOfTheirReason)
         EXPECT_EQ(call(), winsock::SOCKET_ERROR) << code;
         EXPECT_EQ(winsock::WSAGetLastError(), code);
     }
+    EXPECT_EQ(winsock::recv(m_Socket, &byte, 1, 0), 1) << "the receiving side is open";
+    EXPECT_EQ(byte, 'y');
     winsock::closesocket(unconnected);
 }
