@@ -31,8 +31,7 @@ TEST(AccountMessage, AddressBlobsAreBounded)
 {
     u8 blob[ACCOUNT_BLOB_SIZE];
     ASSERT_TRUE(MakeAddressBlob(blob, "accounts.example.test"));
-    EXPECT_EQ(blob[0], 2);
-    EXPECT_EQ(blob[1], 21);
+    EXPECT_EQ(std::pair(blob[0], blob[1]), (std::pair<u8, u8>(2, 21)));
     char host[ACCOUNT_HOST_SIZE];
     ASSERT_TRUE(ReadAddressBlob(host, blob, sizeof blob));
     EXPECT_STREQ(host, "accounts.example.test");

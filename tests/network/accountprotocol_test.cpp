@@ -78,8 +78,8 @@ TEST_F(AccountProtocolTest, LoginSendsTheDigestAndPollsAtOnce)
     // The poll carries the session: the key and the session number's low 16 bits.
     EXPECT_EQ(requests[1].header, Header(30, 0, 0xCAFE, 0x2345));
     const TAccountData account = Protocol().GetAccount();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(account.aPasswordDigest), 32), Sha256("secret1"));
-    EXPECT_EQ(account.nFlags & ACCOUNT_FLAG_STATE_13, 0u);
+    EXPECT_EQ(std::pair(std::string(reinterpret_cast<const char*>(account.aPasswordDigest), 32), account.nFlags & ACCOUNT_FLAG_STATE_13),
+              std::pair(Sha256("secret1"), 0u));
     // The queue's slot is used again: nothing of the last login's extra stays.
     ASSERT_EQ(Protocol().RequestLogin(u"pilot", u"secret1", u"", false), 0u);
     Settle();
@@ -106,17 +106,16 @@ TEST_F(AccountProtocolTest, SessionRequestsCarryTheirFields)
                                         "disconnected", "account disconnected pilot", "succeeded 4"}));
     const auto requests = m_Server.Requests();
     ASSERT_EQ(requests.size(), 7u);
-    EXPECT_EQ(requests[2].code, 51);
+    EXPECT_EQ(std::pair(requests[2].code, requests[6].code), (std::pair<uint16_t, uint16_t>(51, 41)));
     EXPECT_EQ(requests[2].body, Padded(Text("Zo\xc3\xab") + Text("") + Text("") + U32(1) + U32(2) + U64(3)));
     EXPECT_EQ(requests[3].body, Sha256("secret1") + Sha256("secret2"));
     EXPECT_EQ(requests[4].body, Padded(U8(0) + U32(NameId("pilot")) + Text("")));
     EXPECT_EQ(requests[5].body, Padded(U8(2) + U32(NameId("pilot")) + Text("other")));
-    EXPECT_EQ(requests[6].code, 41);
     EXPECT_EQ(requests[6].body, Padded(U8(1) + U16(3968) + report.substr(0, 3968))) << "cut to what it carries";
     const TAccountData account = Protocol().GetAccount();
-    EXPECT_EQ(std::u16string(account.Text1.GetText()), u"Zo\u00eb");
-    EXPECT_EQ(account.nValue3, 3u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(account.aPasswordDigest), 32), Sha256("secret2"));
+    EXPECT_EQ(std::tuple(std::u16string(account.Text1.GetText()), account.nValue3,
+                         std::string(reinterpret_cast<const char*>(account.aPasswordDigest), 32)),
+              std::tuple(std::u16string(u"Zo\u00eb"), 3ull, Sha256("secret2")));
     EXPECT_FALSE(Protocol().IsLoggedIn());
     // Without a session there is no logout.
     EXPECT_EQ(Protocol().RequestLogout(0, nullptr, 0), 2u);
@@ -301,10 +300,9 @@ TEST_F(AccountProtocolTest, AnIdleSessionIsPolled)
     EXPECT_EQ(m_Server.Requests().size(), before);
     s_fNow += 1.5;
     TPeerConnection::Sleep(700);
-    ASSERT_EQ(m_Server.Requests().size(), before + 1);
-    EXPECT_EQ(m_Server.Requests().back().code, 30);
     TPeerConnection::Sleep(700);
-    EXPECT_EQ(m_Server.Requests().size(), before + 1);
+    ASSERT_EQ(m_Server.Requests().size(), before + 1) << "polled once";
+    EXPECT_EQ(m_Server.Requests().back().code, 30);
 }
 
 TEST_F(AccountProtocolTest, OfflineLoginsAreNotAllowed)

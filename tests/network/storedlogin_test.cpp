@@ -37,9 +37,8 @@ TEST_F(StoredLoginTest, FlagsDecideWhatIsKept)
     EXPECT_EQ(Stored(), (std::vector<std::string>{std::string("Username 4 pilot", 17), "Password 1 " + digest,
                                                    std::string("Autologin 2 \1\0\0\0", 16)}));
     EXPECT_EQ(GetStoredAutologin(), 1u);
-    EXPECT_TRUE(HasStoredPassword("pilot"));
-    EXPECT_TRUE(HasStoredPassword(nullptr));
-    EXPECT_FALSE(HasStoredPassword("other"));
+    EXPECT_EQ(std::vector<bool>({HasStoredPassword("pilot"), HasStoredPassword(nullptr), HasStoredPassword("other")}),
+              std::vector<bool>({true, true, false}));
     TAccountData loaded;
     EXPECT_EQ(LoadStoredLogin(loaded), 0u);
     EXPECT_STREQ(loaded.Username.GetText(), "pilot");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -82,8 +83,7 @@ TEST_F(WindowTest, NoWindowGrowsBeyondTheDesktopAroundItsClientArea)
     SetWindowPos(window_, nullptr, 0, 0, 40000, 40000, SWP_NOZORDER);
     RECT rect;
     GetWindowRect(window_, &rect);
-    EXPECT_EQ(rect.right - rect.left, desktopWidth);
-    EXPECT_EQ(rect.bottom - rect.top, desktopHeight);
+    EXPECT_EQ(std::pair(rect.right - rect.left, rect.bottom - rect.top), std::pair(desktopWidth, desktopHeight));
     HWND large = CreateWindowExW(0, u"vestam0r", u"large", WS_OVERLAPPEDWINDOW, 0, 0, 9000, 9000, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(large, nullptr);
@@ -100,20 +100,17 @@ TEST_F(WindowTest, SetWindowPosSendsTheNewClientSizeAtOnce)
 
     ASSERT_TRUE(SetWindowPos(window_, nullptr, 100, 120, 640 + frameWidth, 480 + frameHeight, SWP_NOZORDER));
     ASSERT_EQ(received_.size(), 1u) << "WM_SIZE is sent, not posted";
-    EXPECT_EQ(received_[0].message, WM_SIZE);
-    EXPECT_EQ(received_[0].wParam, SIZE_RESTORED);
-    EXPECT_EQ(received_[0].lParam, MAKELPARAM(640, 480));
+    EXPECT_EQ(std::tuple(received_[0].message, received_[0].wParam, received_[0].lParam),
+              std::tuple(UINT{WM_SIZE}, WPARAM{SIZE_RESTORED}, LPARAM{MAKELPARAM(640, 480)}));
     GetWindowRect(window_, &frame);
-    EXPECT_EQ(frame.left, 100);
-    EXPECT_EQ(frame.top, 120);
+    EXPECT_EQ(std::pair(frame.left, frame.top), std::pair(LONG{100}, LONG{120}));
 
     received_.clear();
     SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
     EXPECT_TRUE(received_.empty()) << "moving or re-ordering keeps the size";
     GetWindowRect(window_, &frame);
-    EXPECT_EQ(frame.left, 0);
-    EXPECT_EQ(frame.right - frame.left, 640 + frameWidth);
+    EXPECT_EQ(std::pair(frame.left, frame.right), std::pair(LONG{0}, LONG{640 + frameWidth}));
     EXPECT_FALSE(SetWindowPos(reinterpret_cast<HWND>(0x1234), nullptr, 0, 0, 1, 1, 0));
 }
 
