@@ -209,7 +209,7 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
     EXPECT_EQ(TSocket::WaitReadable(&m_Socket, 2000), 0u);
     // Closed both ways: hung up, which every set's wait sees.
     EXPECT_EQ(winsock::shutdown(other, winsock::SD_SEND), 0);
-    winsock::fd_set read, write;
+    winsock::fd_set read, write, except;
     const winsock::timeval wait = {2, 0};
     winsock::FdZero(&read);
     winsock::FdSet(m_Socket, &read);
@@ -219,8 +219,10 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
     winsock::FdSet(m_Socket, &read);
     winsock::FdZero(&write);
     winsock::FdSet(other, &write);
-    EXPECT_EQ(winsock::select(0, &read, &write, nullptr, &wait), 2);
-    EXPECT_EQ(read.fd_count, 1u);
+    winsock::FdZero(&except);
+    winsock::FdSet(m_Socket, &except);
+    EXPECT_EQ(winsock::select(0, &read, &write, &except, &wait), 2);
+    EXPECT_EQ(std::vector<unsigned>({read.fd_count, except.fd_count}), std::vector<unsigned>({1, 0}));
     EXPECT_FALSE(winsock::FdIsSet(other, &read));
     EXPECT_TRUE(winsock::FdIsSet(other, &write));
 
@@ -256,6 +258,7 @@ TEST_F(SocketTest, FailedCallsLeaveTheWindowsCodeOfTheirReason)
     ASSERT_EQ(winsock::shutdown(m_Socket, winsock::SD_SEND), 0);
     const SOCKET unconnected = winsock::socket(2, 1, 6);
     const SOCKET none = 4000;
+    winsock::sockaddr_in address = {2, 0, {0x0100007F}, {}};
     char byte = 0;
     std::uint32_t value = 1;
     const std::pair<std::function<int()>, int> calls[] = {
@@ -264,6 +267,8 @@ TEST_F(SocketTest, FailedCallsLeaveTheWindowsCodeOfTheirReason)
         {[&] { return winsock::ioctlsocket(unconnected, 0x1234, &value); }, winsock::WSAEINVAL},
         {[&] { return winsock::recv(unconnected, &byte, 1, 0); }, winsock::WSAENOTCONN},
         {[&] { return winsock::shutdown(unconnected, winsock::SD_SEND); }, winsock::WSAENOTCONN},
+        {[&] { return winsock::connect(unconnected, reinterpret_cast<winsock::sockaddr*>(&address), 15); },
+         winsock::WSAEFAULT},
         {[&] { return winsock::send(m_Socket, "x", 1, 0); }, winsock::WSAESHUTDOWN},
     };
     for (const auto& [call, code] : calls)
