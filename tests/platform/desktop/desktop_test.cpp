@@ -4,6 +4,7 @@
 #include "platform/desktop/messagebox.h"
 #include "support/silentdisplay.h"
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -84,6 +85,17 @@ TEST(Clipboard, HeadlessKeepsTheTextSetLast)
         EXPECT_EQ(PlatformClipboardGetText(), text);
         EXPECT_EQ(PlatformClipboardGetText(), text);
     }
+}
+
+// With a display the clipboard is SDL's, which other programs share (SDL's own store here, on a
+// display it cannot open). A suite of its own: the choice is made once per process.
+TEST(ClipboardOnADisplay, IsSdlsClipboard)
+{
+    TDisplayEnvironment environment(":987", nullptr, nullptr);
+    PlatformClipboardSetText("17.4.1998");
+    char* held = SDL_GetClipboardText();
+    EXPECT_STREQ(held, "17.4.1998") << SDL_GetCurrentVideoDriver();
+    SDL_free(held);
 }
 
 TEST(MessageBox, HeadlessTextGoesToStandardErrorAndAnswersTheDefaultButton)
