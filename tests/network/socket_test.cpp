@@ -43,6 +43,8 @@ TEST_F(SocketTest, ConnectCodes)
     // Nothing listens: refused (5), not left to run out of time (6); the variable empty again.
     EXPECT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, TLoopbackPeer::ClosedPort()), 5u);
     EXPECT_EQ(m_Socket, INVALID_SOCKET);
+    // Refused by the system at once (no route for it), never sent: refused too.
+    EXPECT_EQ(TSocket::Connect(&m_Socket, "255.255.255.255", 300, 80), 5u);
     // The reserved domain is refused without a lookup.
     const u32 lookups = TSocket::GetLookupCount();
     EXPECT_EQ(TSocket::Connect(&m_Socket, "accounts.invalid", 300, 80), 1u);
