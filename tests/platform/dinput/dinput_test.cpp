@@ -225,8 +225,9 @@ TEST_F(DirectInputTest, ObjectsAreListedWithTheirTypesAndFormatOffsets)
                                  SameGuid(o[2].guidType, GUID_ZAxis), o[2].dwFFForceResolution == 0,
                                  SameGuid(o[3].guidType, GUID_POV)}),
               std::vector<bool>(5, true));
-    EXPECT_EQ(std::vector<DWORD>({o[5].dwSize, o[0].dwFlags, o[2].dwFlags, o[2].dwOfs, o[3].dwOfs, o[5].dwType, o[5].dwOfs}),
-              std::vector<DWORD>({sizeof(DIDEVICEOBJECTINSTANCEA), DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
+    EXPECT_EQ(std::vector<std::string>({o[3].tszName, o[5].tszName}), std::vector<std::string>({"Hat Switch", "Button 1"}));
+    EXPECT_EQ(std::vector<DWORD>({o[5].dwSize, o[5].wUsagePage, o[0].dwFlags, o[2].dwFlags, o[2].dwOfs, o[3].dwOfs, o[5].dwType, o[5].dwOfs}),
+              std::vector<DWORD>({sizeof(DIDEVICEOBJECTINSTANCEA), 1, DIDOI_ASPECTPOSITION | DIDOI_FFACTUATOR, DIDOI_ASPECTPOSITION, offsetof(DIJOYSTATE2, lZ),
                                   offsetof(DIJOYSTATE2, rgdwPOV), DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(1),
                                   offsetof(DIJOYSTATE2, rgbButtons) + 1}));
 }
