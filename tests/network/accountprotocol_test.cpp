@@ -322,6 +322,9 @@ TEST_F(AccountProtocolTest, OfflineLoginsAreNotAllowed)
     EXPECT_EQ(m_Listener.calls,
               (std::vector<std::string>{"connected", "account connected pilot", "succeeded 3"}));
     EXPECT_TRUE(HasStoredPassword("pilot"));
+    // The flags' lock was given back: the protocol's thread goes on.
+    ASSERT_EQ(Protocol().RequestCheckUsername("pilot"), 0u);
+    EXPECT_EQ(Settle().back(), "succeeded 2");
 }
 
 TEST(AccountPassword, Rules)

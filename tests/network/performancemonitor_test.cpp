@@ -98,10 +98,10 @@ TEST_F(PerformanceMonitorTest, StartAndStopReportsAndAborts)
     // report waits for it, and both reports reach it.
     const std::string receiver = "127.0.0.1:" + std::to_string(m_Receiver.Port());
     SetServer("telemetry.brevicorn.invalid");
-    g_PerformanceMonitor.Begin();
+    TPerformanceMonitor::Start();
     TPeerConnection::Sleep(600);
     TCommandManager::Instance().ExecuteText(("set telemetry.server \"" + receiver + "\"").c_str());
-    g_PerformanceMonitor.End();
+    TPerformanceMonitor::Stop();
     EXPECT_EQ(Message(0), Expected(TELEMETRY_STATE, U32(1) + U32(TELEMETRY_STARTED) + U64(0), ""));
     EXPECT_EQ(Message(1), Expected(TELEMETRY_STATE, U32(1) + U32(TELEMETRY_STOPPED) + U64(0), ""));
 
