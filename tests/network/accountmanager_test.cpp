@@ -9,8 +9,6 @@
 #include "support/scratchworkingfolder.h"
 #include "support/secretscan.h"
 
-#include <atomic>
-
 namespace
 {
 class TPrintedLines : public TCommandMethods
@@ -149,19 +147,14 @@ TEST_F(AccountManagerTest, PasswordsAreWipedOnceTheirCommandsHaveUsedThem)
     EXPECT_EQ(m_Server.Requests().size(), 6u);
 }
 
-// While four requests are pending (one taken, three waiting) every command's request is refused
-// with a line, and a refused password is wiped all the same.
+// While four requests are pending every command's request is refused with a line, and a
+// refused password is wiped all the same. The queue stays full while the protocol thread is
+// stopped: no answer held back by the server has to outlast the test's memory scans.
 TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
 {
     ASSERT_EQ(Run("account.login Pilot n0tNamed1"), (std::vector<std::string>{"account connected", "account sucess (3)"}));
-    // The held check must not time out meanwhile: its place in the queue would be freed.
-    SetTimeout(5000);
-    std::atomic<bool> hold{true};
-    m_Server.Answer(21, [&hold](TPeerConnection& connection, const TSeenRequest&) {
-        while (hold)
-            TPeerConnection::Sleep(5);
-        connection.Write(Reply(U8(0)));
-    });
+    TAccountProtocol& protocol = Manager().GetProtocol();
+    protocol.StopThread();
     TCommandManager& commands = TCommandManager::Instance();
     const auto lines = [&](const char* line) {
         m_Printed.lines.clear();
@@ -185,10 +178,12 @@ TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
     {
         EXPECT_EQ(lines(line), refused) << line;
         if (secret)
+        {
             EXPECT_FALSE(SecretHeld(secret)) << line;
+        }
     }
-    hold = false;
-    ASSERT_TRUE(Manager().GetProtocol().WaitUntilIdle(5000));
+    ASSERT_TRUE(protocol.Start());
+    ASSERT_TRUE(protocol.WaitUntilIdle(5000));
     m_Frames.Update(0.0f);
     // Four checks and the log-in reached the server, nothing refused did.
     size_t checks = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -102,6 +103,8 @@ using MappedStreamTest = StreamFolderTest;
 TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
 {
     const TName name = Write("ten.bin", "0123456789");
+    const auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto filesBefore = openFiles();
     {
         TMemoryMappedStream stream;
         ASSERT_EQ(stream.Open(name, STREAM_READ | STREAM_WRITE), 0u);
@@ -112,6 +115,7 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
         // The destructor unmaps and closes.
     }
     EXPECT_EQ(Read("ten.bin"), "01234567XY");
+    EXPECT_EQ(openFiles(), filesBefore) << "the file stays open";
     // Closed, it holds nothing to read, and closing it again leaves alone the descriptor that a
     // later open was given.
     TMemoryMappedStream stream;
