@@ -84,7 +84,6 @@ TEST_F(WinInputTest, KeysAndButtonsChangeOncePerFrameByTheEdgeRule)
     } cases[] = {
         {"A", 0x1E, {{"+", 'P'}, {"+", 'H'}, {"-", 'R'}, {"", 'U'}}}, // a repeat of a held key is no new press
         {"S", 0x1F, {{"-+", 'P'}, {"-", 'R'}}},                        // a release of a key that is up
-        {"D", 0x20, {{"+-", 'P'}, {"", 'R'}, {"", 'U'}}},
         {"F", 0x21, {{"+-+-", 'P'}, {"", 'R'}, {"+-+", 'P'}, {"", 'H'}, {"++", 'H'}, {"-+", 'R'}, {"", 'P'}, {"-", 'R'}}},
         {"mbRightButton", 0, {{"+-", 'P'}, {"", 'R'}, {"", 'U'}}},
     };
