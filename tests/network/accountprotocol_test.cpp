@@ -21,6 +21,16 @@ std::string Header(uint16_t code, uint16_t length, uint32_t key, uint16_t number
     return std::string("VEMO") + U16(1003) + U16(length) + U32(key) + U16(number) + U16(code);
 }
 
+// Keeps the digest of the account a new session hands its listeners.
+struct TDigestListener : TRecordingAccountListener
+{
+    void OnAccountConnected(const TAccountData& account) override
+    {
+        digest.assign(reinterpret_cast<const char*>(account.aPasswordDigest), ACCOUNT_DIGEST_SIZE);
+    }
+    std::string digest;
+};
+
 class AccountProtocolTest : public AccountTest
 {
 protected:
@@ -68,7 +78,13 @@ TEST_F(AccountProtocolTest, CreateSendsTheRecordAndStartsASession)
 TEST_F(AccountProtocolTest, LoginSendsTheDigestAndPollsAtOnce)
 {
     ASSERT_EQ(Protocol().RequestLogin(u" Pilot ", u"secret1", u"ab", false), 0u);
-    EXPECT_EQ(Settle(), (std::vector<std::string>{"connected", "account connected pilot", "succeeded 3"}));
+    Protocol().Start();
+    ASSERT_TRUE(Protocol().WaitUntilIdle(5000));
+    TDigestListener listener;
+    TAccountManagerListener* listeners[] = {&listener};
+    Protocol().DeliverEvents(listeners, 1);
+    EXPECT_EQ(m_Listener.calls, (std::vector<std::string>{"connected", "succeeded 3"}));
+    EXPECT_EQ(listener.digest, std::string(ACCOUNT_DIGEST_SIZE, '\0')) << "the listeners never see the digest";
     const auto requests = m_Server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     const std::string body =

@@ -278,6 +278,7 @@ TEST_F(SocketTest, FailedCallsLeaveTheWindowsCodeOfTheirReason)
         EXPECT_EQ(call(), winsock::SOCKET_ERROR) << code;
         EXPECT_EQ(winsock::WSAGetLastError(), code);
     }
+    ASSERT_EQ(TSocket::WaitReadable(&m_Socket, 2000), 0u);
     EXPECT_EQ(winsock::recv(m_Socket, &byte, 1, 0), 1) << "the receiving side is open";
     EXPECT_EQ(byte, 'y');
     winsock::closesocket(unconnected);
