@@ -249,6 +249,10 @@ TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)
     Manager().ExecuteText("user.directory $(base)");
     EXPECT_TRUE(Printed("empty user directory"));
     EXPECT_STREQ(GetUserDirectory()->GetText(), "/tmp/base/user");
+    // Without one the settings are not written (into the root folder), and the log says so.
+    SetUserDirectory(TName());
+    Manager().SaveSettings();
+    EXPECT_TRUE(Logged("SaveSettings(): error: no user directory"));
 }
 
 namespace
