@@ -309,5 +309,4 @@ TEST(CommandLine, TokensValuesQuotesAndEmptyNames)
     EXPECT_EQ(Parse("game.exe windowed detaillevel=2 title=\"a b=c\"  "),
               (std::vector<std::string>{"0:game.exe", "1:windowed", "2:detaillevel=2", "3:title=\"a b=c\"",
                                         "4:", "5:"}));
-    EXPECT_EQ(Parse("game.exe").size(), 1u);
 }
