@@ -33,15 +33,19 @@ TEST_F(ProfileManagerTest, LoadsProfileFoldersAndTheirSelection)
     EXPECT_EQ(Manager().GetSelectedProfile()->GetUid(), 200);
     EXPECT_EQ(Manager().FindProfileByName(u"nobody"), -1);
     EXPECT_EQ(Manager().FindProfileByUid(100), Manager().FindProfileByName(u"anna"));
-    EXPECT_TRUE(Logged("TPlayerProfileManager::_LoadProfiles(): error: Couldn't read player profile file " +
-                       m_Root + "/empty/empty.profile."))
-        << Log();
+    const std::string unread =
+        "TPlayerProfileManager::_LoadProfiles(): error: Couldn't read player profile file " + m_Root +
+        "/empty/empty.profile.";
+    EXPECT_TRUE(Logged(unread)) << Log();
     // The selection is written back.
     EXPECT_EQ(SelectedUidOnDisk(), 200);
-    // An unknown selected uid selects the first profile.
+    // An unknown selected uid selects the first profile; the root named with backslashes and a
+    // trailing separator is the same folder.
     Manager().FinalizeManager();
     Write("game.settings", SettingsFile(999));
+    SetSaveDirectory(m_Folder.Path() + "\\My Games\\Save//");
     ASSERT_EQ(Start(), 0u);
+    EXPECT_EQ(std::pair(Manager().GetProfileCount(), Count(unread)), std::pair(2, size_t{2}));
     EXPECT_EQ(Manager().GetSelectedIndex(), 0);
     EXPECT_TRUE(Logged("error: Invalid selected profile uid 999 in settings."));
     EXPECT_EQ(SelectedUidOnDisk(), Manager().GetProfile(0)->GetUid());
