@@ -49,6 +49,13 @@ TEST_F(ProfileManagerTest, LoadsProfileFoldersAndTheirSelection)
     EXPECT_EQ(Manager().GetSelectedIndex(), 0);
     EXPECT_TRUE(Logged("error: Invalid selected profile uid 999 in settings."));
     EXPECT_EQ(SelectedUidOnDisk(), Manager().GetProfile(0)->GetUid());
+    // An empty root is the working folder.
+    Manager().FinalizeManager();
+    std::filesystem::current_path(m_Root);
+    SetSaveDirectory("");
+    ASSERT_EQ(Start(), 0u);
+    EXPECT_EQ(Manager().GetProfileCount(), 2);
+    std::filesystem::current_path(m_Folder.Path());
 }
 
 // Uid 0 stands for no selection in "game.settings": a profile stored with it takes a uid of its
