@@ -147,6 +147,10 @@ TEST_F(ProfileManagerTest, NamesThatCannotNameAFolderAreRefused)
     for (const char16_t* name : {u"", u".", u"..", u"a/b", u"a\\b"})
         EXPECT_FALSE(TPlayerPath().Add(name).IsValid());
     EXPECT_TRUE(TPlayerPath().Add(u"...").IsValid());
+    // The longest path holds 255 bytes.
+    const std::u16string fill(PLAYER_PATH_BYTES - m_Root.size() - 1, u'x');
+    EXPECT_TRUE(TPlayerPath().Add(fill.c_str()).IsValid());
+    EXPECT_FALSE(TPlayerPath().Add((fill + u"x").c_str()).IsValid());
     // Profiles cut longer names to 31 characters; a rename is refused.
     EXPECT_EQ(Manager().RenameProfile(0, u"abcdefghijklmnopqrstuvwxyz012345"), 1u);
     EXPECT_TRUE(Logged("error: The name 'a/b' can't name a player profile.")) << Log();
