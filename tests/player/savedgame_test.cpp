@@ -187,6 +187,7 @@ TEST_F(SavedGameTest, OnlyWholeFilesReachTheirName)
         EXPECT_EQ(saved, nullptr);
         EXPECT_TRUE(line.empty() || Count(line) == told + 1) << Log();
         EXPECT_FALSE(Exists(name));
+        EXPECT_EQ(Exists(name + ".tmp"), i == 2) << "no part left beside it";
         EXPECT_EQ(Read("anna/" + first), kept);
         EXPECT_EQ(Profile().GetSavedGameCount(), 1);
     }
