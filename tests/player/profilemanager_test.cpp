@@ -33,18 +33,29 @@ TEST_F(ProfileManagerTest, LoadsProfileFoldersAndTheirSelection)
     EXPECT_EQ(Manager().GetSelectedProfile()->GetUid(), 200);
     EXPECT_EQ(Manager().FindProfileByName(u"nobody"), -1);
     EXPECT_EQ(Manager().FindProfileByUid(100), Manager().FindProfileByName(u"anna"));
-    EXPECT_TRUE(Logged("TPlayerProfileManager::_LoadProfiles(): error: Couldn't read player profile file " +
-                       m_Root + "/empty/empty.profile."))
-        << Log();
+    const std::string unread =
+        "TPlayerProfileManager::_LoadProfiles(): error: Couldn't read player profile file " + m_Root +
+        "/empty/empty.profile.";
+    EXPECT_TRUE(Logged(unread)) << Log();
     // The selection is written back.
     EXPECT_EQ(SelectedUidOnDisk(), 200);
-    // An unknown selected uid selects the first profile.
+    // An unknown selected uid selects the first profile; the root named with backslashes and a
+    // trailing separator is the same folder.
     Manager().FinalizeManager();
     Write("game.settings", SettingsFile(999));
+    SetSaveDirectory(m_Folder.Path() + "\\My Games\\Save//");
     ASSERT_EQ(Start(), 0u);
+    EXPECT_EQ(std::pair(Manager().GetProfileCount(), Count(unread)), std::pair(2, size_t{2}));
     EXPECT_EQ(Manager().GetSelectedIndex(), 0);
     EXPECT_TRUE(Logged("error: Invalid selected profile uid 999 in settings."));
     EXPECT_EQ(SelectedUidOnDisk(), Manager().GetProfile(0)->GetUid());
+    // An empty root is the working folder.
+    Manager().FinalizeManager();
+    std::filesystem::current_path(m_Root);
+    SetSaveDirectory("");
+    ASSERT_EQ(Start(), 0u);
+    EXPECT_EQ(Manager().GetProfileCount(), 2);
+    std::filesystem::current_path(m_Folder.Path());
 }
 
 // Uid 0 stands for no selection in "game.settings": a profile stored with it takes a uid of its
@@ -136,6 +147,10 @@ TEST_F(ProfileManagerTest, NamesThatCannotNameAFolderAreRefused)
     for (const char16_t* name : {u"", u".", u"..", u"a/b", u"a\\b"})
         EXPECT_FALSE(TPlayerPath().Add(name).IsValid());
     EXPECT_TRUE(TPlayerPath().Add(u"...").IsValid());
+    // The longest path holds 255 bytes.
+    const std::u16string fill(PLAYER_PATH_BYTES - m_Root.size() - 1, u'x');
+    EXPECT_TRUE(TPlayerPath().Add(fill.c_str()).IsValid());
+    EXPECT_FALSE(TPlayerPath().Add((fill + u"x").c_str()).IsValid());
     // Profiles cut longer names to 31 characters; a rename is refused.
     EXPECT_EQ(Manager().RenameProfile(0, u"abcdefghijklmnopqrstuvwxyz012345"), 1u);
     EXPECT_TRUE(Logged("error: The name 'a/b' can't name a player profile.")) << Log();

@@ -89,16 +89,14 @@ TEST_F(SavedGameTest, WritesTheFileByteForByteAndLoadsTheGameBack)
     const std::string file = Read("anna/" + Id(id) + ".save");
     ASSERT_GT(file.size(), 34u);
     const std::vector<u8> image = StateImage();
-    EXPECT_EQ(file.substr(0, 24), TBytes().Header().I64(Profile().GetUid()).U32(123456).U32(1).Get());
-    u32 sizes[2];
-    std::memcpy(sizes, file.data() + 24, 8);
-    EXPECT_EQ(sizes[0], image.size());
-    EXPECT_EQ(sizes[1], file.size() - 32);
-    // One zlib stream at level 9 to the end of the file, inflating to the image.
-    EXPECT_EQ(file.substr(32, 2), "\x78\xDA");
+    // The two sizes, then one zlib stream at level 9 to the end of the file, inflating to the image.
+    const u32 packed = static_cast<u32>(file.size() - 32);
+    const std::string head = TBytes().Header().I64(Profile().GetUid()).U32(123456).U32(1).Get();
+    EXPECT_EQ(file.substr(0, 34),
+              head + TBytes().U32(static_cast<u32>(image.size())).U32(packed).Get() + "\x78\xDA");
     std::vector<u8> inflated(image.size() + 16);
     u32 inflatedSize = static_cast<u32>(inflated.size());
-    EXPECT_EQ(InflateBuffer(file.data() + 32, sizes[1], inflated.data(), &inflatedSize), 1);
+    EXPECT_EQ(InflateBuffer(file.data() + 32, packed, inflated.data(), &inflatedSize), 1);
     inflated.resize(inflatedSize);
     EXPECT_EQ(inflated, image);
     EXPECT_EQ(Log().substr(linesBefore).find("error"), std::string::npos) << Log().substr(linesBefore);
@@ -189,6 +187,7 @@ TEST_F(SavedGameTest, OnlyWholeFilesReachTheirName)
         EXPECT_EQ(saved, nullptr);
         EXPECT_TRUE(line.empty() || Count(line) == told + 1) << Log();
         EXPECT_FALSE(Exists(name));
+        EXPECT_EQ(Exists(name + ".tmp"), i == 2) << "no part left beside it";
         EXPECT_EQ(Read("anna/" + first), kept);
         EXPECT_EQ(Profile().GetSavedGameCount(), 1);
     }
@@ -404,6 +403,7 @@ TEST_F(SavedGameTest, OlderNamesAreMigrated)
     // The file has its new name; a name holding no date stays as it is.
     EXPECT_EQ(Entries("anna"),
               (std::vector<std::string>{Id(id) + ".save", "200902301123001234.save", "anna.profile"}));
+    EXPECT_FALSE(Logged("Unable to")) << Log();
     // An existing file of the new name is replaced.
     Write("anna/200906151123001234.save", SavedGameFile(uid, 7, 0));
     Profile().RefreshSavedGames();

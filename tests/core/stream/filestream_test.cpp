@@ -31,8 +31,9 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     stream.SetBuffer(sizeof lent, lent);
     EXPECT_EQ(stream.Write("!", 1), 1);
     EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo");
-    EXPECT_EQ(stream.GetSize(), 8);
+    stream.Flush();
     EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo!");
+    EXPECT_EQ(stream.GetSize(), 8);
 
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_READ), 1u);
     EXPECT_EQ(std::string(lent, sizeof lent), std::string(sizeof lent, '\0'));

@@ -112,7 +112,8 @@ TEST_F(DeferredRenderingTest, ALightsRectangleIsItsReachOnTheScreenHeldToTheTarg
         f32 x, y;
         std::vector<i32> rect;
     } cases[] = {{LIGHT_POINT, 0.0f, 0.0f, {251, 188, 773, 580}}, {LIGHT_POINT, 0.9f, -0.9f, {712, 533, 1024, 768}},
-                 {LIGHT_POINT, -0.9f, 0.9f, {0, 0, 312, 235}}, {LIGHT_SPOT, 0.0f, 0.0f, {429, 321, 595, 447}}};
+                 {LIGHT_POINT, -0.9f, 0.9f, {0, 0, 312, 235}}, {LIGHT_SPOT, 0.0f, 0.0f, {429, 321, 595, 447}},
+                 {LIGHT_SPOT, 0.5f, -0.5f, {685, 513, 851, 639}}};
     for (const auto& c : cases)
     {
         TLight& light = Light(c.type, 2.0f, Translation(c.x, c.y, 0.5f));

@@ -175,8 +175,10 @@ TEST_F(ForwardRenderingTest, ASpotPassIsScissoredToItsReachOnTheViewport)
     const TViewportRecord viewport{100, 50, 200, 100, 0.0f, 1.0f};
     i32 rect[4] = {};
     f32 outer = 1.6f;
-    const auto reach = [&](f32 x, f32 y, f32 z) {
-        TLight& light = Light(LIGHT_SPOT, 1.0f, Translation(x, y, z));
+    const auto reach = [&](f32 x, f32 y, f32 z, f32 turn = 0.0f) {
+        TMatrix placement = TMatrix::RotationY(turn);
+        placement.aRow[3] = TVector(x, y, z, 1.0f);
+        TLight& light = Light(LIGHT_SPOT, 1.0f, placement);
         light.m_fRange = 10.0f;
         light.SetCone(0.2f, outer);
         return TForwardRendering::ReachRectangle(light, camera, viewport, rect);
@@ -205,6 +207,9 @@ TEST_F(ForwardRenderingTest, ASpotPassIsScissoredToItsReachOnTheViewport)
     // The cube reaches behind the eye, the cone shines away from it: bounded by the cone alone.
     ASSERT_TRUE(reach(0.0f, 0.0f, 5.0f));
     EXPECT_EQ((std::vector<i32>(rect, rect + 4)), (std::vector<i32>{177, 87, 223, 113}));
+    // Shining towards the eye: its far ring, the nearer, bounds it.
+    ASSERT_TRUE(reach(0.0f, 0.0f, 20.0f, 180.0f));
+    EXPECT_EQ((std::vector<i32>(rect, rect + 4)), (std::vector<i32>{166, 82, 234, 118}));
     // Shining towards the eye from behind it: no bound.
     EXPECT_FALSE(reach(0.0f, 0.0f, -100.0f));
 }

@@ -108,6 +108,7 @@ TEST_F(MeshTest, QueueDrawCutsMeshesFarBeyondTheirSizeAndMakesTheChosenMaterialC
     EXPECT_EQ(&mesh, DrawnAt(50.0f));
     EXPECT_EQ(&lod[0], DrawnAt(150.0f));
     EXPECT_EQ(&lod[0].m_Material, g_pCurrentMeshMaterial);
+    EXPECT_EQ(&lod[0], g_pCurrentWorldMesh);
     // A mesh as the level tools make it draws white, vector 5's y at one half.
     const TVector* v = g_pCurrentMeshMaterial->aVector;
     EXPECT_EQ((std::vector<f32>{1, 1, 1, 1, 0, 0.5f, 0, 0}),

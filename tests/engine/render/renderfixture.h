@@ -41,10 +41,11 @@ public:
     i32 Initialize() override { return 0; }
     void ReleaseRenderTargets() override {}
     void CreateRenderTargets() override {}
-    void PublishTargets() override {}
+    void PublishTargets() override { ++nPublished; }
     void EndFrame() override {}
     void BeginFrame(u32, u32) override {}
     void RenderQueue(TRenderPass*, u32) override {}
+    u32 nPublished = 0;
 };
 
 class RenderTest : public ::testing::Test

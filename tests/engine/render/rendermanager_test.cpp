@@ -75,6 +75,12 @@ TEST_F(RenderManagerTest, ARegisteredRendererReplacesTheOldOneAndTheChoiceKeepsI
     g_pRenderManager->SetOverride(1);
     g_pRenderManager->RenderViewport(&m_Viewport);
     EXPECT_EQ(g_pRenderManager->GetActiveRenderer(), g_pForwardRendering);
+    // One naming an enabled renderer publishes its targets.
+    m_Pipeline.m_nEnabled = 1;
+    m_Viewport.pRenderer = &m_Pipeline;
+    const u32 published = m_Pipeline.nPublished;
+    g_pRenderManager->RenderViewport(&m_Viewport);
+    EXPECT_EQ(m_Pipeline.nPublished, published + 1);
 }
 
 // Every frame, whichever renderer starts it (or none: no viewport, or no clear asked), first

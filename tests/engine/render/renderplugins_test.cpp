@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -129,4 +130,10 @@ TEST_F(RenderPluginsTest, ObjectMeshSettingsHandTheDrawnMaterialsTenVectors)
     ASSERT_EQ(parameter.aVector.size(), MESH_MATERIAL_VECTORS);
     ExpectVector(parameter.aVector[0], 1.0f, 2.0f, 3.0f, 4.0f);
     ExpectVector(parameter.aVector[MESH_MATERIAL_VECTORS - 1], 5.0f, 6.0f, 7.0f, 8.0f);
+    // The effects' shaders get the shadow blur's vectors, a mesh's its texture matrix.
+    Plugin("TTextureMatrix")->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
+    EXPECT_EQ(0, std::memcmp(&parameter.aMatrix.at(0), &g_CurrentTextureMatrix, sizeof(TMatrix)));
+    Plugin("TEffectsParams")->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
+    ASSERT_EQ(parameter.aVector.size(), SHADOW_BLUR_VECTORS);
+    EXPECT_EQ(0, std::memcmp(parameter.aVector.data(), g_pShadowManager->GetBlurParameters(), sizeof(TVector) * 2));
 }

@@ -132,6 +132,11 @@ TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWi
         EXPECT_EQ(drawn, c.drawn) << &c - cases;
         EXPECT_EQ(lineY - canvas.vertices[0].y, c.height) << &c - cases;
     }
+    // Set at the foot of its rectangle, a text's last line ends there.
+    canvas.Clear();
+    const f32 foot[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    g_pTextureFontManager->DrawTextRect(foot, 20, 0, white, u"ab\nbbb", 0.0f, 0.0f);
+    EXPECT_EQ(canvas.vertices[0].y, 61.0f);
 }
 
 // Without fonts, or with one whose load finds no glyph block, every query answers no font.

@@ -547,10 +547,11 @@ TEST_F(ConsoleTest, CtrlCCopiesTheLineAndCtrlVPastesWhatFits)
     Keys("test.plain abc");
     EXPECT_FALSE(m_Console.HandleKey(KeyEvent("c", INPUT_KEY_CTRL)));
     EXPECT_STREQ(ClipboardGetTextA(), "test.plain abc");
-    // A line that may carry a password (a private command, a mistyped one) is not copied.
+    // A line that may carry a password (a private command, a mistyped one, an open quote) is not copied.
     const std::pair<const char*, const char*> secrets[] = {
         {"test.private.login pilot cOpiedPassword81", "cOpiedPassword81"},
-        {"test.privat.login pilot cOpiedPassword82", "cOpiedPassword82"}};
+        {"test.privat.login pilot cOpiedPassword82", "cOpiedPassword82"},
+        {"\"test.private.login pilot cOpiedPassword83", "cOpiedPassword83"}};
     for (const auto& [line, secret] : secrets)
     {
         m_Console.HandleKey(KeyEvent("Esc"));

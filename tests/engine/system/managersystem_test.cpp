@@ -55,7 +55,10 @@ TEST_F(ManagerSystem, PhasesRunTheirListsInOrderWithWordsAndCrashTrack)
     EXPECT_EQ(mm->GetLockState(), MANAGER_LOCK_OPEN);
     mm->Begin();
     mm->Update(0.1f);
+    // A frame's render time is its own: none left from the frame before.
+    a.m_fRenderTime = 1000.0f;
     mm->Render();
+    EXPECT_LT(a.m_fRenderTime, 1000.0f);
     // A window that lost the focus runs "Inactive", which lists nobody: the managers made by
     // Initialize are still ended and finalized, each once.
     mm->CreateSystem(TName("Inactive"));

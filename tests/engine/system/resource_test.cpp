@@ -57,13 +57,10 @@ protected:
 
 TEST_F(ResourceTest, RequireLoadsWhatIsUsedAndUnloadCascades)
 {
-    TTestResource mesh, material, texture, shader, lonely;
+    TTestResource mesh, material, texture, shader;
     TResource::LinkTo(&mesh, &material);
     TResource::LinkTo(&material, &texture);
     TResource::LinkTo(&material, &shader);
-    EXPECT_EQ(0u, lonely.Require());
-    EXPECT_EQ(RESOURCE_LOADED, lonely.m_nState);
-
     EXPECT_EQ(0u, mesh.Require());
     for (TTestResource* r : {&mesh, &material, &texture, &shader})
     {

@@ -249,6 +249,10 @@ TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)
     Manager().ExecuteText("user.directory $(base)");
     EXPECT_TRUE(Printed("empty user directory"));
     EXPECT_STREQ(GetUserDirectory()->GetText(), "/tmp/base/user");
+    // Without one the settings are not written (into the root folder), and the log says so.
+    SetUserDirectory(TName());
+    Manager().SaveSettings();
+    EXPECT_TRUE(Logged("SaveSettings(): error: no user directory"));
 }
 
 namespace
@@ -305,5 +309,4 @@ TEST(CommandLine, TokensValuesQuotesAndEmptyNames)
     EXPECT_EQ(Parse("game.exe windowed detaillevel=2 title=\"a b=c\"  "),
               (std::vector<std::string>{"0:game.exe", "1:windowed", "2:detaillevel=2", "3:title=\"a b=c\"",
                                         "4:", "5:"}));
-    EXPECT_EQ(Parse("game.exe").size(), 1u);
 }

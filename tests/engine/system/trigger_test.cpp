@@ -171,7 +171,9 @@ TEST_F(TriggerTest, ABoxVolumeTestsMovesInItsOwnAxes)
                  {7.5f, 1.5f, 0.5f, {}, false},
                  {20, 0, 0, passed, false},
                  {20, 0, 2, {}, false},
-                 {0, 0, 2, {}, false}};
+                 {0, 0, 2, {}, false},
+                 // Short of the box on a line through it, then away from it.
+                 {5, 0, 0, {}, false}, {0, 0, 0, {}, false}};
     for (const auto& move : moves)
     {
         journal.clear();

@@ -191,6 +191,8 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
         time += 1.0f;
         if (m_pGate->m_nState != before)
             stages.push_back({m_pGate->m_nState, time});
+        // The maintenance vehicle goes home once its work is done.
+        ASSERT_TRUE(!Task(gtMaintenanceToGarage).m_nStarted || Task(gtDeployMaintenance).m_nDone) << time;
         for (u32 i = 0; i < m_pGate->aGateTask.GetCount(); ++i)
         {
             TTask& task = *m_pGate->aGateTask[i];

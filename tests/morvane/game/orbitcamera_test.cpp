@@ -274,21 +274,18 @@ TEST_F(Views, TheTowerTheFollowMeCarAndATasksVehicleAreEachChosenTwice)
         g_pDxCameraManager->SetCamera(nullptr);
         const f32 arm = v.camera->m_fArmLength;
         v.choose();
-        EXPECT_EQ(g_pOrbitCameraManager->GetCurrentCamera(), v.camera);
-        EXPECT_EQ(g_pDxCameraManager->GetMainCamera(), v.camera->pCamera);
-        EXPECT_EQ(g_pDxCameraManager->GetCurrentCamera(), v.camera->pCamera);
+        EXPECT_EQ(std::tuple(g_pOrbitCameraManager->GetCurrentCamera(), g_pDxCameraManager->GetMainCamera(),
+                             g_pDxCameraManager->GetCurrentCamera()),
+                  std::tuple(v.camera, v.camera->pCamera, v.camera->pCamera));
         EXPECT_EQ(g_EffectsBlocks.nPreviousSet, 0u);
         EXPECT_FLOAT_EQ(v.camera->m_fArmLength, arm + (10.0f - arm) * ORBIT_EASING);
         EXPECT_FLOAT_EQ(v.camera->pNodeX->GetLocalMatrix().aRow[3].z, -v.camera->m_fArmLength);
         for (const TAtmosphere& sky : m_aSky)
             EXPECT_EQ(sky.GetNode()->GetWorldMatrix()->aRow[3].y, &sky == &m_aSky[2] ? 50.0f : ORBIT_SKY_HEIGHT);
         EXPECT_EQ(m_aSky[1].GetNode()->GetWorldMatrix()->aRow[3].x, 1.0f);
-        EXPECT_EQ(m_Parameters.pActiveTask, v.active);
-        EXPECT_EQ(game.IsTowerView(), v.active == nullptr);
-        EXPECT_EQ(game.IsFollowMeActive(), v.active == &followMe);
-        EXPECT_EQ(g_pVehicleManager->GetActiveVehicle(), v.driven);
-        EXPECT_EQ(ground->IsEnabled(), v.locators);
-        EXPECT_EQ(air->IsEnabled(), v.locators);
+        EXPECT_EQ(std::tuple(m_Parameters.pActiveTask, game.IsTowerView(), game.IsFollowMeActive(),
+                             g_pVehicleManager->GetActiveVehicle(), ground->IsEnabled(), air->IsEnabled()),
+                  std::tuple(v.active, !v.active, v.active == &followMe, v.driven, v.locators, v.locators));
     }
     // The task's view placed them over its area, 10 and 0.1 above it, as wide as the area.
     EXPECT_EQ(air->GetWorldMatrix()->aRow[3].x, 30.0f);

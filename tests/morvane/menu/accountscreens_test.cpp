@@ -120,11 +120,12 @@ protected:
         const char16_t* text = label->Text.GetText();
         return text ? text : u"";
     }
+    // A key the language lacks matches no label's text.
     static std::u16string Localized(const char* key)
     {
         UX::TLocalization text;
         text.SetName(TName(key, true));
-        return text.GetText() ? text.GetText() : u"";
+        return text.GetText() ? text.GetText() : u"(no text)";
     }
     // The message box's title, if one shows.
     static std::u16string BoxTitle() { return Box().IsBusy() ? Shown(Box().GetTitleLabel()) : u"(no box)"; }
@@ -215,12 +216,7 @@ TEST(AccountRules, TheCreateRecordKeepsWhatItsFieldsHold)
     EXPECT_EQ(std::string(record.Password.GetText()), "") << "more than 128 bytes is taken as empty";
     EXPECT_EQ(std::u16string(record.Text3.GetText()), u"0123456789012345678901234567890");
     EXPECT_EQ(record.nValue1, 2u);
-    TDateTime birth = {};
-    birth.FromFileTime(record.nValue3);
-    EXPECT_EQ(birth.year, 1990);
-    EXPECT_EQ(birth.month, 7);
-    EXPECT_EQ(birth.day, 14);
-    EXPECT_EQ(birth.hour, 0);
+    EXPECT_EQ(record.nValue3, (TDateTime{1990, 7, 0, 14, 0, 0, 0, 0}.ToFileTime()));
 }
 
 TEST_F(AccountScreenTest, CreateTellsTheFirstFaultFocusesItsFieldAndSendsAValidAccount)
@@ -272,7 +268,6 @@ TEST_F(AccountScreenTest, CreateTellsTheFirstFaultFocusesItsFieldAndSendsAValidA
         EXPECT_TRUE(Enabled(Create().GetBackButton()));
         EXPECT_EQ(BoxTitle(), Localized("msgAccountCreate"));
         EXPECT_EQ(Shown(Box().GetTextLabel()), Localized(key)) << int(code);
-        EXPECT_FALSE(Shown(Box().GetTextLabel()).empty()) << int(code);
         Press(Box().GetFirstButton());
         Ticks(2);
     }
@@ -520,7 +515,6 @@ TEST_F(AccountScreenTest, ABoxThatLostKeysIsNotSent)
         {
             EXPECT_EQ(BoxTitle(), Localized("msgAccountLogin"));
             EXPECT_EQ(Shown(Box().GetTextLabel()), Localized("msgAccountKeysLost"));
-            EXPECT_FALSE(Localized("msgAccountKeysLost").empty());
             EXPECT_TRUE(Empty(box)) << "what was typed goes";
             EXPECT_FALSE(box->HasLostKeys()) << "emptied, the box starts anew";
             Press(Box().GetFirstButton());
@@ -732,7 +726,6 @@ TEST_F(AccountScreenTest, PasswordBoxesAreWipedWhenTheScreenIsLeftOrItsRequestEn
         {
             EXPECT_TRUE(Box().IsBusy()) << c.what;
             EXPECT_EQ(Shown(Box().GetTextLabel()), Localized(c.told)) << c.what;
-            EXPECT_FALSE(Localized(c.told).empty()) << c.what;
         }
         else
             EXPECT_FALSE(Box().IsBusy()) << c.what;

@@ -431,9 +431,8 @@ TEST_F(TaskListTest, IssuedTasksAreListedAndSortedWithTiesByUrgency)
     TTaskList list;
     list.m_nSort = TASK_SORT_GATE;
     ASSERT_EQ(list.Rebuild(g_pGameLogicManager->Gates(), 0.02f), 3);
-    EXPECT_EQ(list.Get(0), &first);
-    EXPECT_EQ(list.Get(1), &late) << "equal gates by urgency";
-    EXPECT_EQ(list.Get(2), &early);
+    EXPECT_EQ((std::vector{list.Get(0), list.Get(1), list.Get(2)}), (std::vector{&first, &late, &early}))
+        << "equal gates by urgency";
     list.m_nSort = TASK_SORT_TYPE;
     list.Rebuild(g_pGameLogicManager->Gates(), 0.02f);
     EXPECT_EQ(list.Get(0), &early);

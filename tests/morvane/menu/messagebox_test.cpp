@@ -83,14 +83,15 @@ TEST_F(MessageBoxTest, TypedTextReachesTheCallbackOnceAndTheBoxIsEmptiedForTheNe
     Press(first);
     EXPECT_EQ(answers.aButton, (std::vector<i32>{1}));
     EXPECT_EQ(answers.aText, (std::vector<std::u16string>{u"Ada"}));
-    EXPECT_EQ(Box().GetTextBox()->Text.GetCount(), 0u);
-    EXPECT_EQ(Box().GetTextBox()->Cursor, 0);
-    EXPECT_EQ(Box().GetTextBox()->SelectionStart, -1) << "nothing selected";
-    EXPECT_EQ(Box().GetTextBox()->SelectionEnd, -1);
+    const UX::TTextBox* box = Box().GetTextBox();
+    EXPECT_EQ(std::tuple(box->Text.GetCount(), box->Cursor, box->SelectionStart, box->SelectionEnd),
+              std::tuple(0u, 0, -1, -1))
+        << "emptied, nothing selected";
     EXPECT_FALSE(Box().GetResultEvent().HasHandler());
 
     // The next message has no callback: the first one is not called again.
     Box().Show(Text(u"Plain"), Text(u"text"), MESSAGE_QUESTION, MESSAGE_ANY_TIME);
+    EXPECT_FALSE(box->IsVisibleOnScreen()) << "a question takes no typing";
     Press(Box().GetSecondButton());
     EXPECT_EQ(answers.aButton.size(), 1u);
 

@@ -225,7 +225,14 @@ TEST_F(SoundPlayer, TheDrivenVehiclesEngineIsItsKindsAndFollowsItsGear)
         vehicle.Parameters.fSpeed = 12.5f;
         Player().UpdateManager(0.0f);
         if (kind == 7)
+        {
             EXPECT_FLOAT_EQ(LastParameter(m_Sounds, "EngineHydraulics", 4), 0.25f * 3.0f * 0.1f + 0.05f + 0.8f);
+            // A gear whose shift speeds are one: its start, whatever the speed.
+            vehicle.Parameters.aGear[1].fShiftDown = 20.0f;
+            vehicle.Parameters.fSpeed = 22.5f;
+            Player().UpdateManager(0.0f);
+            EXPECT_FLOAT_EQ(LastParameter(m_Sounds, "EngineHydraulics", 4), 0.05f + 0.8f);
+        }
         EXPECT_EQ(engineCalls(), Lines{}) << "the same engine runs on: " << kind;
     }
     // From the tower no vehicle is heard.

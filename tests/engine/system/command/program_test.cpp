@@ -100,7 +100,10 @@ TEST_F(ProgramTest, DamagedImagesAreRefused)
         ASSERT_EQ(m_Program.Save(stream), 0u);
     }
     const std::string good = ReadFile("good.cp10");
+    // Loaded over a program holding a password, it keeps none of it.
     TCommandProgram loaded;
+    loaded.Parse("test.private pilot");
+    const u32 secretId = loaded.GetInstruction(0).aArgument[0];
 
     const auto refuse = [&](const std::string& image) {
         WriteFile("bad.cp10", image);
@@ -132,6 +135,7 @@ TEST_F(ProgramTest, DamagedImagesAreRefused)
         {good, PROGRAM_LOADED}};
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(refuse(cases[i].first), cases[i].second) << i;
+    EXPECT_EQ(loaded.FindPrivateText(secretId), nullptr);
 }
 
 } // namespace
