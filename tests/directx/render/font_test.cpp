@@ -74,6 +74,9 @@ TEST_F(FontTest, WriteRectLaysOutColoursColumnsAndLinesAndUserColoursKeepTheirBo
     m_Font.WriteRect(rect, kWhiteText, "ab^cde\nfg|050x", 0);
     EXPECT_EQ(laid(), (std::vector<std::string>{"ab 10,20 ffffffff", "de " + std::to_string(10 + Plain(u"ab")) + ",20 ff0000ff",
                                                "fg 10,35 ffffffff", "x 60,35 ffffffff"}));
+    // Widths read a column the same way: only with its three digits, the last of them the text's last.
+    EXPECT_EQ(std::vector<i32>({m_Font.GetTextWidth("ab|050", -1), m_Font.GetTextWidth("ab|05", -1)}),
+              std::vector<i32>({50, Plain(u"ab|05")}));
 
     // "^>" right-aligns what follows so that it ends at the pen; "^." and "^:" restore and swap.
     m_Font.WriteRect(rect, kWhiteText, "abc^>de^<^hf^.g^:h", 0);

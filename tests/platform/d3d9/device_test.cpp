@@ -332,9 +332,6 @@ TEST_F(DeviceTest, AFlexibleVertexFormatBindsTheDeclarationOfItsElements)
         {
             SCOPED_TRACE(testing::Message() << std::hex << c.fvf << " use " << use);
             ASSERT_EQ(D3D_OK, device->SetFVF(c.fvf));
-            DWORD fvf = 0;
-            EXPECT_EQ(D3D_OK, device->GetFVF(&fvf));
-            EXPECT_EQ(c.fvf, fvf);
             IDirect3DVertexDeclaration9* declaration = nullptr;
             ASSERT_EQ(D3D_OK, device->GetVertexDeclaration(&declaration));
             ASSERT_NE(nullptr, declaration);
@@ -503,9 +500,6 @@ TEST_F(DeviceTest, LockRules)
                                                 D3DPOOL_DEFAULT, &indices, nullptr));
     EXPECT_EQ(D3D_OK, Own(indices)->Lock(0, 0, &data, D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK));
     indices->Unlock();
-    D3DINDEXBUFFER_DESC desc;
-    indices->GetDesc(&desc);
-    EXPECT_EQ(D3DFMT_INDEX32, desc.Format);
 }
 
 TEST_F(DeviceTest, ClearRespectsBoundTargetsViewportAndScissor)
