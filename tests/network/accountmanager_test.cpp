@@ -267,4 +267,8 @@ TEST_F(AccountManagerTest, AbortsAndCrashesAreReportedWhileLoggedIn)
         ASSERT_EQ(unfinalized.InitializeManager(), 0);
     }
     EXPECT_EQ(AbortCallback, nullptr);
+    // Nor does a crash afterwards reach the manager that is gone (AddressSanitizer sees it).
+    const size_t sent = m_Server.Requests().size();
+    TAccountManager::OnException(&info);
+    EXPECT_EQ(m_Server.Requests().size(), sent);
 }
