@@ -80,12 +80,13 @@ TEST_F(InputCommandsTest, SettingsReadBackToTheSameBinds)
     Run("command.bind \"shift+Num+\" \"action.list\";command.bind \"ctrl+MouseScrollUp\" \"action.list\"");
     TCommandManager& commands = TCommandManager::Instance();
     ASSERT_EQ(commands.GetBindCount(), 2u);
-    // The console offers the actions an unbind may name, each with its keys.
+    // The console offers the actions an unbind may name, each with its keys (an unbound one none).
     TCompletionList candidates, descriptions;
-    commands.Complete("action.unbind fi", candidates, descriptions);
-    ASSERT_EQ(std::vector<i32>({candidates.GetCount(), descriptions.GetCount()}), std::vector<i32>({1, 1}));
-    EXPECT_STREQ(candidates[0].aText, "action.unbind fire ");
-    EXPECT_STREQ(descriptions[0].aText, "mbLeftButton|090Enter");
+    commands.Complete("action.unbind i", candidates, descriptions);
+    ASSERT_EQ(std::vector<i32>({candidates.GetCount(), descriptions.GetCount()}), std::vector<i32>({2, 2}));
+    EXPECT_EQ((std::vector<std::string>{candidates[0].aText, descriptions[0].aText, candidates[1].aText,
+                                        descriptions[1].aText}),
+              (std::vector<std::string>{"action.unbind fire ", "mbLeftButton|090Enter", "action.unbind idle ", ""}));
     // Completing an action.record line waits for the next input, which types its name after it.
     commands.Complete("action.record fire ", candidates, descriptions);
     Input().OnDriverEvent(&TestInput("F1"));

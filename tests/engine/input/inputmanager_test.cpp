@@ -72,9 +72,12 @@ TEST_F(InputManagerTest, ActionValuesFollowTheirInputs)
     TestInput("AxisLeft").fValue = 0.3f;
     TestInput("AxisRight").fValue = 0.7f;
     EXPECT_FLOAT_EQ(steer->GetValue(), 0.7f);
+    // Each edge is the action's through either input: one pressed as the other is let go.
+    TestInput("AxisLeft").nFlags = TEST_PRESSED;
     TestInput("AxisRight").nFlags = TEST_RELEASED;
     EXPECT_EQ((std::vector<bool>{steer->IsDown(), steer->IsReleased(), steer->IsPressed()}),
-              (std::vector<bool>{true, true, false}));
+              (std::vector<bool>{true, true, true}));
+    TestInput("AxisLeft").nFlags = 0;
 
     u16 states[2] = {};
     EXPECT_TRUE(TInputBind::GetState(*steer, states, 6));
@@ -417,15 +420,19 @@ TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTriangle
         corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
     EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
                                          96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
-    // Hidden, it neither moves nor draws; without its image it draws nothing.
+    // Hidden twice, one show leaves it hidden: it neither moves nor draws. Shown outright, it is
+    // shown at once; without its image it draws nothing.
     canvas.Clear();
-    cursor.nFlags = INPUT_CURSOR_HIDDEN;
+    cursor.Show(false, false);
+    cursor.Show(false, false);
+    EXPECT_EQ(cursor.Show(true, false), -1);
     TestInput("AxisRight").fValue = 0.5f;
     cursor.Move();
     TestInput("AxisRight").fValue = 0.0f;
     EXPECT_EQ(cursor.Position.x, 100.0f);
     cursor.Draw();
-    cursor.nFlags = 0;
+    EXPECT_EQ(cursor.Show(true, true), 1);
+    EXPECT_FALSE(cursor.IsHidden());
     cursor.pTexture = nullptr;
     cursor.Draw();
     EXPECT_TRUE(canvas.vertices.empty());
