@@ -296,7 +296,7 @@ TEST_F(DynamicsTest, GroupDominanceIsSetBetweenTwoGroupsOnly)
     }
 }
 
-// Flags set before the body's actor is made reach the actor when it is made.
+// Flags set before the body's actor is made reach the actor when it is made; later ones at once.
 TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
 {
     TNode* node = g_pNodeManager->CreateNode("ghost");
@@ -307,6 +307,9 @@ TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
     body->__Create();
     ASSERT_NE(nullptr, body->GetActor());
     EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION) && body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
+    // Set on the live actor, they reach it at once.
+    body->SetFlags(BODY_FLAG_DISABLE_COLLISION);
+    EXPECT_FALSE(body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
 }
 
 // Each setter of a built material reaches the scene's material at once.
