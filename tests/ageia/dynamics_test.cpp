@@ -281,6 +281,10 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         c.make();
         EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
     }
+    // Its node moved by hand, the shape stands where the node now is.
+    body->pNode->SetLocalMatrix(Translation(2.0f, 5.0f, 0.0f), TNode::OrdinaryCause());
+    g_pNodeManager->UpdateManager(0.0f);
+    EXPECT_NEAR(2.0f, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape()->getGlobalPosition().x, 1e-5f);
 }
 
 // Dominance is set between two groups; a group with itself keeps the scene's default.
