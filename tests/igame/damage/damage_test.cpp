@@ -287,16 +287,20 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
     const u32 five = 5;
     std::memcpy(&m_Actor.aImpactNode, &five, 4);
     std::memcpy(&m_Actor.aThreshold, &five, 4);
-    std::memcpy(&m_Actor.aNode1, &DAMAGE_STATE_CAPACITY, 4);
+    std::memcpy(&m_Actor.aNode1, &five, 4);
+    std::memcpy(&m_Actor.aNode, &DAMAGE_STATE_CAPACITY, 4);
     m_Actor.maxHealth = 0.0f;
     g_pDamageManager->OnClusterLoad();
-    EXPECT_EQ(std::vector<f32>({DAMAGE_STATE_CAPACITY, DAMAGE_STATE_CAPACITY, DAMAGE_STATE_CAPACITY, 100.0f}),
-              std::vector<f32>({static_cast<f32>(m_Actor.aImpactNode.GetCount()), static_cast<f32>(m_Actor.aThreshold.GetCount()),
-                                static_cast<f32>(m_Actor.aNode1.GetCount()), m_Actor.maxHealth}));
+    EXPECT_EQ(std::vector<u32>(4, DAMAGE_STATE_CAPACITY),
+              std::vector<u32>({m_Actor.aImpactNode.GetCount(), m_Actor.aThreshold.GetCount(), m_Actor.aNode1.GetCount(),
+                                m_Actor.aNode.GetCount()}));
+    EXPECT_EQ(m_Actor.maxHealth, 100.0f);
     const std::string log = m_Folder.SystemLog();
     for (const char* line : {"damage actor 'barrier_damage': 5 impact nodes cut to 4",
-                             "damage actor 'barrier_damage': 5 thresholds cut to 4", "maximum health 0 taken as 100"})
+                             "damage actor 'barrier_damage': 5 thresholds cut to 4",
+                             "damage actor 'barrier_damage': 5 second nodes cut to 4", "maximum health 0 taken as 100"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("second nodes cut"), std::string::npos);
+    EXPECT_EQ(log.find("states cut"), std::string::npos);
     m_Actor.aNode1.SetCount(1);
+    m_Actor.aNode.SetCount(3);
 }
