@@ -177,10 +177,12 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     Frame();
     EXPECT_EQ(m_Actor.health, 100.0f);
     m_pBase->Enable(1, 0);
-    // A state the main thread sets after the worker's frame wins over the one the worker left.
+    // The worker's frame leaves its state for the main thread to show; a state the main thread
+    // sets before that wins.
     Post(10.0f, 0.0f, 0.0f);
     Post(10.0f, 0.0f, 0.0f);
     g_pDamageManager->ThreadUpdateManager(1.0f / 60.0f);
+    EXPECT_EQ(std::make_tuple(m_Actor.pendingState, Shown()), std::make_tuple(1, 1u));
     g_pDamageManager->SetHealth(&m_Actor, 1, 1, 100.0f);
     g_pDamageManager->UpdateManager(1.0f / 60.0f);
     EXPECT_EQ(std::make_tuple(m_Actor.state, Shown()), std::make_tuple(0, 1u));
