@@ -185,7 +185,7 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     EXPECT_EQ(std::make_tuple(m_Actor.pendingState, Shown()), std::make_tuple(1, 1u));
     g_pDamageManager->SetHealth(&m_Actor, 1, 1, 100.0f);
     g_pDamageManager->UpdateManager(1.0f / 60.0f);
-    EXPECT_EQ(std::make_tuple(m_Actor.state, Shown()), std::make_tuple(0, 1u));
+    EXPECT_EQ(std::make_tuple(m_Actor.state, Shown(), m_pSecond->IsEnabled()), std::make_tuple(0, 1u, 1u));
     // Events posted before the level unloads never reach the next one.
     Post(10.0f, 0.0f, 0.0f);
     g_pDamageManager->OnClusterUnload();
