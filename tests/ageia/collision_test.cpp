@@ -122,6 +122,10 @@ TEST_F(CollisionTest, CollisionDataPastTheEndOfACutRepositoryIsRefused)
         EXPECT_NE(nullptr, Place("exact", data, 0.0f, 0.0f, 0.0f)->GetActor());
         data->SetData(nullptr, 0, 0);
     }
+    // A stored kind that is neither a hull nor triangles is refused as well.
+    TNxCollisionMeshData* odd = Cube("odd");
+    odd->m_nDataType = 7;
+    EXPECT_DEATH(Place("odd", odd, 0.0f, 0.0f, 0.0f), "invalid resource data type");
 }
 
 TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)

@@ -281,6 +281,10 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         c.make();
         EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
     }
+    // Its node moved by hand, the shape stands where the node now is.
+    body->pNode->SetLocalMatrix(Translation(2.0f, 5.0f, 0.0f), TNode::OrdinaryCause());
+    g_pNodeManager->UpdateManager(0.0f);
+    EXPECT_NEAR(2.0f, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape()->getGlobalPosition().x, 1e-5f);
 }
 
 // Dominance is set between two groups; a group with itself keeps the scene's default.
@@ -296,7 +300,7 @@ TEST_F(DynamicsTest, GroupDominanceIsSetBetweenTwoGroupsOnly)
     }
 }
 
-// Flags set before the body's actor is made reach the actor when it is made.
+// Flags set before the body's actor is made reach the actor when it is made; later ones at once.
 TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
 {
     TNode* node = g_pNodeManager->CreateNode("ghost");
@@ -307,6 +311,9 @@ TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
     body->__Create();
     ASSERT_NE(nullptr, body->GetActor());
     EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION) && body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
+    // Set on the live actor, they reach it at once.
+    body->SetFlags(BODY_FLAG_DISABLE_COLLISION);
+    EXPECT_FALSE(body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
 }
 
 // Each setter of a built material reaches the scene's material at once.

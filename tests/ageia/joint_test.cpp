@@ -107,6 +107,7 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
     hinge->SetBreakable(100.0f, 200.0f);
     d6->SetSpring(7.0f, 8.0f, 9.0f, JOINT_SPRING_DRIVE_SLERP);
     d6->SetAngularLimits(-10.0f, 20.0f, 1.0f, 2.0f, 0.0f);
+    d6->SetSpring(5.0f, 6.0f, -1.0f, JOINT_SPRING_SWING1_LIMIT);
     // The motor turns the twist drive into a velocity drive without its spring; -1 keeps the
     // drive's force limit.
     d6->SetSpring(4.0f, 0.0f, 6.0f, JOINT_SPRING_DRIVE_TWIST);
@@ -136,13 +137,14 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
     EXPECT_EQ(std::make_tuple(1u, u32(NX_D6JOINT_MOTION_LIMITED), u32(NX_D6JOINT_DRIVE_VELOCITY)),
               std::make_tuple(motor.freeSpin, u32(d6Desc.twistMotion), u32(d6Desc.twistDrive.driveType)));
     // The motor, the spring, the breaking force and torque, the slerp drive, the twist limits'
-    // spring and damping, the twist drive and the rope's lengths.
-    EXPECT_EQ(std::vector<f32>({2.0f, 5.0f, 3.0f, 0.25f, 100.0f, 200.0f, 7.0f, 9.0f, 1.0f, 2.0f, 0.0f, 6.0f, 1.5f,
-                                0.5f, 1.5f}),
+    // spring and damping, the swing limit's, the twist drive and the rope's lengths.
+    EXPECT_EQ(std::vector<f32>({2.0f, 5.0f, 3.0f, 0.25f, 100.0f, 200.0f, 7.0f, 9.0f, 1.0f, 2.0f, 5.0f, 6.0f, 0.0f, 6.0f,
+                                1.5f, 0.5f, 1.5f}),
               std::vector<f32>({motor.velTarget, motor.maxForce, spring.spring, spring.targetValue, force, torque,
                                 d6Desc.slerpDrive.spring, d6Desc.slerpDrive.forceLimit, d6Desc.twistLimit.low.spring,
-                                d6Desc.twistLimit.high.damping, d6Desc.twistDrive.spring, d6Desc.twistDrive.forceLimit,
-                                d6Desc.driveAngularVelocity.x, ropeDesc.minDistance, ropeDesc.maxDistance}));
+                                d6Desc.twistLimit.high.damping, d6Desc.swing1Limit.spring, d6Desc.swing1Limit.damping,
+                                d6Desc.twistDrive.spring, d6Desc.twistDrive.forceLimit, d6Desc.driveAngularVelocity.x,
+                                ropeDesc.minDistance, ropeDesc.maxDistance}));
     // Rebuilt at the node: the same anchor, the joint is the layer joint's user data.
     EXPECT_NEAR(1.0f, hinge->GetGlobalAnchor().z, 1e-5f);
     EXPECT_EQ(hinge, hinge->GetJoint()->userData);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 TEST(PhysicsTypes, DescriptorsHaveTheStoredSizesAndLinks)
 {
     struct
@@ -24,14 +26,12 @@ TEST(PhysicsTypes, DescriptorsHaveTheStoredSizesAndLinks)
     };
     for (const auto& e : expected)
     {
-        EXPECT_EQ(e.id, e.decl.GetTypeId()) << e.decl.GetName();
-        EXPECT_EQ(e.size, e.decl.GetObjectSize()) << e.decl.GetName();
-        EXPECT_EQ(e.members, e.decl.GetMemberCount()) << e.decl.GetName();
-        EXPECT_EQ(1, e.decl.GetVirtualTableWords());
+        EXPECT_EQ(std::make_tuple(e.id, e.size, e.members, 1),
+                  std::make_tuple(e.decl.GetTypeId(), e.decl.GetObjectSize(), e.decl.GetMemberCount(), e.decl.GetVirtualTableWords()))
+            << e.decl.GetName();
     }
     const TClusterMemberDecl& geometries = DynamicsBodyDecl().GetMember(3);
-    EXPECT_EQ(112u, geometries.nOffset);
-    EXPECT_EQ(42u, geometries.nCount);
+    EXPECT_EQ(std::make_tuple(112u, 42u), std::make_tuple(geometries.nOffset, geometries.nCount));
 }
 
 #pragma GCC diagnostic push

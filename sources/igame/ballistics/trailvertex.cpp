@@ -54,11 +54,6 @@ const TMeshDescription& TrailVertexFormat()
     return s_Format;
 }
 
-u32 TrailVertexCount(const TProjectile& projectile)
-{
-    return projectile.HasBouncePoint() ? TRAIL_BOUNCE_VERTICES : TRAIL_STRAIGHT_VERTICES;
-}
-
 void WriteTrail(const TProjectile& p, const TVector& camera, TTrailBatch& batch)
 {
     TMatrix facing;

@@ -30,7 +30,5 @@ static_assert(offsetof(TTrailVertex, aTexCoord) == 12 && offsetof(TTrailVertex, 
 
 const TMeshDescription& TrailVertexFormat();
 
-// The vertices the projectile's trail takes.
-u32 TrailVertexCount(const TProjectile& projectile);
-// Writes them into the batch a quad at a time, facing the camera at that position.
+// Writes the projectile's trail into the batch a quad at a time, facing the camera at that position.
 void WriteTrail(const TProjectile& projectile, const TVector& camera, TTrailBatch& batch);

@@ -320,14 +320,6 @@ void NxActor::setMass(NxReal mass)
     applyMassProperties();
 }
 
-void NxActor::setMassSpaceInertiaTensor(const NxVec3& inertia)
-{
-    if (!dynamic_)
-        return;
-    inertia_ = inertia;
-    applyMassProperties();
-}
-
 void NxActor::setLinearDamping(NxReal damping)
 {
     linearDamping_ = damping;
@@ -575,26 +567,6 @@ void NxActor::putToSleep()
     smoothImpulse_.zero();
     smoothAngularImpulse_.zero();
     hasForces_ = false;
-}
-
-void NxActor::setSleepLinearVelocity(NxReal threshold)
-{
-    sleepLinearVelocity_ = threshold;
-    body_->setSleepingThresholds(threshold >= 0 ? threshold : scene_.defaultSleepLinearVelocity(),
-                                 body_->getAngularSleepingThreshold());
-}
-
-void NxActor::setSleepAngularVelocity(NxReal threshold)
-{
-    sleepAngularVelocity_ = threshold;
-    body_->setSleepingThresholds(body_->getLinearSleepingThreshold(),
-                                 threshold >= 0 ? threshold : scene_.defaultSleepAngularVelocity());
-}
-
-void NxActor::setSolverIterationCount(NxU32 count)
-{
-    solverIterationCount_ = count;
-    scene_.solverIterationsChanged();
 }
 
 void NxActor::beforeSubStep(NxReal dt, NxU32 subStep, NxU32 subStepCount)

@@ -47,7 +47,6 @@ public:
     NxVec3 getCMassGlobalPosition() const { return getCMassGlobalPose().t; }
     void setMass(NxReal mass);
     NxReal getMass() const { return mass_; }
-    void setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxVec3 getMassSpaceInertiaTensor() const { return inertia_; }
 
     void setLinearDamping(NxReal damping);
@@ -96,13 +95,10 @@ public:
     bool isGroupSleeping() const { return isSleeping(); }
     void wakeUp(NxReal wakeCounterValue = 0.39999998f);
     void putToSleep();
-    void setSleepLinearVelocity(NxReal threshold);
     NxReal getSleepLinearVelocity() const { return sleepLinearVelocity_; }
-    void setSleepAngularVelocity(NxReal threshold);
     NxReal getSleepAngularVelocity() const { return sleepAngularVelocity_; }
     void setSleepEnergyThreshold(NxReal threshold) { sleepEnergyThreshold_ = threshold; }
     NxReal getSleepEnergyThreshold() const { return sleepEnergyThreshold_; }
-    void setSolverIterationCount(NxU32 count);
     NxU32 getSolverIterationCount() const { return solverIterationCount_; }
 
     void* userData = nullptr;

@@ -269,14 +269,6 @@ void NxJoint::configure()
     c.setLimit(0, low, high);
 }
 
-void NxJoint::getActors(NxActor** actor1, NxActor** actor2) const
-{
-    if (actor1)
-        *actor1 = base().actor[0];
-    if (actor2)
-        *actor2 = base().actor[1];
-}
-
 void NxJoint::setGlobalAnchor(const NxVec3& anchor)
 {
     NxJointDesc_SetGlobalAnchor(base(), anchor);
@@ -319,12 +311,6 @@ void NxJoint::setLimitPoint(const NxVec3& point, bool pointIsOnActor2)
     hasLimitPoint_ = true;
     limitPoint_ = actorPose(base().actor[pointIsOnActor2 ? 1 : 0]).multiplyByInverseRT(point);
     rebuild();
-}
-
-bool NxJoint::getLimitPoint(NxVec3& worldLimitPoint) const
-{
-    worldLimitPoint = actorPose(base().actor[limitPointOnActor2_ ? 1 : 0]) * limitPoint_;
-    return limitPointOnActor2_;
 }
 
 bool NxJoint::addLimitPlane(const NxVec3& normal, const NxVec3& pointInPlane, NxReal restitution)
@@ -375,12 +361,6 @@ void NxJoint::breakOff()
     state_ = NX_JS_BROKEN;
 }
 
-void NxRevoluteJoint::setLimits(const NxJointLimitPairDesc& limits)
-{
-    descOf<NxRevoluteJointDesc>().limit = limits;
-    rebuild();
-}
-
 bool NxRevoluteJoint::getLimits(NxJointLimitPairDesc& limits) const
 {
     limits = descOf<NxRevoluteJointDesc>().limit;
@@ -397,12 +377,6 @@ bool NxRevoluteJoint::getMotor(NxMotorDesc& motor) const
 {
     motor = descOf<NxRevoluteJointDesc>().motor;
     return (getFlags() & NX_RJF_MOTOR_ENABLED) != 0;
-}
-
-void NxRevoluteJoint::setSpring(const NxSpringDesc& spring)
-{
-    descOf<NxRevoluteJointDesc>().spring = spring;
-    rebuild();
 }
 
 bool NxRevoluteJoint::getSpring(NxSpringDesc& spring) const

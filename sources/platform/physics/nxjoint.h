@@ -25,7 +25,6 @@ public:
     NxScene& getScene() const { return scene_; }
     NxJointType getType() const { return base().type; }
     NxJointState getState() const { return state_; }
-    void getActors(NxActor** actor1, NxActor** actor2) const;
     const char* getName() const { return base().name; }
     void setName(const char* name) { base().name = name; }
 
@@ -39,7 +38,6 @@ public:
 
     // The point is on actor 2 (else actor 1); planes are fixed to the other actor.
     void setLimitPoint(const NxVec3& point, bool pointIsOnActor2 = true);
-    bool getLimitPoint(NxVec3& worldLimitPoint) const;
     bool addLimitPlane(const NxVec3& normal, const NxVec3& pointInPlane, NxReal restitution = 0);
     void purgeLimitPlanes();
 
@@ -119,11 +117,9 @@ class NxRevoluteJoint : public NxJointOf<NxRevoluteJointDesc>
 {
 public:
     using NxJointOf::NxJointOf;
-    void setLimits(const NxJointLimitPairDesc& limits);
     bool getLimits(NxJointLimitPairDesc& limits) const;
     void setMotor(const NxMotorDesc& motor);
     bool getMotor(NxMotorDesc& motor) const;
-    void setSpring(const NxSpringDesc& spring);
     bool getSpring(NxSpringDesc& spring) const;
     void setFlags(NxU32 flags);
     NxU32 getFlags() const { return descOf<NxRevoluteJointDesc>().flags; }

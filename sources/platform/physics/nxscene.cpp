@@ -166,13 +166,6 @@ NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
     return materials_.back().get();
 }
 
-void NxScene::releaseMaterial(NxMaterial& material)
-{
-    // Indices stay where they are: a released material falls back to the defaults.
-    if (material.getMaterialIndex() != 0)
-        material.loadFromDesc(defaultMaterial());
-}
-
 NxMaterial* NxScene::getMaterialFromIndex(NxMaterialIndex index) const
 {
     return index < materials_.size() ? materials_[index].get() : nullptr;
@@ -243,13 +236,6 @@ void NxScene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod meth
     method_ = method;
 }
 
-void NxScene::getTiming(NxReal& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const
-{
-    maxTimestep = step_;
-    maxIter = maxIter_;
-    method = method_;
-}
-
 void NxScene::simulate(NxReal elapsedTime)
 {
     if (simulating_) {
@@ -317,13 +303,6 @@ NxSceneQuery* NxScene::createSceneQuery(const NxSceneQueryDesc& desc)
 {
     queries_.push_back(std::make_unique<NxSceneQuery>(*this, desc));
     return queries_.back().get();
-}
-
-bool NxScene::releaseSceneQuery(NxSceneQuery& query)
-{
-    const auto before = queries_.size();
-    std::erase_if(queries_, [&](const auto& q) { return q.get() == &query; });
-    return queries_.size() != before;
 }
 
 NxShape* NxScene::raycastClosestShape(const NxRay& worldRay, NxShapesType shapeType, NxRaycastHit& hit, NxU32 groups,

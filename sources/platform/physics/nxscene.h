@@ -42,7 +42,6 @@ public:
 
     // Materials by index; index 0 always exists, and creating one fills any gap below it.
     NxMaterial* createMaterial(const NxMaterialDesc& desc);
-    void releaseMaterial(NxMaterial& material);
     NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const;
     NxMaterialIndex getHighestMaterialIndex() const { return NxMaterialIndex(materials_.size() - 1); }
     NxU32 getNbMaterials() const { return NxU32(materials_.size()); }
@@ -67,7 +66,6 @@ public:
     // Fixed: sub-steps of maxTimestep, at most maxIter per call, the remainder carried to the
     // next call. Variable: one step of the elapsed time.
     void setTiming(NxReal maxTimestep = 1.0f / 60.0f, NxU32 maxIter = 8, NxTimeStepMethod method = NX_TIMESTEP_FIXED);
-    void getTiming(NxReal& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const;
     void simulate(NxReal elapsedTime);
     bool checkResults(NxSimulationStatus, bool = false) const { return true; }
     bool fetchResults(NxSimulationStatus status, bool block = false, NxU32* errorState = nullptr);
@@ -84,7 +82,6 @@ public:
     NxUserContactModify* getUserContactModify() const { return desc_.userContactModify; }
 
     NxSceneQuery* createSceneQuery(const NxSceneQueryDesc& desc);
-    bool releaseSceneQuery(NxSceneQuery& query);
 
     // Queries. groups: a bit per collision group of the shapes to consider; groupsMask: tested
     // against the shapes' masks with the scene's filter; trigger shapes are not hit by rays.

@@ -42,13 +42,6 @@ NxMat34 NxShape::getGlobalPose() const
     return actor_.getGlobalPose() * localPose_;
 }
 
-void NxShape::setGlobalPosition(const NxVec3& position)
-{
-    NxMat34 pose = getGlobalPose();
-    pose.t = position;
-    setGlobalPose(pose);
-}
-
 void NxShape::setGroup(NxCollisionGroup group)
 {
     group_ = group;

@@ -24,7 +24,6 @@ public:
     NxMat34 getLocalPose() const { return localPose_; }
     void setGlobalPose(const NxMat34& pose);
     NxMat34 getGlobalPose() const;
-    void setGlobalPosition(const NxVec3& position);
     NxVec3 getGlobalPosition() const { return getGlobalPose().t; }
 
     void setGroup(NxCollisionGroup group);

@@ -68,15 +68,6 @@ NxU32 NxTriangleMesh::getCount(NxU32, NxInternalArray array) const
     }
 }
 
-NxInternalFormat NxTriangleMesh::getFormat(NxU32, NxInternalArray array) const
-{
-    switch (array) {
-    case NX_ARRAY_TRIANGLES: return NX_FORMAT_INT;
-    case NX_ARRAY_VERTICES: return NX_FORMAT_FLOAT;
-    default: return NX_FORMAT_NODATA;
-    }
-}
-
 const void* NxTriangleMesh::getBase(NxU32, NxInternalArray array) const
 {
     switch (array) {

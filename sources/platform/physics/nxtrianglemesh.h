@@ -11,7 +11,6 @@ class btTriangleIndexVertexArray;
 class btBvhTriangleMeshShape;
 
 enum NxInternalArray { NX_ARRAY_TRIANGLES = 0, NX_ARRAY_VERTICES, NX_ARRAY_NORMALS, NX_ARRAY_TRIANGLES_REMAP };
-enum NxInternalFormat { NX_FORMAT_NODATA = 0, NX_FORMAT_FLOAT, NX_FORMAT_INT };
 
 class NxTriangleMesh
 {
@@ -26,7 +25,6 @@ public:
 
     NxU32 getSubmeshCount() const { return 1; }
     NxU32 getCount(NxU32 submeshIndex, NxInternalArray array) const;
-    NxInternalFormat getFormat(NxU32 submeshIndex, NxInternalArray array) const;
     const void* getBase(NxU32 submeshIndex, NxInternalArray array) const;
     NxU32 getStride(NxU32 submeshIndex, NxInternalArray array) const;
     NxMaterialIndex getTriangleMaterial(NxU32 triangleIndex) const;

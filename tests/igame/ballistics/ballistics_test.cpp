@@ -3,8 +3,11 @@
 // counts and lengths refused.
 #include "collisionfixture.h"
 #include "core/stream/memorystream.h"
+#include "engine/render/camera.h"
 #include "engine/render/dynamicmesh.h"
+#include "engine/render/rendermanager.h"
 #include "engine/render/shader.h"
+#include "engine/render/shaderlink.h"
 #include "engine/system/statemanager.h"
 #include "igame/ballistics/ballisticsmanager.h"
 #include "igame/ballistics/trailvertex.h"
@@ -271,70 +274,52 @@ TEST(TrailBatch, DrawsEachMaterialsVerticesWithItsTexture)
     EXPECT_EQ(std::make_tuple(mesh.draws.size(), mesh.resets), std::make_tuple(std::size_t(3), 1u));
 }
 
-// The batch makes its buffer in the trail layout: position, texture coordinates, then colour.
-TEST(TrailBatch, MakesItsBufferInTheTrailLayout)
+// The render pass draws every flying trail in one batch on "TrailShader" (no camera or no
+// shader: nothing), facing the camera: three quads for a straight trail, two after a bounce; the
+// buffer is made in the trail layout (position, texture coordinates, colour).
+TEST_F(BallisticsTest, TheRenderPassDrawsEachTrailFacingTheCamera)
 {
     static TRecordingMesh s_Mesh;
     static TMeshDescription s_Made = {};
-    auto* const create = g_pCreateDynamicMesh;
-    g_pCreateDynamicMesh = [](u32, const TMeshDescription& format) -> TDynamicMesh* {
+    static TStubShader s_Shader;
+    auto* const create = std::exchange(g_pCreateDynamicMesh, [](u32, const TMeshDescription& format) -> TDynamicMesh* {
         s_Made = format;
         return &s_Mesh;
-    };
-    TTrailBatch batch;
-    batch.Create();
-    g_pCreateDynamicMesh = create;
-    ASSERT_EQ(std::make_tuple(s_Made.nStride, s_Made.nElementCount), std::make_tuple(u32(sizeof(TTrailVertex)), 3u));
-    std::vector<u32> elements;
-    for (const TMeshVertexElement& e : s_Made.aElement)
-        elements.insert(elements.end(), {e.nFirst, e.nUsage, e.nType});
-    EXPECT_EQ(std::vector<u32>(elements.begin(), elements.begin() + 9),
-              std::vector<u32>({0u, MESH_USAGE_POSITION, MESH_TYPE_FLOAT3, 12u, MESH_USAGE_TEXCOORD, MESH_TYPE_FLOAT2, 20u,
-                                MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
-}
-
-// A straight trail is three quads from the head back along its length, one after a bounce two;
-// vertices taken without a shader are dropped, not drawn.
-TEST(TrailBatch, TrailsTakeTheirQuadsAndNothingDrawsWithoutAShader)
-{
-    TRecordingMesh mesh;
-    TStubShader shader;
-    u8 texture = 0;
-    TTexture* const trail = reinterpret_cast<TTexture*>(&texture);
-    TTrailBatch batch;
-    batch.Attach(&mesh);
-    TProjectile p{};
+    });
+    auto* const find = g_pFindShader;
+    TProjectile p = Launch(TVector(0, 0, 8, 1), TVector(0, 0, 1, 0));
     p.position = TVector(0.0f, 0.0f, 10.0f, 1.0f);
     p.direction = TVector(0.0f, 0.0f, 1.0f, 1.0f);
-    p.trailLength = 2.0f;
-    p.trailWidth = 0.1f;
     p.trailProgress = 5.0f;
-    for (bool bounced : {false, true})
+    TProjectile bounced = p;
+    bounced.bouncePoint = TVector(0.0f, 0.0f, 9.0f, 1.0f);
+    bounced.bounceDirection[0] = 1.0f;
+    bounced.trailProgress = 0.5f;
+    Ballistics().Projectiles().Add(p);
+    Ballistics().Projectiles().Add(bounced);
+    TCamera camera;
+    camera.m_Placement.Translation() = TVector(10.0f, 0.0f, 10.0f, 1.0f);
+    for (auto [seen, shader] : {std::pair{(TCamera*)nullptr, true}, {&camera, false}, {&camera, true}})
     {
-        if (bounced)
-        {
-            p.bouncePoint = TVector(0.0f, 0.0f, 9.0f, 1.0f);
-            p.bounceDirection[0] = 1.0f;
-            p.trailProgress = 0.5f;
-        }
-        batch.SetMaterial(&shader, trail);
-        WriteTrail(p, TVector(10.0f, 0.0f, 10.0f, 1.0f), batch);
-        batch.Flush();
-        if (!bounced)
-        {
-            // The head quad reaches the whole length back, at the trail's width.
-            const TTrailVertex* head = mesh.vertices.data();
-            EXPECT_EQ(std::vector<f32>({10.0f, 8.0f, 8.0f}),
-                      std::vector<f32>({head[0].aPosition[2], head[1].aPosition[2], head[2].aPosition[2]}));
-            EXPECT_NEAR(0.2f, std::fabs(head[1].aPosition[1] - head[2].aPosition[1]), 1e-5f);
-        }
+        g_pRenderManager->SetCurrentCamera(seen);
+        g_pFindShader = shader ? +[](const TName& name) -> TShader* { return name == TName("TrailShader") ? &s_Shader : nullptr; }
+                               : nullptr;
+        Ballistics().RenderManager();
     }
+    g_pRenderManager->SetCurrentCamera(nullptr);
+    g_pFindShader = find;
+    g_pCreateDynamicMesh = create;
     using TDraws = std::vector<std::pair<u32, TTexture*>>;
-    EXPECT_EQ(mesh.draws, (TDraws{{TRAIL_STRAIGHT_VERTICES, trail}, {TRAIL_BOUNCE_VERTICES, trail}}));
-    batch.SetMaterial(nullptr, trail);
-    ASSERT_NE(batch.Reserve(6), nullptr);
-    batch.Flush();
-    EXPECT_EQ(std::make_tuple(mesh.draws.size(), mesh.resets), std::make_tuple(std::size_t(2), 1u));
+    EXPECT_EQ(s_Mesh.draws, (TDraws{{TRAIL_STRAIGHT_VERTICES + TRAIL_BOUNCE_VERTICES, nullptr}}));
+    // The head quad reaches the whole length back, at the trail's width.
+    const TTrailVertex* head = s_Mesh.vertices.data();
+    EXPECT_EQ(std::vector<f32>({10.0f, 8.0f, 8.0f}), std::vector<f32>({head[0].aPosition[2], head[1].aPosition[2], head[2].aPosition[2]}));
+    EXPECT_NEAR(0.2f, std::fabs(head[1].aPosition[1] - head[2].aPosition[1]), 1e-5f);
+    std::vector<u32> elements = {s_Made.nStride, s_Made.nElementCount};
+    for (u32 i = 0; i < 3; ++i)
+        elements.insert(elements.end(), {s_Made.aElement[i].nFirst, s_Made.aElement[i].nUsage, s_Made.aElement[i].nType});
+    EXPECT_EQ(elements, std::vector<u32>({24u, 3u, 0u, MESH_USAGE_POSITION, MESH_TYPE_FLOAT3, 12u, MESH_USAGE_TEXCOORD,
+                                          MESH_TYPE_FLOAT2, 20u, MESH_USAGE_COLOUR, MESH_TYPE_COLOUR}));
 }
 
 TEST_F(BallisticsTest, ProjectilesGoThroughAStateImageAndBadImagesAreRefused)

@@ -177,6 +177,15 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     Frame();
     EXPECT_EQ(m_Actor.health, 100.0f);
     m_pBase->Enable(1, 0);
+    // The worker's frame leaves its state for the main thread to show; a state the main thread
+    // sets before that wins.
+    Post(10.0f, 0.0f, 0.0f);
+    Post(10.0f, 0.0f, 0.0f);
+    g_pDamageManager->ThreadUpdateManager(1.0f / 60.0f);
+    EXPECT_EQ(std::make_tuple(m_Actor.pendingState, Shown()), std::make_tuple(1, 1u));
+    g_pDamageManager->SetHealth(&m_Actor, 1, 1, 100.0f);
+    g_pDamageManager->UpdateManager(1.0f / 60.0f);
+    EXPECT_EQ(std::make_tuple(m_Actor.state, Shown(), m_pSecond->IsEnabled()), std::make_tuple(0, 1u, 1u));
     // Events posted before the level unloads never reach the next one.
     Post(10.0f, 0.0f, 0.0f);
     g_pDamageManager->OnClusterUnload();
@@ -280,16 +289,20 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
     const u32 five = 5;
     std::memcpy(&m_Actor.aImpactNode, &five, 4);
     std::memcpy(&m_Actor.aThreshold, &five, 4);
-    std::memcpy(&m_Actor.aNode1, &DAMAGE_STATE_CAPACITY, 4);
+    std::memcpy(&m_Actor.aNode1, &five, 4);
+    std::memcpy(&m_Actor.aNode, &DAMAGE_STATE_CAPACITY, 4);
     m_Actor.maxHealth = 0.0f;
     g_pDamageManager->OnClusterLoad();
-    EXPECT_EQ(std::vector<f32>({DAMAGE_STATE_CAPACITY, DAMAGE_STATE_CAPACITY, DAMAGE_STATE_CAPACITY, 100.0f}),
-              std::vector<f32>({static_cast<f32>(m_Actor.aImpactNode.GetCount()), static_cast<f32>(m_Actor.aThreshold.GetCount()),
-                                static_cast<f32>(m_Actor.aNode1.GetCount()), m_Actor.maxHealth}));
+    EXPECT_EQ(std::vector<u32>(4, DAMAGE_STATE_CAPACITY),
+              std::vector<u32>({m_Actor.aImpactNode.GetCount(), m_Actor.aThreshold.GetCount(), m_Actor.aNode1.GetCount(),
+                                m_Actor.aNode.GetCount()}));
+    EXPECT_EQ(m_Actor.maxHealth, 100.0f);
     const std::string log = m_Folder.SystemLog();
     for (const char* line : {"damage actor 'barrier_damage': 5 impact nodes cut to 4",
-                             "damage actor 'barrier_damage': 5 thresholds cut to 4", "maximum health 0 taken as 100"})
+                             "damage actor 'barrier_damage': 5 thresholds cut to 4",
+                             "damage actor 'barrier_damage': 5 second nodes cut to 4", "maximum health 0 taken as 100"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("second nodes cut"), std::string::npos);
+    EXPECT_EQ(log.find("states cut"), std::string::npos);
     m_Actor.aNode1.SetCount(1);
+    m_Actor.aNode.SetCount(3);
 }

@@ -1,4 +1,5 @@
-// The vehicle manager: setting the active vehicle again restarts its engine.
+// The vehicle manager: setting the active vehicle again restarts its engine; vehicles made active
+// by index and by name.
 #include "vehiclefixture.h"
 
 #include "xaudio2/gamesound.h"
@@ -25,4 +26,10 @@ TEST_F(VehicleTest, SettingTheSameVehicleActiveAgainStopsAndRestartsItsEngine)
     vehicles.SetCount(count - 1);
     EXPECT_EQ(nullptr, g_pVehicleManager->GetActiveVehicle());
     vehicles.Add(last);
+    // By name, the last of the list too; a name no vehicle has leaves none active.
+    for (TVehicle* wanted : {m_pCart, last, static_cast<TVehicle*>(nullptr)})
+    {
+        g_pVehicleManager->SetActiveVehicleByName(wanted ? wanted->nameId : TName("nobody", true).GetId());
+        EXPECT_EQ(wanted, g_pVehicleManager->GetActiveVehicle());
+    }
 }

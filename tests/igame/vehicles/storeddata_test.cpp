@@ -44,12 +44,13 @@ TEST_F(VehicleTest, StoredCountsBeyondTheirArraysAreCutAndUnusableParametersRepl
         g_pVehicleManager->Vehicles().Add(&vehicles[i]);
     }
     TVehicle& full = vehicles[0];
-    // Wheel shapes, front lights and stop light flares at and one past their capacities.
+    // Wheel shapes, front lights, stop lights and their flares at and one past their capacities.
     for (auto [vehicle, over] : {std::pair{&vehicles[0], 0u}, {&vehicles[1], 1u}})
     {
         StoreCount(vehicle->aWheelGeometry, 16 + over);
         StoreCount(vehicle->aFrontLightNode, 8 + over);
         StoreCount(vehicle->aStopLightLensFlare, 4 + over);
+        StoreCount(vehicle->aStopLightNode, 4 + over);
     }
     full.wheelCount = 16;
     full.Parameters.nGearCount = 4;
@@ -85,16 +86,16 @@ TEST_F(VehicleTest, StoredCountsBeyondTheirArraysAreCutAndUnusableParametersRepl
     g_pCluster->Clear();
 
     ASSERT_EQ(0, g_pResourceManager->LoadRepository("battered.data", 0));
-    // Wheel shapes, front lights, stop light flares, wheels, gears and the first sound's clips:
+    // Wheel shapes, front lights, stop light flares and lights, wheels, gears and the first sound's clips:
     // "full" keeps its own, "battered" is cut to the same.
     for (const char* name : {"full", "battered"})
     {
         const TVehicle* loaded = FindLoaded(name);
         ASSERT_NE(nullptr, loaded);
-        EXPECT_EQ(std::vector<i64>({16, 8, 4, 16, 4, 16}),
+        EXPECT_EQ(std::vector<i64>({16, 8, 4, 4, 16, 4, 16}),
                   std::vector<i64>({loaded->aWheelGeometry.GetCount(), loaded->aFrontLightNode.GetCount(),
-                                    loaded->aStopLightLensFlare.GetCount(), loaded->wheelCount,
-                                    loaded->Parameters.nGearCount, loaded->Sound.aSound[0]->m_nClipCount}))
+                                    loaded->aStopLightLensFlare.GetCount(), loaded->aStopLightNode.GetCount(),
+                                    loaded->wheelCount, loaded->Parameters.nGearCount, loaded->Sound.aSound[0]->m_nClipCount}))
             << name;
     }
     EXPECT_FLOAT_EQ(0.001f, FindLoaded("full")->Parameters.fMaxSpeed);
@@ -118,6 +119,7 @@ TEST_F(VehicleTest, StoredCountsBeyondTheirArraysAreCutAndUnusableParametersRepl
         "TVehicle::CheckStoredData(): error: vehicle 'battered': 17 wheel shapes cut to 16",
         "vehicle 'battered': 9 front lights cut to 8",
         "vehicle 'battered': 5 stop light flares cut to 4",
+        "vehicle 'battered': 5 stop lights cut to 4",
         "vehicle 'battered': 9 sounds cut to 8",
         "vehicle 'battered': 17 wheels cut to 16",
         "vehicle 'battered': 5 gears cut to 4",

@@ -103,6 +103,8 @@ TEST_F(Events, TriggersReportEnterStayAndLeave)
     // Only the kinds asked for are reported.
     log.clear();
     area->getShapes()[0]->setFlag(NX_TRIGGER_ON_STAY, false);
+    // Every object refiltered (a group pair switched off) stays in the world, the trigger too.
+    scene->setGroupCollisionFlag(5, 6, false);
     ball->setGlobalPosition(NxVec3(0, 3, 0));
     ball->setLinearVelocity(NxVec3(0, 0, 0));
     run(1.2f);

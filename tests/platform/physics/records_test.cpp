@@ -35,9 +35,10 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
     const NxQuat q = pose.M.toQuat();
     EXPECT_NEAR(q.rot(NxVec3(1, 0, 0)).z, -1, 1e-6f);
     // Back to a quaternion that turns the same way, whichever of the diagonal or the trace is
-    // largest: turns past a half about axes nearest X, Y and Z, a small one.
-    const NxQuat turns[] = {NxQuat(170, NxVec3(1, 0.3f, -0.2f)), NxQuat(160, NxVec3(0.2f, -1, 0.4f)),
-                            NxQuat(175, NxVec3(-0.3f, 0.1f, 1)), NxQuat(60, NxVec3(0.3f, 0.5f, -1))};
+    // largest: half turns about X, Y and Z (where only that one's formula holds), a turn past a
+    // half about an axis nearest Y, a small one.
+    const NxQuat turns[] = {NxQuat(180, NxVec3(1, 0, 0)), NxQuat(180, NxVec3(0, 1, 0)), NxQuat(180, NxVec3(0, 0, 1)),
+                            NxQuat(160, NxVec3(0.2f, -1, 0.4f)), NxQuat(60, NxVec3(0.3f, 0.5f, -1))};
     for (const NxQuat& turn : turns) {
         const NxMat33 m(turn);
         const NxVec3 v(1, 2, 3);
