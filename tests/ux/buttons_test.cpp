@@ -3,17 +3,14 @@
 // sharing their control's width, and stored tab controls checked at load.
 #include "uxfixture.h"
 
-#include "ux/controls/ux.control.button.h"
 #include "ux/controls/ux.control.checkbox.h"
 #include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.layer.h"
-#include "ux/controls/ux.control.picturebox.h"
 #include "ux/controls/ux.control.radiobutton.h"
 #include "ux/controls/ux.control.tab.h"
 #include "ux/controls/ux.control.tabcontrol.h"
 #include "ux/ux.actions.h"
 
-#include <cstring>
 #include <tuple>
 #include <vector>
 

@@ -8,12 +8,9 @@
 #include "engine/input/inputkey.h"
 #include "engine/render/canvasmanager.h"
 #include "support/recordingcanvas.h"
-#include "ux/controls/ux.control.form.h"
-#include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.textbox.h"
 #include "ux/ux.text.h"
 
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>

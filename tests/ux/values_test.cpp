@@ -3,11 +3,6 @@
 // stored values checked at load.
 #include "uxfixture.h"
 
-#include "ux/controls/ux.control.button.h"
-#include "ux/controls/ux.control.form.h"
-#include "ux/controls/ux.control.gridview.h"
-#include "ux/controls/ux.control.layer.h"
-#include "ux/controls/ux.control.picturebox.h"
 #include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.trackbar.h"
 #include "ux/controls/ux.control.vscroller.h"
@@ -75,9 +70,13 @@ TEST_F(ValuesTest, TheSliderStepsClampsAndEnablesItsButtonsByTheEnds)
     KeyDown(0x25, 0x4B, true);
     Frame();
     EXPECT_EQ(slider->Value, 0) << "Left";
-    // The buttons step too.
+    // The buttons step too; the slider disabled disables them, enabled again they follow the value.
     Click(slider->pRight);
     EXPECT_EQ(slider->Value, 10);
+    slider->Disable();
+    EXPECT_EQ(seen(), std::tuple(10, 7u, false, false));
+    slider->Enable();
+    EXPECT_EQ(seen(), std::tuple(10, 7u, true, true));
 }
 
 // Dragging tells each change with the argument 1; the release tells the end with 0 whether the
