@@ -123,7 +123,7 @@ TEST_P(ClickTest, APressAndReleaseOverAButton)
     Frame();
     EXPECT_EQ(std::tuple(button->nFlags & (UX::CONTROL_PRESSED | UX::CONTROL_PRESS_BEGAN | UX::CONTROL_HOVERED), Ux().GetCapture()),
               std::tuple(c.leave || c.modal ? 0u : UX::CONTROL_HOVERED, static_cast<UX::TControl*>(nullptr)));
-    if (c.capture)
+    if (c.capture && c.leave)
         EXPECT_TRUE(other->nFlags & UX::CONTROL_HOVERED) << "once let go, the control under the mouse has it";
     EXPECT_EQ(journal.lines, c.lines);
     Ux().SetModalForm(nullptr);
@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TClickCase{"leaving", false, false, false, true, false,
                                {"ux_demo_button_1.enter", "ux_demo_button_1.down", "ux_demo_button_2.enter",
                                 "ux_demo_button_1.leave", "ux_demo_button_1.up", "ux_demo_button_2.up"}},
+                    TClickCase{"captured_inside", true, false, false, false, true, kClick},
                     TClickCase{"captured", true, false, false, true, true,
                                {"ux_demo_button_1.enter", "ux_demo_button_1.down", "ux_demo_button_1.click",
                                 "ux_demo_button_1.up", "ux_demo_button_2.enter", "ux_demo_button_1.leave"}},

@@ -167,6 +167,18 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
     EXPECT_EQ(scroll->SetPosition(6), 1);
     EXPECT_EQ(scroll->SetPosition(-3), 0);
     EXPECT_EQ(std::tuple(scroll->Position, enabled(), scrolls.arguments.size()), std::tuple(0, std::tuple(false, true), 2u));
+    // The thumb dragged by 0.3 of the track moves 3 of 10; over a track of no length it stays.
+    f32 x, y;
+    for (const auto& [margin, position] : {std::pair{0.0f, 3}, {-track, 3}})
+    {
+        scroll->TrackBottomMargin = margin;
+        Centre(scroll->pSlider, x, y);
+        Drag(x, y, x, y + track * 0.3f);
+        Button(false);
+        Frame();
+        EXPECT_EQ(scroll->Position, position) << margin;
+    }
+    scroll->TrackBottomMargin = 0.0f;
     // A page beyond the range moves the position back; the thumb never gets shorter than 16.
     scroll->SetPosition(6);
     scroll->SetPage(8);
