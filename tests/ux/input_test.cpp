@@ -169,6 +169,22 @@ TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
                                                        "ux_demo_button_2.click", "ux_demo_button_2.up"}));
 }
 
+// A control beside its parent's box takes the mouse only when it is hit without its parent.
+TEST_F(InputTest, AControlBesideItsParentTakesTheMouseOnlyWhenHitWithoutIt)
+{
+    button->SetPosition(16.0f, 180.0f);
+    for (const u32 flag : {0u, UX::CONTROL_HIT_WITHOUT_PARENT})
+    {
+        button->nFlags = (button->nFlags & ~UX::CONTROL_HIT_WITHOUT_PARENT) | flag;
+        Frame();
+        MouseOn(button);
+        Frame();
+        EXPECT_EQ((button->nFlags & UX::CONTROL_HOVERED) != 0, flag != 0) << flag;
+        MouseTo(4.0f, 4.0f);
+        Frame();
+    }
+}
+
 TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
 {
     for (u32 i = 0; i < 17; ++i)
