@@ -129,7 +129,7 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(track), Highlighted(text)), std::tuple(track->pTrackbar, true, false));
     // A click on a value row's value copies its text.
     UX::TLabel* value = Row<UX::TExtendedLabel>("row_label")->pValue;
-    value->Text = u"1234";
+    value->Text.SetText(u"1234");
     Click(value);
     EXPECT_EQ(std::u16string(ClipboardGetText()), u"1234");
 }
