@@ -172,6 +172,7 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
     for (const auto& [margin, position] : {std::pair{0.0f, 3}, {-track, 3}})
     {
         scroll->TrackBottomMargin = margin;
+        Frame();
         Centre(scroll->pSlider, x, y);
         Drag(x, y, x, y + track * 0.3f);
         Button(false);
