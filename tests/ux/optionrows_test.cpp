@@ -113,7 +113,7 @@ protected:
 TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
 {
     auto* check = Row<UX::TExtendedCheckBox>("row_check");
-    Enter(check->pCheckBox);
+    check->OnMouseEnter(nullptr);
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check)), std::tuple(check->pCheckBox, true));
     auto* selector = Row<UX::TExtendedSelector>("row_selector");
     selector->OnMouseEnter(nullptr);

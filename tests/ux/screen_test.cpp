@@ -5,6 +5,7 @@
 
 #include "morvane/ux/datecontrol.h"
 #include "morvane/ux/uxdemoscreen.h"
+#include "ux/controls/ux.control.gridview.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.trackbar.h"
@@ -36,6 +37,9 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"30");
     form->Show(2);
     Frame();
+    // The saved games' list shows each game's title.
+    const auto* saved = static_cast<UX::TGridView*>(Find(UX_DEMO_SAVED_GAMES_NAME));
+    EXPECT_EQ(LabelText(saved->aDetail[0]->lChild.pFirst), u"Morning shift");
     slider->SetValue(70);
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"70");
     // The track bar's too, from its loaded value on.
