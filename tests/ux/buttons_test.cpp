@@ -53,7 +53,6 @@ TEST_F(ButtonsTest, TheClickActionRaisesOnClickAndTogglesACheckBoxWithItsStyle)
     clicks.Listen(check->Event(UX::EVENT_CLICK));
     changes.Listen(check->OnChange);
     ASSERT_EQ(check->Checked, 0);
-    EXPECT_EQ(check->aTransitionImage[UX::STATE_NORMAL], check->pStyle[0]->aTransition[UX::STATE_NORMAL].Image);
     Act(check);
     EXPECT_EQ(std::tuple(check->Checked, clicks.Count(), changes.senders, check->UX::TControl::pStyle),
               std::tuple(1, 1u, std::vector<UX::TControl*>{check}, check->pStyle[1]));

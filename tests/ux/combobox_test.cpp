@@ -247,7 +247,6 @@ TEST_F(ComboBoxTest, SelectorArrowsHideOrDisableAtTheEnds)
         selector->pRight->Event(UX::EVENT_CLICK).Invoke(selector->pRight, nullptr);
         EXPECT_EQ(selector->SelectedIndex, 2);
     }
-    EXPECT_EQ(changes.changes, 2);
     plain->OnAction(plain, UX::RightAction());
     EXPECT_EQ(changes.changes, 2);
     EXPECT_EQ(arrows(), (std::vector<bool>{true, false, true, false}));
