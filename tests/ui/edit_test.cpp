@@ -5,6 +5,7 @@
 #include "core/system/platform.h"
 #include "engine/input/inputmanager.h"
 #include "ui/uiedit.h"
+#include "ui/uimenu.h"
 
 #include <string>
 #include <tuple>
@@ -144,10 +145,21 @@ TEST_F(UIEditTest, EscapeClearsAndCancelsEnterAcceptsAndBothLatchSelect)
     EXPECT_EQ(std::tuple(m_nAccepted, Text(m_pEdit), clicks), std::tuple(1, u"abc", 0)) << "the press that accepted does not click";
     Key(0x1C, false);
     Frame();
+    // Escape, its key held for the action in the same frame, does not take the menu back.
+    i32 backs = 0;
+    auto* menu = MakeRoot<TUIMenu>("TUIMenu", "menu", 0.0f, 0.0f);
+    menu->Activate();
+    menu->OnBack.Add([&backs](TUIItem*, const void*) {
+        ++backs;
+        return 0;
+    });
     m_pEdit->BeginEdit();
+    Key(0x01, true);
     Char(27, 0x01);
     Frame();
-    EXPECT_EQ(std::tuple(m_nCancelled, Text(m_pEdit), m_pEdit->IsEditing()), std::tuple(1, u"", false));
+    EXPECT_EQ(std::tuple(m_nCancelled, Text(m_pEdit), m_pEdit->IsEditing(), backs), std::tuple(1, u"", false, 0));
+    Key(0x01, false);
+    Frame();
 }
 
 TEST_F(UIEditTest, TabWalksTheRingSkippingHiddenEditsAndAcceptsTheOneLeft)

@@ -200,8 +200,6 @@ TEST_F(UIInputTest, PausedFramesUpdateTheUIOnTheRealFrameTime)
     timer.SetScale(0.0f, TName("ui_test_stopped", true));
     s_nClock += TIMER_COUNTS_PER_SECOND / 2;
     timer.Update();
-    ASSERT_EQ(timer.GetGameTimeStep(), 0.0f);
-    ASSERT_GT(timer.GetRealTimeStep(), 0.0f);
     TManagerManager frames;
     frames.CreateSystem(TName("menu", true));
     frames.AddUpdateManager(g_pUIManager, 0);

@@ -26,7 +26,6 @@
 #include "targetgolden.h"
 #include "ux/ux.manager.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 

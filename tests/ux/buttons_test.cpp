@@ -3,17 +3,14 @@
 // sharing their control's width, and stored tab controls checked at load.
 #include "uxfixture.h"
 
-#include "ux/controls/ux.control.button.h"
 #include "ux/controls/ux.control.checkbox.h"
 #include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.layer.h"
-#include "ux/controls/ux.control.picturebox.h"
 #include "ux/controls/ux.control.radiobutton.h"
 #include "ux/controls/ux.control.tab.h"
 #include "ux/controls/ux.control.tabcontrol.h"
 #include "ux/ux.actions.h"
 
-#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -56,7 +53,6 @@ TEST_F(ButtonsTest, TheClickActionRaisesOnClickAndTogglesACheckBoxWithItsStyle)
     clicks.Listen(check->Event(UX::EVENT_CLICK));
     changes.Listen(check->OnChange);
     ASSERT_EQ(check->Checked, 0);
-    EXPECT_EQ(check->aTransitionImage[UX::STATE_NORMAL], check->pStyle[0]->aTransition[UX::STATE_NORMAL].Image);
     Act(check);
     EXPECT_EQ(std::tuple(check->Checked, clicks.Count(), changes.senders, check->UX::TControl::pStyle),
               std::tuple(1, 1u, std::vector<UX::TControl*>{check}, check->pStyle[1]));

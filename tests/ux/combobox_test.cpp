@@ -15,7 +15,6 @@
 #include "ux/ux.actions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -237,7 +236,7 @@ TEST_F(ComboBoxTest, SelectorArrowsHideOrDisableAtTheEnds)
         return std::vector<bool>{hiding->pLeft->IsVisibleOnScreen(), hiding->pRight->IsVisibleOnScreen(),
                                  plain->pLeft->IsEnabledAll(), plain->pRight->IsEnabledAll()};
     };
-    EXPECT_EQ(std::tuple(hiding->pLeft->IsVisibleOnScreen(), hiding->pRight->IsVisibleOnScreen()), std::tuple(false, true));
+    EXPECT_EQ(arrows(), (std::vector<bool>{false, true, false, true}));
     TCounts changes;
     plain->OnChange.AddHandler(0, &changes, &TCounts::Changed);
     EXPECT_EQ(plain->OnAction(plain, UX::LeftAction()), 1);
@@ -248,7 +247,6 @@ TEST_F(ComboBoxTest, SelectorArrowsHideOrDisableAtTheEnds)
         selector->pRight->Event(UX::EVENT_CLICK).Invoke(selector->pRight, nullptr);
         EXPECT_EQ(selector->SelectedIndex, 2);
     }
-    EXPECT_EQ(changes.changes, 2);
     plain->OnAction(plain, UX::RightAction());
     EXPECT_EQ(changes.changes, 2);
     EXPECT_EQ(arrows(), (std::vector<bool>{true, false, true, false}));

@@ -1,6 +1,4 @@
 // The control base: the order of its operations.
-#include "ux/controls/ux.control.button.h"
-#include "ux/controls/ux.control.form.h"
 #include "ux/ux.control.h"
 
 #include <gtest/gtest.h>

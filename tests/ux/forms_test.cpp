@@ -4,7 +4,6 @@
 #include "uxfixture.h"
 
 #include "morvane/ux/uxdemoscreen.h"
-#include "ux/controls/ux.control.button.h"
 #include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.layer.h"
 

@@ -10,7 +10,6 @@
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.picturebox.h"
-#include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.vscroller.h"
 #include "ux/controls/ux.recorddataset.h"
 #include "ux/ux.actions.h"

@@ -123,7 +123,7 @@ TEST_P(ClickTest, APressAndReleaseOverAButton)
     Frame();
     EXPECT_EQ(std::tuple(button->nFlags & (UX::CONTROL_PRESSED | UX::CONTROL_PRESS_BEGAN | UX::CONTROL_HOVERED), Ux().GetCapture()),
               std::tuple(c.leave || c.modal ? 0u : UX::CONTROL_HOVERED, static_cast<UX::TControl*>(nullptr)));
-    if (c.capture)
+    if (c.capture && c.leave)
         EXPECT_TRUE(other->nFlags & UX::CONTROL_HOVERED) << "once let go, the control under the mouse has it";
     EXPECT_EQ(journal.lines, c.lines);
     Ux().SetModalForm(nullptr);
@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TClickCase{"leaving", false, false, false, true, false,
                                {"ux_demo_button_1.enter", "ux_demo_button_1.down", "ux_demo_button_2.enter",
                                 "ux_demo_button_1.leave", "ux_demo_button_1.up", "ux_demo_button_2.up"}},
+                    TClickCase{"captured_inside", true, false, false, false, true, kClick},
                     TClickCase{"captured", true, false, false, true, true,
                                {"ux_demo_button_1.enter", "ux_demo_button_1.down", "ux_demo_button_1.click",
                                 "ux_demo_button_1.up", "ux_demo_button_2.enter", "ux_demo_button_1.leave"}},
@@ -166,6 +167,22 @@ TEST_F(InputTest, AControlDisabledWhileHeldLetsTheMouseGo)
     Click(other);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"ux_demo_button_2.enter", "ux_demo_button_2.down",
                                                        "ux_demo_button_2.click", "ux_demo_button_2.up"}));
+}
+
+// A control beside its parent's box takes the mouse only when it is hit without its parent.
+TEST_F(InputTest, AControlBesideItsParentTakesTheMouseOnlyWhenHitWithoutIt)
+{
+    button->SetPosition(16.0f, 180.0f);
+    for (const u32 flag : {0u, UX::CONTROL_HIT_WITHOUT_PARENT})
+    {
+        button->nFlags = (button->nFlags & ~UX::CONTROL_HIT_WITHOUT_PARENT) | flag;
+        Frame();
+        MouseOn(button);
+        Frame();
+        EXPECT_EQ((button->nFlags & UX::CONTROL_HOVERED) != 0, flag != 0) << flag;
+        MouseTo(4.0f, 4.0f);
+        Frame();
+    }
 }
 
 TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)

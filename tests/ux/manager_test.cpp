@@ -34,7 +34,6 @@
 #include "uxdatawriter.h"
 #include "uxrecords.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <tuple>

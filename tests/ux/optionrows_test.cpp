@@ -3,6 +3,7 @@
 // listens, the date row's lists and SetDate; missing parts told at load.
 #include "uxfixture.h"
 
+#include "core/system/platform.h"
 #include "morvane/ux/datecontrol.h"
 #include "morvane/ux/extendedcheckbox.h"
 #include "morvane/ux/extendedkeyinput.h"
@@ -12,9 +13,7 @@
 #include "morvane/ux/extendedtextbox.h"
 #include "morvane/ux/extendedtrackbar.h"
 #include "ux/controls/ux.control.form.h"
-#include "ux/controls/ux.control.gridview.h"
 #include "ux/controls/ux.control.layer.h"
-#include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.textbox.h"
 
 #include <string>
@@ -114,7 +113,7 @@ protected:
 TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
 {
     auto* check = Row<UX::TExtendedCheckBox>("row_check");
-    Enter(check->pCheckBox);
+    check->OnMouseEnter(nullptr);
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check)), std::tuple(check->pCheckBox, true));
     auto* selector = Row<UX::TExtendedSelector>("row_selector");
     selector->OnMouseEnter(nullptr);
@@ -128,6 +127,11 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     auto* track = Row<UX::TExtendedTrackBar>("row_track");
     track->OnMouseEnter(nullptr);
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(track), Highlighted(text)), std::tuple(track->pTrackbar, true, false));
+    // A click on a value row's value copies its text.
+    UX::TLabel* value = Row<UX::TExtendedLabel>("row_label")->pValue;
+    value->Text.SetText(u"1234");
+    Click(value);
+    EXPECT_EQ(std::u16string(ClipboardGetText()), u"1234");
 }
 
 // The mouse entering or leaving an inner control goes no further than it, even one that passes

@@ -53,6 +53,13 @@ private:
 };
 
 const TColor kTint = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// Keeps the scissor test it was drawn with.
+struct TScissorProbe : UX::TControl
+{
+    void Draw() override { nScissor = g_pDeviceManager->GetScissorTest(); }
+    u32 nScissor = 9;
+};
 } // namespace
 
 TEST_F(RenderTest, ImagesCoverWholePixelsAndAtLeastOne)
@@ -104,8 +111,12 @@ TEST_F(RenderTest, ControlsOutsideTheClipAreNotDrawnUnlessUnclipped)
     canvas.Clear();
     form->Render();
     EXPECT_TRUE(canvas.textures.empty()) << "the form and its children lie outside";
+    // Unclipped, they draw with the clip off, and the clip state is put back.
     form->nFlags |= UX::CONTROL_UNCLIPPED;
+    TScissorProbe probe;
+    probe.nFlags |= UX::CONTROL_UNCLIPPED;
+    form->AddChild(&probe);
     form->Render();
-    EXPECT_FALSE(canvas.textures.empty());
-    EXPECT_TRUE(g_pDeviceManager->GetScissorTest()) << "the clip state is put back";
+    form->RemoveChild(&probe);
+    EXPECT_EQ(std::tuple(canvas.textures.empty(), probe.nScissor, g_pDeviceManager->GetScissorTest()), std::tuple(false, 0u, 1u));
 }

@@ -5,8 +5,8 @@
 
 #include "morvane/ux/datecontrol.h"
 #include "morvane/ux/uxdemoscreen.h"
+#include "ux/controls/ux.control.gridview.h"
 #include "ux/controls/ux.control.label.h"
-#include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.trackbar.h"
 #include "ux/ux.instance.h"
@@ -37,6 +37,9 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"30");
     form->Show(2);
     Frame();
+    // The saved games' list shows each game's title.
+    const auto* saved = static_cast<UX::TGridView*>(Find(UX_DEMO_SAVED_GAMES_NAME));
+    EXPECT_EQ(LabelText(saved->aDetail[0]->lChild.pFirst), u"Morning shift");
     slider->SetValue(70);
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"70");
     // The track bar's too, from its loaded value on.
@@ -57,6 +60,17 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     // The slider's parts are bound: its increase button steps it.
     slider->pRight->Event(UX::EVENT_CLICK).Invoke(slider->pRight, nullptr);
     EXPECT_EQ(slider->Value, 80);
+    // Apply asks for a confirmation that either answer closes.
+    UX::TControl* confirm = Ux().PrepareForm(TName(UX_DEMO_CONFIRM_NAME, true));
+    for (const char* answer : {"ux_demo_confirm_yes", "ux_demo_confirm_no"})
+    {
+        Click(Find("ux_demo_apply"));
+        Frames(39);
+        ASSERT_TRUE(confirm->IsVisibleOnScreen()) << answer;
+        Click(confirm->FindChild(TName(answer, true)));
+        Frames(39);
+        EXPECT_FALSE(confirm->IsVisibleOnScreen()) << answer;
+    }
     // Close hides the form.
     Click(Find("ux_demo_close"));
     Frames(39);

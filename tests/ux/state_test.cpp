@@ -3,7 +3,6 @@
 // sender.
 #include "uxfixture.h"
 
-#include "ux/controls/ux.control.form.h"
 
 #include <tuple>
 

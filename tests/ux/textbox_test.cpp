@@ -8,12 +8,9 @@
 #include "engine/input/inputkey.h"
 #include "engine/render/canvasmanager.h"
 #include "support/recordingcanvas.h"
-#include "ux/controls/ux.control.form.h"
-#include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.textbox.h"
 #include "ux/ux.text.h"
 
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -256,6 +253,13 @@ TEST_F(TextBoxTest, TheMousePlacesTheCaretAndDragsASelection)
     Frame();
     EXPECT_EQ(Caret(), std::tuple(2, 5, 5));
     EXPECT_EQ(box->Dragging, 0);
+    // Dragged back to where it began, the selection goes.
+    Drag(at(2), y, at(5), y);
+    MouseTo(at(2), y);
+    Frame();
+    Button(false);
+    Frame();
+    EXPECT_EQ(Caret(), std::tuple(-1, -1, 2));
 }
 
 // In password mode the text is drawn and measured as stars; an empty unfocused box shows its
@@ -280,5 +284,10 @@ TEST_F(TextBoxTest, PasswordsAreMeasuredAsStarsAndTheHintShowsUnfocused)
     password->Text = u"";
     EXPECT_EQ(std::tuple(stars, quads(password), quads(box)), std::tuple(3u, 8u, 2u))
         << "three stars, the hint \"Password\", focused and empty: the caret's two lines";
+    // A selection: its fill, its four edges and the two letters, no caret.
+    box->Text = u"ab";
+    box->SelectionStart = 0;
+    box->SelectionEnd = 2;
+    EXPECT_EQ(quads(box), 7u);
     g_pCanvasManager = old;
 }

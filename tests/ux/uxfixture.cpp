@@ -20,7 +20,6 @@
 #include "platform/window/winuser.h"
 #include "scenerepositories.h"
 #include "support/startupframe.h"
-#include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.layer.h"
 

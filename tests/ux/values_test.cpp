@@ -3,11 +3,6 @@
 // stored values checked at load.
 #include "uxfixture.h"
 
-#include "ux/controls/ux.control.button.h"
-#include "ux/controls/ux.control.form.h"
-#include "ux/controls/ux.control.gridview.h"
-#include "ux/controls/ux.control.layer.h"
-#include "ux/controls/ux.control.picturebox.h"
 #include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.trackbar.h"
 #include "ux/controls/ux.control.vscroller.h"
@@ -75,9 +70,13 @@ TEST_F(ValuesTest, TheSliderStepsClampsAndEnablesItsButtonsByTheEnds)
     KeyDown(0x25, 0x4B, true);
     Frame();
     EXPECT_EQ(slider->Value, 0) << "Left";
-    // The buttons step too.
+    // The buttons step too; the slider disabled disables them, enabled again they follow the value.
     Click(slider->pRight);
     EXPECT_EQ(slider->Value, 10);
+    slider->Disable();
+    EXPECT_EQ(seen(), std::tuple(10, 7u, false, false));
+    slider->Enable();
+    EXPECT_EQ(seen(), std::tuple(10, 7u, true, true));
 }
 
 // Dragging tells each change with the argument 1; the release tells the end with 0 whether the
@@ -168,6 +167,19 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
     EXPECT_EQ(scroll->SetPosition(6), 1);
     EXPECT_EQ(scroll->SetPosition(-3), 0);
     EXPECT_EQ(std::tuple(scroll->Position, enabled(), scrolls.arguments.size()), std::tuple(0, std::tuple(false, true), 2u));
+    // The thumb dragged by 0.3 of the track moves 3 of 10; over a track of no length it stays.
+    f32 x, y;
+    for (const auto& [margin, position] : {std::pair{0.0f, 3}, {-track, 3}})
+    {
+        scroll->TrackBottomMargin = margin;
+        Frame();
+        Centre(scroll->pSlider, x, y);
+        Drag(x, y, x, y + track * 0.3f);
+        Button(false);
+        Frame();
+        EXPECT_EQ(scroll->Position, position) << margin;
+    }
+    scroll->TrackBottomMargin = 0.0f;
     // A page beyond the range moves the position back; the thumb never gets shorter than 16.
     scroll->SetPosition(6);
     scroll->SetPage(8);

@@ -76,10 +76,13 @@ void TSelector::OnLoad()
     for (TControl* arrow : {pLeft, pRight})
         if (arrow)
             arrow->Event(EVENT_CLICK).AddHandler(0, this, &TSelector::OnArrowClick);
-    if (HideArrows && SelectedIndex == 0 && pLeft)
-        pLeft->Hide(0);
-    if (HideArrows && SelectedIndex + 1 == static_cast<i32>(Items.GetCount()) && pRight)
-        pRight->Hide(0);
+    // An arrow with nothing past it is hidden or, on a plain selector, disabled.
+    const bool ends[] = {SelectedIndex == 0, SelectedIndex + 1 == static_cast<i32>(Items.GetCount())};
+    for (auto [arrow, end] : {std::pair{pLeft, ends[0]}, std::pair{pRight, ends[1]}})
+        if (arrow && end && HideArrows)
+            arrow->Hide(0);
+        else if (arrow && end)
+            arrow->Disable();
     OnRefresh();
 }
 

@@ -17,7 +17,7 @@ public:
 
     TSelector();
 
-    // Once: the arrows' clicks bound; with HideArrows an arrow at its end hidden.
+    // Once: the arrows' clicks bound; an arrow at its end hidden (HideArrows) or disabled.
     void OnLoad() override;
     void OnShow() override { OnRefresh(); }
     void Update(TMouse* mouse, f32 step, u32 changed) override;
