@@ -53,7 +53,8 @@ TEST_F(InputCommandsTest, AScriptCompiledBeforeTheManagersStartBindsWhenItsLines
     // Nothing takes the input until its line runs.
     EXPECT_EQ(TInputManager::Instance().GetCapture(), nullptr);
     // Before the managers start, a line is refused with an error instead of ending the program.
-    for (const char* line : {"action.bind \"early\" Space", "action.record \"early\" Space", "action.unbind \"early\""})
+    for (const char* line :
+         {"action.bind \"early\" Space", "action.record \"early\" Space", "action.unbind \"early\""})
     {
         Run(line);
         EXPECT_EQ(m_Printed.lines,
@@ -86,7 +87,8 @@ TEST_F(InputCommandsTest, SettingsReadBackToTheSameBinds)
     ASSERT_EQ(std::vector<i32>({candidates.GetCount(), descriptions.GetCount()}), std::vector<i32>({2, 2}));
     EXPECT_EQ((std::vector<std::string>{candidates[0].aText, descriptions[0].aText, candidates[1].aText,
                                         descriptions[1].aText}),
-              (std::vector<std::string>{"action.unbind fire ", "mbLeftButton|090Enter", "action.unbind idle ", ""}));
+              (std::vector<std::string>{"action.unbind fire ", "mbLeftButton|090Enter", "action.unbind idle ",
+                                        ""}));
     // Completing an action.record line waits for the next input, which types its name after it.
     commands.Complete("action.record fire ", candidates, descriptions);
     Input().OnDriverEvent(&TestInput("F1"));

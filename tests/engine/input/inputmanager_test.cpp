@@ -2,9 +2,9 @@
 
 #include "core/cluster/cluster.h"
 #include "core/stream/memorystream.h"
-#include "engine/input/inputbind.h"
 #include "engine/input/inputaction.h"
 #include "engine/input/inputactiongroup.h"
+#include "engine/input/inputbind.h"
 #include "engine/input/inputcursor.h"
 #include "engine/input/inputmethods.h"
 #include "engine/input/inputobject.h"
@@ -185,8 +185,8 @@ TEST_F(InputManagerTest, AnUnloadDropsTheLevelsFocusHoldersAndAGoneDriverLeavesI
     Input().UpdateManager(0.1f);
     EXPECT_EQ((std::vector<u32>{2, INPUT_FOCUS_NO_LAYER, 2, INPUT_FOCUS_NO_LAYER}),
               (std::vector<u32>{holders[0].nLayer, holders[1].nLayer, holders[2].nLayer, holders[3].nLayer}));
-    EXPECT_EQ((std::vector<int>{1, 0, 1, 0}),
-              (std::vector<int>{holders[0].nUpdates, holders[1].nUpdates, holders[2].nUpdates, holders[3].nUpdates}));
+    EXPECT_EQ((std::vector<int>{1, 0, 1, 0}), (std::vector<int>{holders[0].nUpdates, holders[1].nUpdates,
+                                                                holders[2].nUpdates, holders[3].nUpdates}));
     for (TTestHolder& holder : holders)
         Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
 
@@ -204,9 +204,10 @@ TEST_F(InputManagerTest, TheBufferedRingKeepsTheFirst31AndMarksWhereTheRestWereL
 {
     EXPECT_EQ(Input().GetBufferedInput().nCode, 0u); // off
     const int resets = TestDriver().nResets;
-    EXPECT_EQ(Input().BufferedInputEnable(), 1);
-    EXPECT_EQ(Input().BufferedInputEnable(), 2);
-    EXPECT_EQ(TestDriver().nResets, resets + 1);
+    // The first user resets the drivers, a second one does not.
+    for (int users = 1; users <= 2; ++users)
+        EXPECT_EQ((std::vector<int>{Input().BufferedInputEnable(), TestDriver().nResets}),
+                  (std::vector<int>{users, resets + 1}));
     for (u32 pass = 0; pass < 2; ++pass)
     {
         const u32 sent = pass == 0 ? 40 : 31;
@@ -226,6 +227,8 @@ TEST_F(InputManagerTest, TheBufferedRingKeepsTheFirst31AndMarksWhereTheRestWereL
     EXPECT_EQ(Input().BufferedInputDisable(), 0);
     Input().BufferedInputEnable();
     EXPECT_EQ(Input().GetBufferedInput().nCode, 0u); // emptied
+    Input().OnInputEvent({0x20, 9, 'a'});
+    EXPECT_EQ(Input().GetBufferedInput().nCode, 9u) << "read from where the emptied ring starts";
     Input().BufferedInputDisable();
 }
 
@@ -324,10 +327,10 @@ TEST(InputTypes, EveryDeclaredLinkIsTheMemberItNames)
     ExpectDeclaredLinks(InputActionDecl(), {LINK(TInputAction, pGroup)});
     ExpectDeclaredLinks(InputActionGroupDecl(), {LINK(TInputActionGroup, aSortedAction)});
     ExpectDeclaredLinks(InputCursorDecl(),
-                        {LINK(TInputCursor, pMoveUp), LINK(TInputCursor, pMoveDown), LINK(TInputCursor, pMoveLeft),
-                         LINK(TInputCursor, pMoveRight), LINK(TInputCursor, pAction),
-                         LINK(TInputCursor, pScriptActionDown), LINK(TInputCursor, pScriptActionUp),
-                         LINK(TInputCursor, pTexture)});
+                        {LINK(TInputCursor, pMoveUp), LINK(TInputCursor, pMoveDown),
+                         LINK(TInputCursor, pMoveLeft), LINK(TInputCursor, pMoveRight),
+                         LINK(TInputCursor, pAction), LINK(TInputCursor, pScriptActionDown),
+                         LINK(TInputCursor, pScriptActionUp), LINK(TInputCursor, pTexture)});
     ExpectDeclaredLinks(InputObjectDecl(),
                         {LINK(TInputObject, pScriptUpdate), LINK(TInputObject, pScriptInput),
                          LINK(TInputObject, pScriptActivate), LINK(TInputObject, pScriptDeactivate)});
@@ -369,13 +372,17 @@ TEST_F(InputManagerTest, TheKeyAnActionNamesReadsAsPrintedOnTheKeyboardOfTheLang
         const char* language;
         const char* key;
         const char* shown;
-    } cases[] = {{"Francais", "Q", "A"}, {"Francais", "Z", "W"}, {"Francais", "Space", "Space"},
-                 {"English", "Z", "Z"}, {"English", "Q", "Q"}};
+    } cases[] = {{"Francais", "Q", "A"},
+                 {"Francais", "Z", "W"},
+                 {"Francais", "Space", "Space"},
+                 {"English", "Z", "Z"},
+                 {"English", "Q", "Q"}};
     for (const auto& c : cases)
     {
         localization.SetLanguage(TName(c.language, true));
         Input().BindAction(action, &TestInput(c.key), nullptr);
-        EXPECT_STREQ(c.shown, TCommandManager::Instance().ExpandVariables("$(action:jump)")) << c.language << " " << c.key;
+        EXPECT_STREQ(c.shown, TCommandManager::Instance().ExpandVariables("$(action:jump)"))
+            << c.language << " " << c.key;
     }
     Input().BindAction(action, nullptr, nullptr);
     localization.SetData(LOCALIZATION_BLOCK_NAMES, nullptr, 0);
@@ -419,7 +426,7 @@ TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTriangle
     for (const TCanvasVertex& v : canvas.vertices)
         corners.insert(corners.end(), {v.x, v.y, v.u, v.v});
     EXPECT_EQ(corners, (std::vector<f32>{96, 48, 0, 0, 128, 48, 1, 0, 128, 64, 1, 1,
-                                         96, 48, 0, 0, 128, 64, 1, 1, 96, 64, 0, 1}));
+                                         96, 48, 0, 0, 128, 64, 1, 1, 96,  64, 0, 1}));
     // Hidden twice, one show leaves it hidden: it neither moves nor draws. Shown outright, it is
     // shown at once; without its image it draws nothing.
     canvas.Clear();
@@ -437,4 +444,12 @@ TEST_F(InputManagerTest, TheCursorMovesByItsActionsAndDrawsItsImageAsTwoTriangle
     cursor.Draw();
     EXPECT_TRUE(canvas.vertices.empty());
     g_pCanvasManager = saved;
+    // Unclaimed, every manager may draw it; claimed, the claimant alone.
+    int menu = 0, game = 0;
+    EXPECT_EQ((std::vector<bool>{Input().DrawsCursor(&menu), Input().DrawsCursor(&game)}),
+              (std::vector<bool>{true, true}));
+    Input().SetCursorDrawer(&menu);
+    EXPECT_EQ((std::vector<bool>{Input().DrawsCursor(&menu), Input().DrawsCursor(&game)}),
+              (std::vector<bool>{true, false}));
+    Input().SetCursorDrawer(nullptr);
 }
