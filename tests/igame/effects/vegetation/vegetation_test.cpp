@@ -298,6 +298,12 @@ TEST_F(VegetationTest, ClustersFadeTheirQuadsAndDrawTheirNearPlants)
     // n = 50, f = 100 (imposter_distance 50, 50, 100): at n, in the band, past f + d0.
     SetInstances({50.0f, 75.0f, 112.5f, 150.0f});
     m_Cluster.m_fSize = 300.0f;
+    // The box the queue culls it by: its size and reach about its centre.
+    m_Cluster.m_Centre = TVector(10.0f, 0.0f, 0.0f, 1.0f);
+    m_Cluster.m_fExtraRadius = 5.0f;
+    EXPECT_EQ(std::pair(m_Proxy.GetBoundBox()->minimum.x, m_Proxy.GetBoundBox()->maximum.x), std::pair(-145.0f, 165.0f));
+    m_Cluster.m_Centre = TVector(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Cluster.m_fExtraRadius = 0.0f;
     m_Proxy.Draw(nullptr);
     EXPECT_EQ(std::vector<u8>({Alpha(0), Alpha(1), Alpha(2), Alpha(3)}), std::vector<u8>({0, 127, 255, 255}));
     EXPECT_EQ(m_Cluster.GetFadedCount(), 2u);
