@@ -183,10 +183,8 @@ TEST_F(EmitterTest, ABurstNeedsASpreadAndEmissionStopsAtTheFreeParticles)
     }
 
     // Only the free ones: three left of eight.
-    EXPECT_EQ(EmitterOf(system)->Emit(20), 3u);
-    EXPECT_EQ(LiveCount(system), 8);
-    EXPECT_EQ(EmitterOf(system)->Emit(1), 0u);
-    EXPECT_EQ(system->m_nFreeHead, PARTICLE_LIST_END);
+    EXPECT_EQ((std::tuple{EmitterOf(system)->Emit(20), LiveCount(system), EmitterOf(system)->Emit(1), system->m_nFreeHead}),
+              std::tuple(3u, 8, 0u, PARTICLE_LIST_END));
     // Particles are taken from the highest index down; the rank is the new head's modulo 16.
     EXPECT_EQ(std::vector<u32>({system->aParticle[7].nLodRank, system->aParticle[0].nLodRank}), std::vector<u32>({6, 15}));
 }
@@ -399,9 +397,8 @@ TEST_F(EmitterTest, WhileTheCountIsDownAQuietEffectStaysOffAndAWarmOnePreWarms)
         data->m_nFlags = flags;
         TIParticleSystem* system = MakeSystem(data);
         EmitterOf(system)->Start();
-        EXPECT_EQ(EmitterOf(system)->IsRunning() != 0, running);
-        EXPECT_GE(EmitterOf(system)->m_fElapsed, least);
-        EXPECT_LE(EmitterOf(system)->m_fElapsed, most);
+        const f32 elapsed = EmitterOf(system)->m_fElapsed;
+        EXPECT_TRUE((EmitterOf(system)->IsRunning() != 0) == running && elapsed >= least && elapsed <= most) << elapsed;
         Manager().Suspend(1, 1);
     }
 }

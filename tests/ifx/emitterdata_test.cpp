@@ -67,8 +67,7 @@ TEST_F(EmitterDataTest, SetParameterMarksChangesAndPropagatesOneLevel)
     }
     const f32 scale = 0.5f;
     data->SetParameter(PARTICLE_PARAMETER_RATE_SCALE, &scale, 0.0f, 0);
-    EXPECT_EQ(data->GetParameter(PARTICLE_PARAMETER_RATE_SCALE), 0.5f);
-    EXPECT_EQ(first->m_fRateScale, 1.0f);
+    EXPECT_EQ(std::pair(data->GetParameter(PARTICLE_PARAMETER_RATE_SCALE), first->m_fRateScale), std::pair(0.5f, 1.0f));
 
     // The base velocity, scaled by the data's scale, its w as given.
     data->m_fBaseVelocityScale = 2.0f;
@@ -93,11 +92,10 @@ TEST_F(EmitterDataTest, SetParameterMarksChangesAndPropagatesOneLevel)
     for (const auto& [id, member] : pairs)
     {
         EXPECT_EQ(data->SetSubParameter(id, 2, &value, 9.0f), 2);
-        EXPECT_EQ(std::pair((second->*member).fBase, (second->*member).fSpread), std::pair(7.0f, 9.0f)) << id;
-        EXPECT_NE((data->*member).fSpread, 9.0f) << id;
+        EXPECT_EQ(std::tuple((second->*member).fBase, (second->*member).fSpread, (data->*member).fSpread == 9.0f),
+                  std::tuple(7.0f, 9.0f, false)) << id;
         EXPECT_EQ(data->SetSubParameter(id, 0, &value, 8.0f), 2);
-        EXPECT_EQ((data->*member).fSpread, 8.0f) << id;
-        EXPECT_EQ((second->*member).fSpread, 9.0f) << id;
+        EXPECT_EQ(std::pair((data->*member).fSpread, (second->*member).fSpread), std::pair(8.0f, 9.0f)) << id;
     }
     EXPECT_EQ(data->SetSubParameter(PARTICLE_PARAMETER_SPEED, 3, &value, 0.0f), 2);
 }
@@ -118,10 +116,7 @@ TEST_F(EmitterDataTest, TexturesReachEverySubEmitterOnceEvenThroughACycle)
     auto* texture = reinterpret_cast<TTexture*>(0x1000);
     top->SetTexture(texture, 1);
     for (TIParticleEmitterData* data : {top, middle, bottom})
-    {
-        EXPECT_EQ(data->GetTexture(1), texture);
-        EXPECT_EQ(data->GetTexture(0), nullptr);
-    }
+        EXPECT_TRUE(data->GetTexture(1) == texture && !data->GetTexture(0));
     top->SetTexture(texture, 3);
     EXPECT_EQ(top->GetTexture(3), nullptr);
 
@@ -133,8 +128,7 @@ TEST_F(EmitterDataTest, TexturesReachEverySubEmitterOnceEvenThroughACycle)
         link(chain[level - 1], chain.back());
     }
     top->SetTexture(texture, 2);
-    EXPECT_EQ(chain[8]->GetTexture(2), texture);
-    EXPECT_EQ(chain[9]->GetTexture(2), nullptr);
+    EXPECT_TRUE(chain[8]->GetTexture(2) == texture && !chain[9]->GetTexture(2));
 }
 
 TEST_F(EmitterDataTest, AreasStopAtFourAndLoadedCountsAreCut)
@@ -145,9 +139,8 @@ TEST_F(EmitterDataTest, AreasStopAtFourAndLoadedCountsAreCut)
     for (u32 id = 100; id < 105; ++id)
     {
         TParticleAreaRecord* area = data->AddArea(&id, PARTICLE_AREA_PULL, offset, 5.0f, 2.0f);
-        EXPECT_EQ(area != nullptr, id < 104) << id;
-        EXPECT_EQ(area ? area->nId : id, id);
-        EXPECT_EQ(data->GetAreaCount(), std::min<i32>(id - 99, 4));
+        EXPECT_EQ(std::tuple(area != nullptr, area ? area->nId : id, data->GetAreaCount()),
+                  std::tuple(id < 104, id, std::min<i32>(id - 99, 4))) << id;
     }
     EXPECT_EQ(lines.Count("a fifth force area refused"), 1u);
 

@@ -29,10 +29,9 @@ TEST_F(LevelSmokeTest, TheTugsSmokeRisesBehindItAndTheSwitchTakesItAway)
     // What the load brought: the smoke on the tug, driven by the engine's node; the wind.
     TIParticleNodeSystem* smoke = Smoke();
     ASSERT_NE(smoke, nullptr);
-    EXPECT_EQ(smoke->pVisibilityDriver, g_pNodeManager->FindNode(TName(LEVEL_TUG_ENGINE).GetId()));
-    EXPECT_TRUE(smoke->CastsShadow());
-    ASSERT_EQ(Particles().GetGlobalAreaCount(), 1);
-    EXPECT_EQ(Particles().GetSuspendCount(), 1);
+    EXPECT_TRUE(smoke->pVisibilityDriver == g_pNodeManager->FindNode(TName(LEVEL_TUG_ENGINE).GetId()) &&
+                smoke->CastsShadow());
+    EXPECT_EQ(std::pair(Particles().GetGlobalAreaCount(), Particles().GetSuspendCount()), std::pair(1, 1));
     TNode* tug = g_pNodeManager->FindNode(TName(LEVEL_TUG).GetId());
     ASSERT_NE(tug, nullptr);
     const TVector start = tug->GetWorldMatrix()->Translation();
@@ -45,16 +44,14 @@ TEST_F(LevelSmokeTest, TheTugsSmokeRisesBehindItAndTheSwitchTakesItAway)
     const TVector moved = tug->GetWorldMatrix()->Translation();
     EXPECT_GT(std::fabs(moved.z - start.z), 1.0f);
     const i32 live = smoke->pParticleSystem->m_nLive;
-    EXPECT_GE(live, 50);
-    EXPECT_LE(live, 64);
+    EXPECT_TRUE(live >= 50 && live <= 64) << live;
     TParticleVertexStream& stream = TParticleVertexStream::Get();
     const u32 before = stream.GetDrawnVertices();
     const std::vector<std::uint32_t> frame = DrawFrame();
     // Drawn in the sun's pass and again over the light of each floodlight that reaches it, so the
     // floodlit apron does not show through.
-    const u32 quads = static_cast<u32>(live) * PARTICLE_QUAD_VERTICES;
-    EXPECT_EQ((stream.GetDrawnVertices() - before) % quads, 0u);
-    EXPECT_GE((stream.GetDrawnVertices() - before) / quads, 2u) << (stream.GetDrawnVertices() - before) / quads;
+    const u32 drawn = stream.GetDrawnVertices() - before, quads = static_cast<u32>(live) * PARTICLE_QUAD_VERTICES;
+    EXPECT_TRUE(drawn % quads == 0 && drawn / quads >= 2) << drawn / quads;
     EXPECT_EQ(CompareWithGolden("particles_smoke_level", frame, kWidth, kHeight), "");
 
     // Switched off: nothing moves or ends, nothing is drawn.
@@ -76,8 +73,7 @@ TEST_F(LevelSmokeTest, TheTugsSmokeRisesBehindItAndTheSwitchTakesItAway)
     EXPECT_FALSE(smoke->pParticleSystem->IsRunning());
     const u32 active = Particles().GetActiveCount();
     Update(120);
-    EXPECT_EQ(smoke->pParticleSystem, nullptr);
-    EXPECT_EQ(Particles().GetActiveCount(), active - 1);
+    EXPECT_TRUE(!smoke->pParticleSystem && Particles().GetActiveCount() == active - 1);
 }
 
 // The deferred renderer draws the smoke in its transparent passes: into the A-buffer
@@ -102,8 +98,7 @@ TEST_F(LevelSmokeTest, AnImpactSpawnsTheLevelsSparksWithTheirSmoke)
     for (i32 i = 0; i < Particles().GetEmitterDataCount(); ++i)
         if (Particles().GetEmitterData(i)->m_Name == TName(LEVEL_SPARKS))
             sparks = Particles().GetEmitterData(i);
-    ASSERT_NE(sparks, nullptr);
-    ASSERT_EQ(sparks->GetSubEmitterCount(), 1);
+    ASSERT_TRUE(sparks && sparks->GetSubEmitterCount() == 1);
     // The first update spawns the tug's smoke.
     Update(1);
     const u32 active = Particles().GetActiveCount();
@@ -114,8 +109,7 @@ TEST_F(LevelSmokeTest, AnImpactSpawnsTheLevelsSparksWithTheirSmoke)
     EXPECT_EQ(Particles().GetActiveCount(), active + 2);
     Update(1);
     EXPECT_GE(spawned->m_nLive, 16);
-    ASSERT_NE(spawned->aSubSystem[0], nullptr);
-    EXPECT_GE(spawned->aSubSystem[0]->m_nLive, 4);
+    EXPECT_TRUE(spawned->aSubSystem[0] && spawned->aSubSystem[0]->m_nLive >= 4);
     // Sparks fall and die within a second, their smoke within two; both records come back.
     Update(75);
     EXPECT_EQ(Particles().GetActiveCount(), active);

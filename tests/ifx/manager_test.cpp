@@ -69,9 +69,8 @@ TEST_F(ManagerTest, The513thSpawnIsRefusedAndTheLastFreedRecordComesBackFirst)
         if (i % 100 != 7)
             kept.push_back(spawned[i]);
     EXPECT_EQ(Active(), kept);
-    EXPECT_EQ(Manager().GetFreeCount(), 6u);
-    EXPECT_EQ(spawned[507]->m_nState, PARTICLE_SYSTEM_RELEASED);
-    EXPECT_EQ(Manager().GetFrameList().GetCount(), 506);
+    EXPECT_EQ(std::tuple(Manager().GetFreeCount(), spawned[507]->m_nState, Manager().GetFrameList().GetCount()),
+              std::tuple(6u, PARTICLE_SYSTEM_RELEASED, 506));
     // The last one freed (the 508th spawned) is taken again first.
     EXPECT_EQ(Spawn(m_pLasting), spawned[507]);
     EXPECT_EQ(Spawn(m_pLasting), spawned[407]);
@@ -100,11 +99,9 @@ TEST_F(ManagerTest, SubEffectsTakeARecordEachAndEndOnTheirOwn)
     Manager().Update(0.1f);
     EXPECT_EQ(Manager().GetActiveCount(), 2u);
     // The released one is no longer the parent's: its record may carry another effect now.
-    EXPECT_EQ(system->aSubSystem[0], nullptr);
-    EXPECT_EQ(system->aSubSystem[1], second);
+    EXPECT_TRUE(!system->aSubSystem[0] && system->aSubSystem[1] == second);
     TParticleSystem* another = Spawn(m_pLasting);
-    EXPECT_EQ(another, Manager().GetActiveSystem(2));
-    EXPECT_EQ(system->aSubSystem[0], nullptr);
+    EXPECT_TRUE(another == Manager().GetActiveSystem(2) && !system->aSubSystem[0]);
 
     // A data whose sub-emitter leads back to itself spawns each once down the path.
     TIParticleEmitterData* looped = MakeData("looped", 1);
@@ -114,8 +111,7 @@ TEST_F(ManagerTest, SubEffectsTakeARecordEachAndEndOnTheirOwn)
     Manager().Flush();
     TParticleSystem* cycle = Spawn(looped);
     ASSERT_NE(cycle, nullptr);
-    EXPECT_EQ(Manager().GetActiveCount(), 1u);
-    EXPECT_EQ(cycle->m_nSubSystemCount, 0);
+    EXPECT_EQ(std::pair(Manager().GetActiveCount(), cycle->m_nSubSystemCount), std::pair(1u, 0));
 
     // Ten levels: eight below the top are spawned, the ninth not; the brief top stays while its
     // sub-effects run.
@@ -131,8 +127,7 @@ TEST_F(ManagerTest, SubEffectsTakeARecordEachAndEndOnTheirOwn)
     TParticleSystem* top = Spawn(chain[0]);
     EXPECT_EQ(Manager().GetActiveCount(), 9u);
     Manager().Update(0.1f);
-    EXPECT_EQ(Manager().GetActiveCount(), 9u);
-    EXPECT_EQ(top->m_nState, PARTICLE_SYSTEM_RUNNING);
+    EXPECT_EQ(std::pair(Manager().GetActiveCount(), top->m_nState), std::pair(9u, PARTICLE_SYSTEM_RUNNING));
 }
 
 TEST_F(ManagerTest, TheEnableSwitchStopsUpdatesReleasesAndTheCanvasFlush)
@@ -144,17 +139,15 @@ TEST_F(ManagerTest, TheEnableSwitchStopsUpdatesReleasesAndTheCanvasFlush)
     TCommandManager::Instance().FindVariable(TName("ifx.enable"))->SetInt(0);
     EXPECT_FALSE(Manager().IsEnabled());
     Manager().Update(0.1f);
-    EXPECT_EQ(EmitterOf(brief)->m_fElapsed, 0.0f);
-    EXPECT_EQ(Manager().GetActiveCount(), 1u);
-    EXPECT_EQ(Manager().GetFrameList().GetCount(), 0);
     Manager().RenderManager();
-    EXPECT_EQ(canvas.flushes, 0u);
+    EXPECT_EQ(std::tuple(EmitterOf(brief)->m_fElapsed, Manager().GetActiveCount(), Manager().GetFrameList().GetCount(),
+                         canvas.flushes),
+              std::tuple(0.0f, 1u, 0, 0u));
 
     TCommandManager::Instance().FindVariable(TName("ifx.enable"))->SetInt(1);
     Manager().Update(0.1f);
-    EXPECT_EQ(Manager().GetActiveCount(), 0u);
     Manager().RenderManager();
-    EXPECT_EQ(canvas.flushes, 1u);
+    EXPECT_EQ(std::pair(Manager().GetActiveCount(), canvas.flushes), std::pair(0u, 1u));
     g_pCanvasManager = previous;
 }
 
@@ -216,8 +209,8 @@ TEST_F(ManagerTest, AllEffectsTogetherHoldABudgetOfParticles)
     // One more gets what its record already holds, with a line.
     TParticleSystem* last = Spawn(huge);
     ASSERT_NE(last, nullptr);
-    EXPECT_LE(last->aParticle.GetCount(), PARTICLE_MAX_PARTICLES);
-    EXPECT_EQ(TIParticleSystem::GetReservedParticles(), PARTICLE_BUDGET);
+    EXPECT_TRUE(last->aParticle.GetCount() <= PARTICLE_MAX_PARTICLES &&
+                TIParticleSystem::GetReservedParticles() == PARTICLE_BUDGET);
     // Flushed and given back at a load, the storage returns to the budget.
     Manager().OnClusterLoad();
     EXPECT_EQ(TIParticleSystem::GetReservedParticles(), 0);

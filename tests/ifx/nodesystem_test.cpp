@@ -84,24 +84,18 @@ TEST_F(NodeSystemTest, AClusterLoadResetsThePoolAndActivatesTheNodeSystems)
     Manager().Suspend(0, 1);
     EXPECT_EQ(Manager().GetSuspendCount(), 0);
     Manager().OnClusterLoad();
-    EXPECT_TRUE(Manager().IsClusterLoaded());
-    EXPECT_EQ(Manager().GetSuspendCount(), 1);
     // A made node system is not checked as a loaded one; the listed running system is reset.
-    EXPECT_EQ(m_pNodeSystem->m_nDriverCount, 5);
-    EXPECT_EQ(listed->aParticle.GetCount(), 32);
-    EXPECT_EQ(listed->m_nFreeHead, 31);
+    EXPECT_EQ(std::vector<i32>({static_cast<i32>(Manager().IsClusterLoaded()), Manager().GetSuspendCount(),
+                                m_pNodeSystem->m_nDriverCount, listed->aParticle.GetCount(), listed->m_nFreeHead}),
+              std::vector<i32>({1, 1, 5, 32, 31}));
     // The node system, whose node is on, spawned its effect.
-    ASSERT_NE(m_pNodeSystem->pParticleSystem, nullptr);
-    EXPECT_TRUE(m_pNodeSystem->pParticleSystem->IsRunning());
+    EXPECT_TRUE(m_pNodeSystem->pParticleSystem && m_pNodeSystem->pParticleSystem->IsRunning());
 
     // Loaded, five drivers are cut to four.
     m_pNodeSystem->CheckLoaded();
-    EXPECT_EQ(m_pNodeSystem->m_nDriverCount, 4);
-    EXPECT_EQ(m_pNodeSystem->pParticleSystem, nullptr);
+    EXPECT_TRUE(m_pNodeSystem->m_nDriverCount == 4 && !m_pNodeSystem->pParticleSystem);
 
     // The unload takes the effects off their nodes while those still stand.
     Manager().OnClusterUnload();
-    EXPECT_FALSE(Manager().IsClusterLoaded());
-    EXPECT_EQ(Manager().GetActiveCount(), 0u);
-    EXPECT_EQ(m_Node.GetChildCount(), 0);
+    EXPECT_TRUE(!Manager().IsClusterLoaded() && Manager().GetActiveCount() == 0 && m_Node.GetChildCount() == 0);
 }

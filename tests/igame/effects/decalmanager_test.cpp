@@ -42,8 +42,7 @@ TEST_F(DecalManagerTest, OnePoolAKeyKeptInByteOrder)
     TDecalPool* a = manager.GetPool(Object(0x1000), &m_aDecal[0]);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(manager.GetPool(Object(0x1000), &m_aDecal[0]), a);
-    TDecalPool* b = manager.GetPool(Object(0x2000), &m_aDecal[0]);
-    EXPECT_NE(b, a);
+    EXPECT_NE(manager.GetPool(Object(0x2000), &m_aDecal[0]), a);
     EXPECT_NE(manager.GetPool(Object(0x1000), &m_aDecal[1]), a);
     EXPECT_EQ(manager.GetPoolCount(), 3u);
     EXPECT_EQ(manager.GetPool(Object(0x1000), nullptr), nullptr);
@@ -57,9 +56,8 @@ TEST_F(DecalManagerTest, OnePoolAKeyKeptInByteOrder)
         manager.GetPool(Object(at), &m_aDecal[1]);
     for (uintptr_t at : addresses)
     {
-        TDecalPool* pool = manager.FindPool(Object(at), &m_aData[1]);
-        ASSERT_NE(pool, nullptr) << at;
-        EXPECT_EQ(pool->GetObject(), Object(at));
+        const TDecalPool* pool = manager.FindPool(Object(at), &m_aData[1]);
+        EXPECT_EQ(pool ? pool->GetObject() : nullptr, Object(at));
     }
     EXPECT_EQ(manager.FindPool(Object(0x3000), &m_aData[0]), nullptr);
 }
@@ -99,12 +97,12 @@ TEST_F(DecalManagerTest, TheRingWrapsTheDrawnCountStaysAndTheSixtyFifthPoolIsRef
     TLogLines lines;
     for (u32 i = 0; i < DECAL_POOL_CAPACITY; ++i)
         ASSERT_NE(g_pDecalManager->GetPool(Object(0x100 * (i + 1)), &m_aDecal[0]), nullptr) << i;
-    EXPECT_EQ(g_pDecalManager->GetPool(Object(0x100000), &m_aDecal[0]), nullptr);
-    EXPECT_EQ(g_pDecalManager->GetPool(Object(0x200000), &m_aDecal[0]), nullptr);
-    EXPECT_EQ(lines.Count("all 64 decal pools in use"), 1u);
+    for (uintptr_t at : {0x100000, 0x200000})
+        EXPECT_EQ(g_pDecalManager->GetPool(Object(at), &m_aDecal[0]), nullptr);
+    EXPECT_EQ(std::pair(lines.Count("all 64 decal pools in use"), g_pDecalManager->GetPoolCount()),
+              std::pair(1u, DECAL_POOL_CAPACITY));
     // Known keys still answer.
     EXPECT_NE(g_pDecalManager->GetPool(Object(0x100), &m_aDecal[0]), nullptr);
-    EXPECT_EQ(g_pDecalManager->GetPoolCount(), DECAL_POOL_CAPACITY);
 }
 
 TEST_F(DecalManagerTest, ABakedPoolMustFitItsBlockInWholeTriangles)
@@ -115,8 +113,7 @@ TEST_F(DecalManagerTest, ABakedPoolMustFitItsBlockInWholeTriangles)
     pool.m_nDataSize = 6 * 64;
     pool.m_nVertexCount = 7;
     pool.Load();
-    EXPECT_EQ(pool.GetVertices(), nullptr);
-    EXPECT_EQ(pool.GetVertexCount(), 0u);
+    EXPECT_TRUE(!pool.GetVertices() && pool.GetVertexCount() == 0);
     EXPECT_EQ(lines.Count("'stains': 7 vertices do not fit its block of 384 bytes"), 1u);
     pool.m_nVertexCount = 4;
     pool.Load();

@@ -93,12 +93,11 @@ TEST_F(EffectsManagerTest, AtmospheresCrossFadeOnlyWhenBothRecordsNameOne)
 
     m_Rain.CrossFade.nUserId = rainNode.m_Name.GetId();
     Manager().Transition().Start(m_Rain, 4.0f);
-    Manager().UpdateManager(1.0f);
-    EXPECT_EQ(day.m_fWeight, 0.4f);
-    EXPECT_EQ(rain.m_fWeight, 0.6f);
-    Manager().UpdateManager(3.0f);
-    EXPECT_EQ(day.m_fWeight, 0.4f);
-    EXPECT_EQ(rain.m_fWeight, 0.6f);
+    for (const f32 step : {1.0f, 3.0f})
+    {
+        Manager().UpdateManager(step);
+        EXPECT_EQ(std::pair(day.m_fWeight, rain.m_fWeight), std::pair(0.4f, 0.6f)) << step;
+    }
 
     // From the rain (now current) to a clear record naming the day: the rain fades out.
     m_Calm.CrossFade.nUserId = dayNode.m_Name.GetId();
@@ -107,8 +106,7 @@ TEST_F(EffectsManagerTest, AtmospheresCrossFadeOnlyWhenBothRecordsNameOne)
     EXPECT_FLOAT_EQ(rain.m_fWeight, 0.75f);
     EXPECT_FLOAT_EQ(day.m_fWeight, 0.25f);
     Manager().UpdateManager(3.0f);
-    EXPECT_EQ(rain.m_fWeight, 0.0f);
-    EXPECT_EQ(day.m_fWeight, 1.0f);
+    EXPECT_EQ(std::pair(rain.m_fWeight, day.m_fWeight), std::pair(0.0f, 1.0f));
 
     // The records' links let go of these atmospheres before they go.
     Manager().Transition().Start(TEffectSettings(), 0.0f);
@@ -129,8 +127,7 @@ TEST_F(EffectsManagerTest, TheCommandNeedsOneKnownNameAndStartsItsTransition)
     EXPECT_NE(log.find("command does not take 2 parameter (1 expected)"), std::string::npos);
     EXPECT_NE(log.find("effects not found"), std::string::npos);
     Run("effect.transition Effects_Rain");
-    EXPECT_EQ(Manager().Transition().IsRunning(), 1u);
-    EXPECT_EQ(Manager().Transition().GetDuration(), 10.0f);
+    EXPECT_EQ(std::pair(Manager().Transition().IsRunning(), Manager().Transition().GetDuration()), std::pair(1u, 10.0f));
 }
 
 TEST_F(EffectsManagerTest, TheDataBlockIsTheCurrentRecordAndRefusesOtherSizes)
@@ -139,11 +136,9 @@ TEST_F(EffectsManagerTest, TheDataBlockIsTheCurrentRecordAndRefusesOtherSizes)
     i32 size = 0;
     EXPECT_EQ(Manager().GetData(0, data, size), 0);
     EXPECT_TRUE(data == &Current() && size == 244);
-    EXPECT_EQ(Manager().SetData(0, &m_Rain, 243), 1);
-    EXPECT_EQ(Current().nName, m_Calm.nName);
+    EXPECT_EQ((std::pair{Manager().SetData(0, &m_Rain, 243), Current().nName}), std::pair(1, m_Calm.nName));
     EXPECT_NE(m_Folder.SystemLog().find("settings block of 243 bytes (244 expected) refused"), std::string::npos);
-    EXPECT_EQ(Manager().SetData(0, &m_Rain, 244), 0);
-    EXPECT_EQ(Current().nName, m_Rain.nName);
+    EXPECT_EQ((std::pair{Manager().SetData(0, &m_Rain, 244), Current().nName}), std::pair(0, m_Rain.nName));
 }
 
 TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock)
@@ -180,8 +175,7 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
         std::memcpy(damaged.data() + at, &word, 4);
         EXPECT_EQ(load(damaged, 744), 1) << at;
     }
-    EXPECT_EQ(t.IsRunning(), 0u);
-    EXPECT_EQ(Current().nFlags, m_Rain.nFlags);
+    EXPECT_EQ(std::pair(t.IsRunning(), Current().nFlags), std::pair(0u, m_Rain.nFlags));
     EXPECT_NE(m_Folder.SystemLog().find("damaged effect transition block refused"), std::string::npos);
 }
 

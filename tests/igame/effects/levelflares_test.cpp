@@ -39,17 +39,14 @@ TEST_F(LevelFlaresTest, RunwayLightsFlareAndLightsBehindTheTerminalFade)
 {
     ASSERT_EQ(g_pLensFlareManager->Flares().GetCount(), static_cast<i32>(LEVEL_RUNWAY_LIGHTS + 1));
     TLensFlare* roof = Light(LEVEL_HIDDEN_LIGHT);
-    ASSERT_NE(roof, nullptr);
-    ASSERT_NE(Runway(0), nullptr);
+    ASSERT_TRUE(roof && Runway(0));
 
     // The first frame: every query goes out, every flare drawn whole.
     DrawFrame();
-    EXPECT_EQ(g_pLensFlareManager->GetQueriesIssued(), LEVEL_RUNWAY_LIGHTS + 1);
-    EXPECT_EQ(roof->m_fVisibility, 1.0f);
+    EXPECT_TRUE(g_pLensFlareManager->GetQueriesIssued() == LEVEL_RUNWAY_LIGHTS + 1 && roof->m_fVisibility == 1.0f);
     // Then each takes what its query saw.
     DrawFrame();
-    const std::vector<std::uint32_t> visible = DrawFrame();
-    EXPECT_EQ(CompareWithGolden("lensflare_visible", visible, kWidth, kHeight), "");
+    EXPECT_EQ(CompareWithGolden("lensflare_visible", DrawFrame(), kWidth, kHeight), "");
     for (u32 i = 0; i < LEVEL_RUNWAY_LIGHTS; ++i)
         EXPECT_GT(Runway(i)->m_fVisibility, 0.9f) << i;
     EXPECT_LT(roof->m_fVisibility, 0.05f);
@@ -63,9 +60,8 @@ TEST_F(LevelFlaresTest, RunwayLightsFlareAndLightsBehindTheTerminalFade)
     behind.aRow[3] = TVector(36.0f, 2.0f, -20.0f, 1.0f);
     Runway(0)->GetNode()->SetLocalMatrix(behind, TNode::OrdinaryCause());
     DrawFrame();
-    const std::vector<std::uint32_t> hidden = DrawFrame();
+    EXPECT_EQ(CompareWithGolden("lensflare_hidden", DrawFrame(), kWidth, kHeight), "");
     EXPECT_LT(Runway(0)->m_fVisibility, 0.05f);
-    EXPECT_EQ(CompareWithGolden("lensflare_hidden", hidden, kWidth, kHeight), "");
 
     // Switched off: no query, nothing drawn.
     Variable("effect.lensflares")->SetInt(0);

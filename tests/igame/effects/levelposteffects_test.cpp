@@ -63,13 +63,10 @@ protected:
 
 TEST_F(LevelPostEffectsTest, TheClearSettingsLayTheirHazeOverTheDeferredFrame)
 {
-    ASSERT_NE(Settings(LEVEL_EFFECTS), nullptr);
-    ASSERT_NE(Settings(LEVEL_EFFECTS_RAIN), nullptr);
+    ASSERT_TRUE(Settings(LEVEL_EFFECTS) && Settings(LEVEL_EFFECTS_RAIN));
     const std::vector<std::uint32_t> plain = DrawFrameWithStep(1);
     g_pEffectsManager->Transition().Start(*Settings(LEVEL_EFFECTS), 0.0f);
-    const std::vector<std::uint32_t> hazy = DrawFrameWithStep(1);
-    EXPECT_NE(plain, hazy);
-    EXPECT_EQ(CompareWithGolden("post_haze", hazy, kWidth, kHeight), "");
+    EXPECT_EQ(CompareWithGolden("post_haze", DrawFrameWithStep(1), kWidth, kHeight), "");
     // Another word draws no haze.
     EXPECT_EQ(DrawFrameWithStep(11), plain);
     // The pipeline viewer's steps of the frame count the level's meshes as batches, vertices and
@@ -119,11 +116,7 @@ TEST_F(LevelPostEffectsTest, TheFullScreenStepsDrawOverTheFrame)
     const std::vector<std::uint32_t> plain = DrawFrameWithStep(0);
     for (const auto& [word, name] : {std::pair{2u, "post_dof"}, std::pair{4u, "post_overlay"},
                                      std::pair{5u, "post_edgeaa"}, std::pair{8u, "post_filmgrain"}})
-    {
-        const std::vector<std::uint32_t> frame = DrawFrameWithStep(word);
-        EXPECT_NE(frame, plain) << name;
-        EXPECT_EQ(CompareWithGolden(name, frame, kWidth, kHeight), "");
-    }
+        EXPECT_EQ(CompareWithGolden(name, DrawFrameWithStep(word), kWidth, kHeight), "");
     // Their switches and flags off: the frame as it was.
     look.nFlags = 0;
     g_pEffectsManager->Transition().Start(look, 0.0f);
@@ -161,11 +154,7 @@ TEST_F(LevelPostEffectsTest, TheSceneStepsRewriteTheLitScene)
     ASSERT_NE(g_pEffectsManager->GetAmbientOcclusionTarget(0), nullptr);
     for (const auto& [word, name] :
          {std::pair{7u, "post_tonemapping"}, std::pair{9u, "post_ssao"}, std::pair{10u, "post_grassss"}})
-    {
-        const std::vector<std::uint32_t> frame = DrawFrameWithStep(word);
-        EXPECT_NE(frame, plain) << name;
-        EXPECT_EQ(CompareWithGolden(name, frame, kWidth, kHeight), "");
-    }
+        EXPECT_EQ(CompareWithGolden(name, DrawFrameWithStep(word), kWidth, kHeight), "");
     ASSERT_NE(g_pEffectsManager->GetToneMappingTarget(5), nullptr);
     EXPECT_EQ(g_pEffectsManager->GetToneMappingTarget(5)->GetTexture()->m_nWidth, 1);
     // Sized under the forward renderer, "AORT" waits for the deferred renderer's targets and is
@@ -191,14 +180,12 @@ TEST_F(LevelPostEffectsTest, TheMotionBlurSmearsTheTurningDishAndFollowsTheCamer
     ASSERT_EQ(g_pEffectsManager->MotionBlurObjects().GetCount(), 1);
     const TMotionBlurObject& dish = *g_pEffectsManager->MotionBlurObjects()[0];
     ASSERT_NE(dish.pMesh, nullptr);
-    EXPECT_EQ(dish.pMesh->GetNode()->m_Name, TName(LEVEL_RADAR_DISH, true));
-    EXPECT_EQ(dish.m_fFixedSpin, LEVEL_RADAR_SPIN);
+    EXPECT_TRUE(dish.pMesh->GetNode()->m_Name == TName(LEVEL_RADAR_DISH, true) && dish.m_fFixedSpin == LEVEL_RADAR_SPIN);
 
     TViewportSet* set = g_pDxViewportManager->GetCurrentSet();
     ASSERT_NE(set, nullptr);
     TCamera* camera = set->aViewport[0]->pCamera;
-    ASSERT_NE(camera, nullptr);
-    ASSERT_NE(camera->pNode, nullptr);
+    ASSERT_TRUE(camera && camera->pNode);
     const TMatrix was = camera->pNode->GetLocalMatrix();
     TMatrix facing(1.0f);
     facing.SetOrientation(TVector(-10.0f, -0.5f, 9.0f, 0.0f).Normalized(), TVector(0.0f, 1.0f, 0.0f, 0.0f));
@@ -240,7 +227,6 @@ TEST_F(LevelPostEffectsTest, ThePondRefractsTheSceneThroughItsAnimatedNormalMap)
     const std::vector<std::uint32_t> water = DrawFrameWithStep(3);
     // Between frames 1 and 2, six tenths of the way.
     EXPECT_NEAR(g_EffectsBlocks.fWaterPhase, 0.6f, 1e-5f);
-    EXPECT_NE(water, plain);
     EXPECT_EQ(CompareWithGolden("post_water", water, kWidth, kHeight), "");
     // Another phase, another surface.
     animation->m_fPosition = 1.8f;

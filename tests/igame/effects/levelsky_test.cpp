@@ -90,11 +90,10 @@ protected:
 
 TEST_F(LevelSkyTest, TheLevelHasADaySkyARainSkyAndTheChangeBetween)
 {
-    ASSERT_EQ(g_pAtmosphereManager->Atmospheres().GetCount(), 2);
-    ASSERT_EQ(g_pAtmosphereManager->Changes().GetCount(), 1);
+    ASSERT_EQ(std::pair(g_pAtmosphereManager->Atmospheres().GetCount(), g_pAtmosphereManager->Changes().GetCount()),
+              std::pair(2, 1));
     // Applied at the load: the day sky whole, the rain sky away.
-    EXPECT_EQ(Day().m_fWeight, 1.0f);
-    EXPECT_EQ(Rain().m_fWeight, 0.0f);
+    EXPECT_EQ(std::pair(Day().m_fWeight, Rain().m_fWeight), std::pair(1.0f, 0.0f));
     ASSERT_NE(g_pAtmosphereManager->GetVertexPool(), nullptr);
     EXPECT_EQ(g_pAtmosphereManager->GetVertexPool()->GetTemplateCount(), LEVEL_SKY_TEMPLATES);
 
@@ -127,8 +126,7 @@ TEST_F(LevelSkyTest, TheLevelHasADaySkyARainSkyAndTheChangeBetween)
     std::memcpy(&rotation, reinterpret_cast<const u8*>(&Day()) + 9044, sizeof rotation);
     EXPECT_EQ(rotation.aRow[3].w, 1.0f);
     const TAtmosphereChange& change = *g_pAtmosphereManager->GetFirstChange();
-    EXPECT_EQ(ref(&change, 0), &Rain());
-    EXPECT_EQ(ref(&change, 4), &Day());
+    EXPECT_EQ(std::pair(ref(&change, 0), ref(&change, 4)), (std::pair<const void*, const void*>(&Rain(), &Day())));
     const u32 lights[][2] = {{8, 12}, {44, 48}};
     for (const auto& l : lights)
     {
@@ -236,11 +234,10 @@ TEST_F(LevelSkyTest, AStoredBlendOrTransitionOutsideItsRangeIsRefusedAtTheLoad)
         change.m_fDuration = c.fDuration;
         TLogLines log;
         g_pAtmosphereManager->OnClusterLoad();
-        EXPECT_EQ(log.Count("TAtmosphereChange::CheckBlend(): error: change of '"), c.nRefused) << c.fBlend;
-        EXPECT_EQ(log.Count("sky_rain': "), c.nRefused) << ::testing::PrintToString(log.lines);
-        EXPECT_EQ(change.GetBlend(), c.fBlendAfter) << c.fBlend;
-        EXPECT_EQ(change.IsMoving() != 0, c.bMovingAfter) << c.fBlend;
-        EXPECT_EQ(Rain().m_fWeight, c.fBlendAfter);
+        EXPECT_EQ(std::tuple(log.Count("TAtmosphereChange::CheckBlend(): error: change of '"), log.Count("sky_rain': "),
+                             change.GetBlend(), change.IsMoving() != 0, Rain().m_fWeight),
+                  std::tuple(c.nRefused, c.nRefused, c.fBlendAfter, c.bMovingAfter, c.fBlendAfter))
+            << c.fBlend << ::testing::PrintToString(log.lines);
     }
     change.m_fDuration = LEVEL_SKY_RAIN_BLEND;
     change.SetBlend(0.0f, 1);
@@ -253,8 +250,7 @@ TEST_F(LevelRainLightTest, RainFadesTheSunIntoTheOvercastLightWithoutBlackingOut
 {
     g_pAtmosphereManager->OnClusterLoad();
     TAtmosphereChange& change = *g_pAtmosphereManager->GetFirstChange();
-    ASSERT_EQ(change.aDayLight.GetCount(), 1u);
-    ASSERT_EQ(change.aNightLight.GetCount(), 1u);
+    ASSERT_EQ(std::pair(change.aDayLight.GetCount(), change.aNightLight.GetCount()), std::pair(1u, 1u));
     TLight& sun = *change.aDayLight[0];
     TLight& overcast = *change.aNightLight[0];
     EXPECT_EQ(overcast.GetNode(), g_pNodeManager->FindNode(TName(LEVEL_OVERCAST_LIGHT).GetId()));

@@ -56,9 +56,8 @@ TEST_F(TerrainTest, WholeBlocksReachTheShadersAndShortOrLongOnesAreCopiedAsFarAs
     EXPECT_EQ(Shaded()[47].w, 192.0f);
     void* data = nullptr;
     i32 size = 0;
-    EXPECT_EQ(g_pTerrainManager->GetData(0, data, size), 0);
-    EXPECT_EQ(size, 768);
-    EXPECT_EQ(static_cast<const f32*>(data)[5], 6.0f);
+    ASSERT_EQ(g_pTerrainManager->GetData(0, data, size), 0);
+    EXPECT_TRUE(size == 768 && static_cast<const f32*>(data)[5] == 6.0f);
     EXPECT_EQ(m_Folder.SystemLog().find("TTerrainManager"), std::string::npos);
     const std::vector<f32> part = Block(1000.0f);
     EXPECT_EQ(g_pTerrainManager->SetData(0, part.data(), 20), 0);
@@ -69,7 +68,6 @@ TEST_F(TerrainTest, WholeBlocksReachTheShadersAndShortOrLongOnesAreCopiedAsFarAs
     // The one float past the block is never read into the settings.
     EXPECT_EQ(g_pTerrainManager->SetData(0, part.data(), 772), 0);
     EXPECT_EQ(Shaded()[47].w, 1191.0f);
-    EXPECT_EQ(g_pTerrainManager->SetData(0, part.data(), -4), 1);
-    EXPECT_EQ(g_pTerrainManager->SetData(1, part.data(), 768), 1);
+    EXPECT_TRUE(g_pTerrainManager->SetData(0, part.data(), -4) == 1 && g_pTerrainManager->SetData(1, part.data(), 768) == 1);
 }
 } // namespace

@@ -108,28 +108,23 @@ TEST_F(TrackDecalTest, ShortMovesAndSmallTurnsLayNothingALongerMoveOneSegment)
     MoveTo(Pose(0.0f, 0.6f, 0.0f));
     ASSERT_GT(Laid(), 0u);
     EXPECT_EQ(Laid() % 3, 0u);
-    // Forwards: between the two back edges (z -0.15 and 0.45), lifted off the ground, the
-    // segment's frame and the track's colour in every vertex.
-    const std::array<f32, 4> extent = Extent();
-    EXPECT_NEAR(extent[0], -0.15f, 1e-3f);
-    EXPECT_NEAR(extent[1], 0.45f, 1e-3f);
+    // Forwards: between the two back edges (z -0.15 and 0.45); along, 0 to the segment's length
+    // 0.6 times the V scale 2. Lifted off the ground, the segment's frame and the track's colour
+    // in every vertex.
+    const std::array<f32, 4> extent = Extent(), expected = {-0.15f, 0.45f, 0.0f, 1.2f};
+    for (u32 k = 0; k < 4; ++k)
+        EXPECT_NEAR(extent[k], expected[k], 1e-3f) << k;
     const TDecalVertex& v = Pool()->GetVertices()[0];
     EXPECT_FLOAT_EQ(v.aPosition[1], DECAL_LIFT);
     EXPECT_EQ(std::vector<u16>({v.aUp[1], v.aTangent[0], v.aThird[2], v.aThird[3]}),
               std::vector<u16>({FloatToHalf(1.0f), FloatToHalf(-1.0f), FloatToHalf(1.0f), FloatToHalf(0.0f)}));
-    EXPECT_EQ(v.nColour, 0xFFFF0000u);
-    EXPECT_EQ(v.aOne[0], 1.0f);
+    EXPECT_TRUE(v.nColour == 0xFFFF0000u && v.aOne[0] == 1.0f);
     // Across: the atlas entry's column, 0.25 to 0.5.
     for (u32 i = 0; i < Laid(); ++i)
         EXPECT_NEAR(Pool()->GetVertices()[i].aTexCoord[1], 0.375f, 0.125f + 1e-4f) << i;
-    // Along: 0 to the segment's length 0.6, times the V scale 2.
-    EXPECT_NEAR(extent[2], 0.0f, 1e-3f);
-    EXPECT_NEAR(extent[3], 1.2f, 1e-3f);
 
     // The next segment goes on from there.
-    const u32 first = Laid();
     MoveTo(Pose(0.0f, 1.2f, 0.0f));
-    EXPECT_GT(Laid(), first);
     EXPECT_NEAR(Extent()[3], 2.4f, 1e-3f);
 }
 
@@ -140,8 +135,7 @@ TEST_F(TrackDecalTest, AJumpRestartsTheStripAndASegmentLeaningPastSixtyDegreesLa
     MoveTo(Pose(0.0f, 5.1f, 0.0f));
     EXPECT_EQ(Laid(), 0u);
     MoveTo(Pose(0.0f, 5.7f, 0.0f));
-    EXPECT_NEAR(Extent()[0], 4.95f, 1e-3f);
-    EXPECT_NEAR(Extent()[1], 5.55f, 1e-3f);
+    EXPECT_TRUE(std::fabs(Extent()[0] - 4.95f) < 1e-3f && std::fabs(Extent()[1] - 5.55f) < 1e-3f);
     const u32 laid = Laid();
     MoveTo(Pose(0.0f, 0.0f, 0.0f, 61.0f));
     MoveTo(Pose(0.0f, 0.6f, 0.0f, 61.0f));

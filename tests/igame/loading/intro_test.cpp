@@ -20,6 +20,7 @@
 #include <fstream>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -170,9 +171,9 @@ TEST_F(LoadingTest, BadImageFilesAreRefusedWithoutAnEnd)
     for (const char* file : {"8bit.tga", "missing.tga", "short.tga"})
         EXPECT_EQ(1u, intro.AddImageFile(frames.image, file)) << file;
     EXPECT_EQ(1u, m_Log.Count("'8bit.tga' is not a 24- or 32-bit image: skipped"));
-    EXPECT_EQ(0u, intro.AddImageFile(frames.image, "exact.tga"));
-    EXPECT_EQ(2u, intro.GetImageCount());
-    EXPECT_EQ(0u, m_Log.Count("'exact.tga': unable to create GDI texture"));
+    EXPECT_EQ((std::tuple{intro.AddImageFile(frames.image, "exact.tga"), intro.GetImageCount(),
+                          m_Log.Count("'exact.tga': unable to create GDI texture")}),
+              std::tuple(0u, 2u, 0u));
     intro.Release();
     // The record's image without a texture shows black, whatever the scratch frame held before.
     ASSERT_EQ(0u, intro.Initialize(frames.image, record));
@@ -202,8 +203,7 @@ TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)
     // At 3 s the sequence ends, the frame black.
     EXPECT_EQ(0u, frames.Draw(intro, 0.25f));
     EXPECT_FALSE(intro.IsActive());
-    EXPECT_EQ(0u, frames.Draw(intro, 0.25f));
-    EXPECT_EQ(0u, frames.At(4, 4));
+    EXPECT_EQ((std::pair{frames.Draw(intro, 0.25f), frames.At(4, 4)}), std::pair(0u, 0u));
     intro.Release();
 
     // The next image fades in from black, or, crossfaded under the last one's fade-out, is whole
@@ -226,8 +226,7 @@ TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)
     ASSERT_EQ(0u, crossfaded.AddImageFile(frames.image, "red.tga"));
     for (f32 dt : {0.0f, 0.1f})
         ASSERT_EQ(1u, frames.Draw(crossfaded, dt));
-    EXPECT_NEAR(0.4f, crossfaded.GetOpacity(), 1e-5f);
-    EXPECT_EQ(0u, frames.At(4, 4) & 0xFF0000);
+    EXPECT_TRUE(std::fabs(crossfaded.GetOpacity() - 0.4f) < 1e-5f && (frames.At(4, 4) & 0xFF0000) == 0);
     crossfaded.Release();
 }
 
@@ -241,9 +240,8 @@ TEST_F(LoadingTest, RecordsAreCutToSixteenImagesAndBadTimesDoNotHang)
         TIntro intro;
         TUIIntro record = Record(count, 1.0f, 0.5f);
         ASSERT_EQ(0u, intro.Initialize(frames.image, record));
-        EXPECT_EQ(16u, intro.GetImageCount());
-        EXPECT_EQ(count == 17 ? 1u : 0u, m_Log.Count("are shown"));
-        EXPECT_EQ(1u, intro.AddImageFile(frames.image, "red.tga"));
+        EXPECT_EQ((std::tuple{intro.GetImageCount(), m_Log.Count("are shown"), intro.AddImageFile(frames.image, "red.tga")}),
+                  std::tuple(16u, count == 17 ? 1u : 0u, 1u));
         intro.Release();
     }
     EXPECT_EQ(1u, m_Log.Count("17 images: the first 16 are shown"));
@@ -252,8 +250,7 @@ TEST_F(LoadingTest, RecordsAreCutToSixteenImagesAndBadTimesDoNotHang)
         // No images: no intro.
         TIntro intro;
         TUIIntro record = Record(0, 1.0f, 0.5f);
-        EXPECT_EQ(1u, intro.Initialize(frames.image, record));
-        EXPECT_EQ(0u, frames.Draw(intro, 0.1f));
+        EXPECT_EQ((std::pair{intro.Initialize(frames.image, record), frames.Draw(intro, 0.1f)}), std::pair(1u, 0u));
     }
     // No fades, or negative ones: whole from the start; an image whose time is no number or
     // negative is not shown and takes no time from the next one, which shows its whole second.

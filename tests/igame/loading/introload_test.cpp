@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace
 {
@@ -60,12 +61,10 @@ void ExpectHandedOver(const TLogRecorder& log)
     const i32 start = log.Find("TCommandintro_load::Execute(): thread loading done - starting 1st update...");
     const i32 done = log.Find("TCommandintro_load::Execute(): thread loading done - 1st update done");
     const i32 end = log.Find("TCommandintro_load::Execute(): done");
-    ASSERT_GE(start, 0);
-    EXPECT_LT(start, done);
-    EXPECT_LT(done, end);
-    EXPECT_EQ(1u, log.Count("TIntroLoading::Initialize(): initialize"));
-    EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
-    EXPECT_EQ(INTRO_THREAD_HANDED, g_IntroLoading.m_nState.load());
+    EXPECT_TRUE(start >= 0 && start < done && done < end);
+    EXPECT_EQ(std::tuple(log.Count("TIntroLoading::Initialize(): initialize"), g_pLoadingManager->GetState(),
+                         g_IntroLoading.m_nState.load()),
+              std::tuple(1u, LOADING_STATE_DONE, INTRO_THREAD_HANDED));
     EXPECT_TRUE(!g_IntroLoading.IsRunning() && !g_IntroLoading.GetIntro().IsActive() && g_pDeviceManager->IsRunning());
 }
 } // namespace
@@ -99,9 +98,8 @@ TEST_F(LoadingTest, AnIntroShorterThanTheLoadLeavesTheLoadingDisplayUntilThePrel
     ASSERT_EQ(1u, g_LoadWatch.notices.size());
     const auto& notice = g_LoadWatch.notices[0];
     EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.mainThread && notice.display);
-    EXPECT_EQ(-1, m_Log.Find("thread loading done - starting 1st update"));
-    EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
-    EXPECT_FALSE(g_LoadingProgress.IsUp());
+    EXPECT_TRUE(m_Log.Find("thread loading done - starting 1st update") == -1 &&
+                g_pLoadingManager->GetState() == LOADING_STATE_DONE && !g_LoadingProgress.IsUp());
 }
 
 TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCallIsRefused)
@@ -114,18 +112,15 @@ TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCa
     EXPECT_TRUE(g_LoadWatch.loads[1].mainThread && g_LoadWatch.loads[1].running == 1u);
     ASSERT_EQ(1u, g_LoadWatch.notices.size());
     // The loading display shows from the load's start until the cluster's listeners are told.
-    EXPECT_TRUE(g_LoadWatch.notices[0].display);
-    EXPECT_FALSE(g_LoadingProgress.IsUp());
-    EXPECT_EQ(0u, m_Log.Count("TIntroLoading::Initialize()"));
-    EXPECT_GE(m_Log.Find("TCommandintro_load::Execute(): done"), 0);
-    EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
+    EXPECT_TRUE(g_LoadWatch.notices[0].display && !g_LoadingProgress.IsUp());
+    EXPECT_TRUE(m_Log.Count("TIntroLoading::Initialize()") == 0 && m_Log.Find("TCommandintro_load::Execute(): done") >= 0 &&
+                g_pLoadingManager->GetState() == LOADING_STATE_DONE);
 
     // A missing intro: a line, and the data load all the same.
     g_LoadWatch.loads.clear();
     IntroLoad("missing.data", DataFile("canvas.data"));
-    EXPECT_EQ(1u, m_Log.Count("'missing.data': no intro: the data load without it"));
-    ASSERT_EQ(1u, g_LoadWatch.loads.size());
-    EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
+    EXPECT_TRUE(m_Log.Count("'missing.data': no intro: the data load without it") == 1 && g_LoadWatch.loads.size() == 1 &&
+                g_pLoadingManager->GetState() == LOADING_STATE_DONE);
 
     // A damaged intro is skipped as a missing one is, whatever is wrong with it.
     WriteIntro("intro.data", 1.0f, 0.1f);
@@ -164,9 +159,10 @@ TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCa
         m_Log.lines.clear();
         g_LoadWatch.loads.clear();
         IntroLoad("damaged.data", DataFile("canvas.data"));
-        EXPECT_EQ(1u, m_Log.Count(std::string("'damaged.data': ") + intro.pLine)) << intro.pWhat;
-        ASSERT_EQ(1u, g_LoadWatch.loads.size()) << intro.pWhat;
-        EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
+        EXPECT_EQ(std::tuple(m_Log.Count(std::string("'damaged.data': ") + intro.pLine), g_LoadWatch.loads.size(),
+                             g_pLoadingManager->GetState()),
+                  std::tuple(1u, size_t(1), LOADING_STATE_DONE))
+            << intro.pWhat;
     }
 
     m_Log.lines.clear();

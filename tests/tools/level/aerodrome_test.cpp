@@ -13,6 +13,9 @@
 #include "engine/system/animationdata.h"
 #include "engine/system/nodemanager.h"
 #include "engine/system/propdata.h"
+#include "engine/system/skeleton.h"
+#include "engine/system/skeletondata.h"
+#include "engine/system/skeletonpose.h"
 #include "ifx/particlemanager.h"
 #include "igame/damage/damageactor.h"
 #include "igame/damage/damagemanager.h"
@@ -28,6 +31,7 @@
 #include "morvane/game/taskarea.h"
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -71,8 +75,7 @@ TEST_F(Aerodrome, LoadsWithoutAnErrorLineStartsFromTheTowerAndHasEverySound)
         }
     ASSERT_NE(g_pOrbitCameraManager->GetCurrentCamera(), nullptr);
     EXPECT_EQ(g_pOrbitCameraManager->GetCurrentCamera(), Camera("Tower_Orbit_Camera"));
-    EXPECT_NE(Camera("FollowMe_plr_pData_OrbCam"), nullptr);
-    EXPECT_NE(g_pNodeManager->FindNode(TName("FollowMe_plr_pData_Veh").GetId()), nullptr);
+    EXPECT_TRUE(Camera("FollowMe_plr_pData_OrbCam") && g_pNodeManager->FindNode(TName("FollowMe_plr_pData_Veh").GetId()));
 
     TDynamicsSettings settings{};
     void* data = nullptr;
@@ -86,14 +89,13 @@ TEST_F(Aerodrome, LoadsWithoutAnErrorLineStartsFromTheTowerAndHasEverySound)
     TSoundPlayerManager& player = *g_pSoundPlayerManager;
     for (u32 i = 0; i < SOUND_NAME_COUNT; ++i)
         EXPECT_NE(player.ResolveSound(player.Named(static_cast<ESoundName>(i))), nullptr) << g_aSoundName[i];
-    EXPECT_EQ(player.MusicList().GetCount(), 1);
     // The materials a hit asks for, each found by its own name with its impact sound.
     for (const char* name : {"Default", "concrete", "metal", "grass"})
     {
         const TGameMaterial* material = g_pGameMaterialManager->GetMaterial(TName(name).GetId(), 0);
         EXPECT_TRUE(material->nName == TName(name).GetId() && material->pImpactSoundData) << name;
     }
-    EXPECT_EQ(player.AnnouncementList().GetCount(), 7);
+    EXPECT_EQ(std::pair(player.MusicList().GetCount(), player.AnnouncementList().GetCount()), std::pair(1, 7));
 }
 
 // The tower's first view, once its arm has settled, shows every stand, both queues and the
@@ -178,7 +180,19 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
         if (unit.IsAircraft())
         {
             ++aircraft;
-            EXPECT_TRUE(unit.pSkeleton && unit.pPlaneSoundLocator) << i;
+            ASSERT_TRUE(unit.pSkeleton && unit.pPlaneSoundLocator) << i;
+            // Its pose holds a matrix for every bone of its skeleton.
+            const i32 boneCount = unit.pSkeleton->pSkeletonData->m_nBoneCount;
+            EXPECT_TRUE(boneCount > 0 && unit.pSkeleton->pSkeletonPose->m_nBoneCount == boneCount) << i;
+            // The rig's boxes each drawn: wings, fin, elevator, both engines, a freighter's door.
+            u32 parts = 0;
+            const std::function<void(const TNode*)> count = [&](const TNode* node) {
+                parts += node->FindObject(g_NameTMesh.GetId()) != nullptr;
+                for (i32 c = 0; c < node->GetChildCount(); ++c)
+                    count(node->GetChild(c));
+            };
+            count(unit.pSkeleton->GetNode());
+            EXPECT_EQ(parts, unit.IsCargoAircraft() ? 6u : 5u) << i;
             for (u32 a : {UNIT_ANIMATION_LANDING, UNIT_ANIMATION_TAKE_OFF, UNIT_ANIMATION_ENGINE_IDLE})
                 ASSERT_NE(unit.aAnimation[a], nullptr) << i << " animation " << a;
             cargoAircraft += unit.IsCargoAircraft();
@@ -201,20 +215,18 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
             EXPECT_NE(unit.pCargo, nullptr) << i;
         }
     }
-    EXPECT_EQ(aircraft, 9u);
-    EXPECT_EQ(cargoAircraft, 1u);
-    EXPECT_EQ(loaders, 16u) << "an unloader and a loader at each gate";
-    EXPECT_GE(kinds[VEHICLE_TRACKED], 1u);
-    EXPECT_GE(kinds[VEHICLE_JOINT_STEERED], 1u);
+    // An unloader and a loader at each gate; at least one tracked and one jointed vehicle.
+    EXPECT_EQ(std::vector<u32>({aircraft, cargoAircraft, loaders, kinds[VEHICLE_TRACKED] > 0, kinds[VEHICLE_JOINT_STEERED] > 0}),
+              std::vector<u32>({9, 1, 16, 1, 1}));
     Step(2);
 }
 
 TEST_F(Aerodrome, EveryGateHasItsTasksAndPaths)
 {
     const TGameParameters& parameters = Game().GetParameters();
-    ASSERT_EQ(parameters.aPlane.GetCount(), 9);
-    EXPECT_EQ(parameters.aLandingZone.GetCount(), 5);
-    EXPECT_EQ(parameters.aTakeOffZone.GetCount(), 5);
+    ASSERT_EQ(std::vector<u32>({parameters.aPlane.GetCount(), parameters.aLandingZone.GetCount(),
+                                parameters.aTakeOffZone.GetCount()}),
+              std::vector<u32>({9, 5, 5}));
     EXPECT_TRUE(parameters.pTaskAreaGroundLocator && parameters.pTaskAreaAirLocator &&
                 parameters.pTaskAreaCargoLifterLocator);
     // The places the game's road holds aircraft at, loaded as the plan lays them out.
@@ -313,9 +325,7 @@ TEST_F(Aerodrome, DamageablePropsFallBelowHalfTheirHealth)
     {
         TDamageActor& actor = *g_pDamageManager->Actors()[i];
         ASSERT_EQ(actor.GetStateCount(), 2u) << i;
-        EXPECT_NE(actor.FindProp(), nullptr) << i;
-        EXPECT_TRUE(actor.aNode[0]->IsEnabled()) << i;
-        EXPECT_FALSE(actor.aNode[1]->IsEnabled()) << i;
+        EXPECT_TRUE(actor.FindProp() && actor.aNode[0]->IsEnabled() && !actor.aNode[1]->IsEnabled()) << i;
     }
     TNode* barrier = g_pNodeManager->FindNode(TName("apron_barrier_2").GetId());
     ASSERT_NE(barrier, nullptr);
@@ -332,7 +342,5 @@ TEST_F(Aerodrome, DamageablePropsFallBelowHalfTheirHealth)
         g_pDamageManager->UpdateManager(kFrame);
     }
     EXPECT_LT(actor->health, AERODROME_DAMAGE_THRESHOLD * actor->maxHealth);
-    EXPECT_EQ(actor->state, 1);
-    EXPECT_FALSE(actor->aNode[0]->IsEnabled());
-    EXPECT_TRUE(actor->aNode[1]->IsEnabled());
+    EXPECT_TRUE(actor->state == 1 && !actor->aNode[0]->IsEnabled() && actor->aNode[1]->IsEnabled());
 }

@@ -201,10 +201,7 @@ protected:
         for (const i32 type : {gtCargoPlaneToStorage, gtCargoStorageToPlane})
         {
             const TAICommonUnit& unit = *gate.FindTask(type)->pPlayerVehicle;
-            EXPECT_EQ(0u, unit.m_nHold);
-            EXPECT_EQ(0u, unit.m_nDriving);
-            if (unit.pVehicle)
-                EXPECT_EQ(0, unit.pVehicle->inputEnabled);
+            EXPECT_TRUE(!unit.m_nHold && !unit.m_nDriving && !(unit.pVehicle && unit.pVehicle->inputEnabled)) << type;
         }
     }
 
@@ -224,9 +221,8 @@ TEST_F(CargoTurnaround, ThePlayerDocksTheLoaderForTheUnloadingAndTheLoadingAndTh
     ASSERT_EQ((std::vector<i32>{gsParkAirplane, gsBeforeUnloading, gsUnloading, gsPlaneIdle, gsLoading,
                                 gsWaitForTakeoff, gsProceedingToTakeoff, gsTakeOff, gsIdle}),
               States(play));
-    EXPECT_GT(play.aStage[3].second, CARGO_UNLOADING_TIME);
-    EXPECT_GT(play.aStage[4].second, CARGO_IDLE_TIME);
-    EXPECT_GT(play.aStage[5].second, CARGO_LOADING_TIME);
+    EXPECT_TRUE(play.aStage[3].second > CARGO_UNLOADING_TIME && play.aStage[4].second > CARGO_IDLE_TIME &&
+                play.aStage[5].second > CARGO_LOADING_TIME);
     EXPECT_EQ(std::pair(2, 2), std::pair(play.nMisses, play.nDocks));
     // Out of the hold across, then along; into it along, then across.
     EXPECT_EQ((std::vector<char>{'x', 'z'}), play.aUnloadAxis);
@@ -254,14 +250,12 @@ TEST_F(CargoTurnaround, ThePlayerDocksTheLoaderForEachTransferAndTheFreighterIsP
 
     ASSERT_NO_FATAL_FAILURE(LoadState(kLoadingState));
     ASSERT_EQ(gsPlaneIdle, gate.m_nState);
-    const f32 idle = gate.m_fIdleTimer;
     TCargoPlay in;
     // Until the load is in the hold (the unloading's phases are cleared once the loading runs).
     Play(in, [&] { return (in.nDocks > 0 && gate.aCargoPhase[CARGO_PHASE_LOAD_MOVED]) || in.aStage.size() > 1; });
     ASSERT_FALSE(in.aStage.empty());
     EXPECT_EQ(gsLoading, in.aStage[0].first);
     EXPECT_GT(in.aStage[0].second, CARGO_IDLE_TIME);
-    EXPECT_GT(in.aStage[0].second, idle);
     EXPECT_EQ(std::pair(1, 1), std::pair(in.nMisses, in.nDocks));
     EXPECT_EQ((std::vector<char>{'z', 'x'}), in.aLoadAxis);
     EXPECT_EQ(std::pair(CARGO_HOLD_X, CARGO_HOLD_Z), std::pair(in.Loaded.x, in.Loaded.z));

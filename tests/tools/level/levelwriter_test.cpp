@@ -115,4 +115,17 @@ TEST(LevelWriter, APlanPastTheGamesLimitsIsRefusedWithALineNamingWhat)
     add(3, -1, false);
     EXPECT_EQ(std::vector<std::string>{"unit 0: a path outside the 3 curves"}, CheckLimits(curves, traffic));
     g_pGameLogicManager->Units().SetCount(0);
+
+    // Traffic cars: on the last segment of the last curve, taken; a curve or a segment past them, refused.
+    traffic.Add({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}});
+    TTrafficVehicle cars[3] = {};
+    cars[0].nSegment = 1;
+    cars[1].nCurve = 1;
+    cars[2].nSegment = 2;
+    for (TTrafficVehicle& car : cars)
+        g_pGameLogicManager->TrafficVehicles().Add(&car);
+    EXPECT_EQ((std::vector<std::string>{"traffic car 1: its curve or segment lies outside its pool",
+                                        "traffic car 2: its curve or segment lies outside its pool"}),
+              CheckLimits(curves, traffic));
+    g_pGameLogicManager->TrafficVehicles().SetCount(0);
 }

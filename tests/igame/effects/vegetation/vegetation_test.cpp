@@ -204,8 +204,8 @@ TEST_F(VegetationTest, TheSettingsBlockTakesAtMostItsSize)
     longer[VEGETATION_SETTINGS_SIZE] = 0xEE;
     const TVector param = Manager().GetParamVectors()[0];
     ASSERT_EQ(Manager().SetData(0, longer.data(), static_cast<i32>(longer.size())), 0);
-    EXPECT_EQ(Manager().GetSettings().fCellSize, 25.0f);
-    EXPECT_EQ(Manager().GetSettings().aPlantKind[63], 7);
+    EXPECT_EQ((std::pair<f32, u32>(Manager().GetSettings().fCellSize, Manager().GetSettings().aPlantKind[63])),
+              (std::pair<f32, u32>(25.0f, 7)));
     EXPECT_EQ(lines.Count("settings block of 233 bytes (232 expected): 232 bytes taken"), 1u);
     // Nothing past the block is written.
     EXPECT_EQ(Manager().GetParamVectors()[0].x, param.x);
@@ -214,8 +214,8 @@ TEST_F(VegetationTest, TheSettingsBlockTakesAtMostItsSize)
     EXPECT_EQ(lines.lines.size(), 1u);
     const f32 cells[20] = {};
     ASSERT_EQ(Manager().SetData(0, cells, sizeof cells), 0);
-    EXPECT_EQ(Manager().GetSettings().fCellSize, 0.0f);
-    EXPECT_EQ(Manager().GetSettings().aPlantKind[63], 7);
+    EXPECT_EQ((std::pair<f32, u32>(Manager().GetSettings().fCellSize, Manager().GetSettings().aPlantKind[63])),
+              (std::pair<f32, u32>(0.0f, 7)));
     // An empty block: nothing taken.
     ASSERT_EQ(Manager().SetData(0, nullptr, 0), 0);
     EXPECT_EQ(Manager().GetSettings().aPlantKind[63], 7);
@@ -223,8 +223,7 @@ TEST_F(VegetationTest, TheSettingsBlockTakesAtMostItsSize)
     void* data = nullptr;
     i32 size = 0;
     ASSERT_EQ(Manager().GetData(0, data, size), 0);
-    EXPECT_EQ(size, 232);
-    EXPECT_EQ(data, &Manager().GetSettings());
+    EXPECT_TRUE(size == 232 && data == &Manager().GetSettings());
 }
 
 TEST_F(VegetationTest, TheRangeSetsTheGridAndIsWrittenBack)
@@ -269,8 +268,7 @@ TEST_F(VegetationTest, TheRangeSetsTheGridAndIsWrittenBack)
     m_aArea[0]->Draw(nullptr);
     g_pVegetationAreaHook = nullptr;
     EXPECT_EQ(s_nHooked, 1u);
-    ASSERT_EQ(s_aDrawn.size(), 1u);
-    EXPECT_EQ(s_aDrawn[0].pMesh, &m_Blade);
+    EXPECT_TRUE(s_aDrawn.size() == 1 && s_aDrawn[0].pMesh == &m_Blade);
 }
 
 TEST_F(VegetationTest, TheGridAddressesNoMoreAreasThanExist)
@@ -300,6 +298,12 @@ TEST_F(VegetationTest, ClustersFadeTheirQuadsAndDrawTheirNearPlants)
     // n = 50, f = 100 (imposter_distance 50, 50, 100): at n, in the band, past f + d0.
     SetInstances({50.0f, 75.0f, 112.5f, 150.0f});
     m_Cluster.m_fSize = 300.0f;
+    // The box the queue culls it by: its size and reach about its centre.
+    m_Cluster.m_Centre = TVector(10.0f, 0.0f, 0.0f, 1.0f);
+    m_Cluster.m_fExtraRadius = 5.0f;
+    EXPECT_EQ(std::pair(m_Proxy.GetBoundBox()->minimum.x, m_Proxy.GetBoundBox()->maximum.x), std::pair(-145.0f, 165.0f));
+    m_Cluster.m_Centre = TVector(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Cluster.m_fExtraRadius = 0.0f;
     m_Proxy.Draw(nullptr);
     EXPECT_EQ(std::vector<u8>({Alpha(0), Alpha(1), Alpha(2), Alpha(3)}), std::vector<u8>({0, 127, 255, 255}));
     EXPECT_EQ(m_Cluster.GetFadedCount(), 2u);
@@ -348,8 +352,8 @@ TEST_F(VegetationTest, TheFramesNearRecordsRunOutAt4000)
     SetInstances(xs);
     m_Proxy.Draw(nullptr);
     // Every near plant is drawn; the last one is not remembered.
-    EXPECT_EQ(s_aDrawn.size(), VEGETATION_NEAR_RECORDS + 1);
-    EXPECT_EQ(Manager().GetNearRecordCount(), VEGETATION_NEAR_RECORDS);
+    EXPECT_EQ((std::pair<size_t, size_t>(s_aDrawn.size(), Manager().GetNearRecordCount())),
+              (std::pair<size_t, size_t>(VEGETATION_NEAR_RECORDS + 1, VEGETATION_NEAR_RECORDS)));
     s_aDrawn.clear();
     m_Proxy.Draw(nullptr);
     EXPECT_EQ(s_aDrawn.size(), VEGETATION_NEAR_RECORDS);
@@ -419,16 +423,12 @@ TEST_F(VegetationTest, AClusterBlockMustHoldWholeInstancesAndItsStoredRunTimeWor
     whole.m_nMatrixCount = 1000;
 
     whole.Load();
-    EXPECT_EQ(whole.GetInstanceCount(), 2u);
+    ASSERT_EQ(whole.GetInstanceCount(), 2u);
     EXPECT_EQ(whole.GetInstances()[1].aVertex[0].nData, 3);
-    EXPECT_EQ(std::vector<const void*>({whole.pInstanceMatrix, whole.pMatrixInstances}),
-              std::vector<const void*>({nullptr, nullptr}));
-    EXPECT_EQ(whole.m_nMatrixCount, 0u);
+    EXPECT_TRUE(!whole.pInstanceMatrix && !whole.pMatrixInstances && whole.m_nMatrixCount == 0);
     broken.Load();
-    EXPECT_EQ(broken.GetInstanceCount(), 0u);
-    EXPECT_EQ(broken.GetInstances(), nullptr);
+    EXPECT_TRUE(broken.GetInstanceCount() == 0 && !broken.GetInstances());
     EXPECT_EQ(lines.Count("'broken': a block of 193 bytes is no whole number of instances"), 1u);
     whole.Release();
-    EXPECT_EQ(whole.GetInstanceCount(), 0u);
-    EXPECT_EQ(whole.GetInstances(), nullptr);
+    EXPECT_TRUE(whole.GetInstanceCount() == 0 && !whole.GetInstances());
 }
