@@ -210,7 +210,12 @@ void PlayThroughSdlDiskDriver(const std::string& path)
     XAUDIO2_DEVICE_DETAILS details;
     if (engine->GetDeviceDetails(0, &details) != S_OK || details.Role != GlobalDefaultDevice)
         std::_Exit(3);
+    // A device SDL cannot open fails the mastering voice with SDL's reason; the next try opens it.
     IXAudio2MasteringVoice* mastering = nullptr;
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent/folder/disk.raw", 1);
+    if (engine->CreateMasteringVoice(&mastering, 2, 44100) == S_OK)
+        std::_Exit(7);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     if (engine->CreateMasteringVoice(&mastering, 2, 44100) != S_OK)
         std::_Exit(4);
     static std::vector<std::int16_t> tone(44100, 7000);
@@ -238,6 +243,7 @@ TEST(EngineTest, TheSdlBackEndPlaysThroughSdlsDiskDriver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TScratchFolder folder("xaudio2");
-    EXPECT_EXIT(PlayThroughSdlDiskDriver(folder.Path() + "/disk.raw"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(PlayThroughSdlDiskDriver(folder.Path() + "/disk.raw"), ::testing::ExitedWithCode(0),
+                "xaudio2: CreateMasteringVoice: SDL cannot open the audio device \\(.+\\)\n");
 }
 } // namespace
