@@ -60,9 +60,15 @@ TEST(EngineTest, TheWavFileDeclaresWhatItHoldsAndAStoppedEngineMixesNothing)
     stepped.Step(3);
     EXPECT_EQ(stepped.engine->StartEngine(), S_OK);
     stepped.Step(3);
+    stepped.Finish();
+    // Started again in this run, the engine goes on in the file where it ended.
+    IXAudio2MasteringVoice* mastering = nullptr;
+    ASSERT_EQ(XAudio2Create(&stepped.engine), S_OK);
+    ASSERT_EQ(stepped.engine->CreateMasteringVoice(&mastering), S_OK);
+    stepped.Step(2);
     const TWavContents wav = stepped.Finish();
     EXPECT_EQ(std::tuple(wav.declaredDataBytes, wav.declaredRiffBytes, wav.samples.size()),
-              std::tuple(3u * 441 * 4, 36u + 3 * 441 * 4, 3u * 441 * 2));
+              std::tuple(5u * 441 * 4, 36u + 5 * 441 * 4, 5u * 441 * 2));
 }
 
 void WriteAndDie(const std::string& path)
