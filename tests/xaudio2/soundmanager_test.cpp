@@ -306,6 +306,32 @@ TEST_F(SoundTest, AfterAnUnloadNoListenerHearsOfReleasedSoundsUntilTheNextLoad)
     EXPECT_EQ(1u, Recorder().ended.size());
 }
 
+// Every listener is told of a released sound, the last that fits too; one more, or one already
+// there, is refused.
+TEST_F(SoundTest, ListenersUpToTheCapacityAreToldOfAnEnd)
+{
+    struct TCounter : TSoundMethods
+    {
+        void OnSoundEnded(TSound*) override { ++ended; }
+        i32 ended = 0;
+    };
+    static TCounter s_Counters[SOUND_METHOD_CAPACITY];
+    EXPECT_EQ(1u, Manager().AddMethod(&Recorder()));
+    std::vector<u32> answers;
+    for (TCounter& counter : s_Counters)
+        answers.push_back(Manager().AddMethod(&counter));
+    // The service's own listeners come first: the counters fill the rest, then are refused.
+    const i32 taken = static_cast<i32>(std::count(answers.begin(), answers.end(), 0u));
+    ASSERT_TRUE(taken > 0 && taken < static_cast<i32>(SOUND_METHOD_CAPACITY));
+    EXPECT_EQ(answers.back(), 1u);
+    Play(Clip("click"));
+    Frame();
+    Frame();
+    EXPECT_EQ(std::tuple(size_t{1}, 1, 0),
+              std::tuple(Recorder().ended.size(), s_Counters[taken - 1].ended, s_Counters[taken].ended));
+    EXPECT_TRUE(Logged("TSoundManager::AddMethod(): error: too many listeners (max 16): listener refused"));
+}
+
 namespace
 {
 // The cluster cleared, which stops the engine, with the mixer stepped beside it as its own

@@ -218,14 +218,6 @@ u32 WaitForEvents(u32 count, const TEventHandle* events, f32 seconds)
     return count == 1 ? WaitOne(events[0], deadline) : WaitAll(count, events, deadline);
 }
 
-u32 SignalAndWait(TEventHandle signal, TEventHandle wait, f32 seconds)
-{
-    if (!signal || !wait)
-        return WAIT_FAILED;
-    Change(signal, true);
-    return WaitOne(wait, TDeadline(seconds));
-}
-
 void SleepSeconds(f32 seconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<i64>(seconds * 1000.0f)));

@@ -40,8 +40,5 @@ static_assert(sizeof(TEvent) == 4);
 // Waits until all count events are signalled (automatic-reset ones are then reset together).
 // seconds: 0 or less waits without limit, else truncated to milliseconds.
 u32 WaitForEvents(u32 count, const TEventHandle* events, f32 seconds);
-// Signals one event, then waits for another. The wait cannot miss a signal given after the
-// first one: a signalled event stays so until reset or taken.
-u32 SignalAndWait(TEventHandle signal, TEventHandle wait, f32 seconds);
 // Sleeps seconds x 1,000 milliseconds.
 void SleepSeconds(f32 seconds);

@@ -339,11 +339,6 @@ i32 FormatString1024(char* out, const char* format, ...)
     FORMAT_INTO(out, 1024);
 }
 
-i32 FormatString4000(char* out, const char* format, ...)
-{
-    FORMAT_INTO(out, 4000);
-}
-
 #undef FORMAT_INTO
 
 i32 FormatStringW(char16_t* out, const char16_t* format, ...)

@@ -21,8 +21,6 @@ i32 FormatString256(char* out, const char* format, ...);
 i32 FormatString512(char* out, const char* format, ...);
 // Line decoration (log lines, abort box lines).
 i32 FormatString1024(char* out, const char* format, ...);
-// Message-box texts.
-i32 FormatString4000(char* out, const char* format, ...);
 // UTF-16 format into 2,048 units: "%s" and "%ls" take char16_t*, "%S" and "%hs" char*.
 i32 FormatStringW(char16_t* out, const char16_t* format, ...);
 

@@ -3,6 +3,7 @@
 #include "clusterfixture.h"
 
 #include "core/cluster/clusterhandlelink.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/cluster/useridlink.h"
 #include "core/system/name.h"
 
@@ -169,6 +170,22 @@ TEST_F(ClusterTest, CopyLoadFillsNoMoreObjectsThanTheArrayHolds)
     EXPECT_EQ(DynObjects<TTestGroup>(g_pGroupManager, &count), groups);
     EXPECT_EQ(std::tuple(2, 201u, &groups[0], g_ShapeManager.aShape[1]),
               std::tuple(count, groups[1].nId, groups[1].pParent, groups[1].pFirst));
+}
+
+// A hook clears what a type's objects held of the run that wrote the image: every loaded object
+// of its type, the last too, and no other type's.
+TEST_F(ClusterTest, ALoadHookRunsOnEveryLoadedObjectOfItsTypeOnly)
+{
+    BuildGraph();
+    const std::vector<u8> image = SaveAll();
+    SetClusterLoadHook(TEST_SHAPE_TYPE, [](void* object) { static_cast<TTestShape*>(object)->nId += 1000; });
+    const i32 loaded = Load(image);
+    SetClusterLoadHook(TEST_SHAPE_TYPE, nullptr);
+    ASSERT_EQ(loaded, 0);
+    std::vector<u32> ids = {DynObjects<TTestGroup>(g_pGroupManager)[2].nId};
+    for (i32 i = 0; i < 4; ++i)
+        ids.push_back(g_ShapeManager.aShape[i]->nId);
+    EXPECT_EQ(ids, (std::vector<u32>{202, 1100, 1101, 1102, 1103}));
 }
 
 // A saved game's image inflates as it is read: it may not be read twice from its start.
@@ -396,6 +413,7 @@ TEST_F(ClusterDeathTest, LinkingRefusesDescriptorsOrNamesThatDoNotFit)
     EXPECT_DEATH((TClusterTypeDecl("TFar", 1024, 8, nullptr, 0), g_pCluster->LinkTypes()),
                  "'TFar': type id 1024 out of range");
     EXPECT_DEATH(TClusterField(1, 0, 0, 1, std::string(58, 'm').c_str(), "TOwner"), "member name too long");
+    EXPECT_DEATH(SetClusterLoadHook(1024, nullptr), "Terminal error: .type id 1024 out of range");
 }
 
 TEST_F(ClusterDeathTest, SavingAReferenceOutsideItsArrayIsFatal)

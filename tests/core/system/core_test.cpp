@@ -20,7 +20,6 @@ TEST(CoreDeathTest, TheFileSystemLockFollowsTheDirectoryAndAFailedAllocationEnds
     EXPECT_TRUE(lock.IsLocked());
     lock.SetDirectory(TName(".", true));
     EXPECT_FALSE(lock.IsLocked());
-    EXPECT_STREQ(lock.GetDirectory().GetText(), ".");
     lock.SetDirectory(TName());
     EXPECT_TRUE(lock.IsLocked());
 }

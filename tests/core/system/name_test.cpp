@@ -178,7 +178,10 @@ TEST(NameManager, DamagedBlocksAreRefused)
             << i;
     }
 
+    // Neither block, or the table without its pool, is no image.
     TScopedNames incomplete;
+    EXPECT_EQ(incomplete.names->SetData(2, good.blocks[2].data(), 4), 2);
+    EXPECT_EQ(incomplete.names->SetData(0, good.blocks[0].data(), static_cast<i32>(good.blocks[0].size())), 0);
     EXPECT_EQ(incomplete.names->SetData(2, good.blocks[2].data(), 4), 2);
     EXPECT_EQ(incomplete.names->SetData(3, nullptr, 0), 1);
     // The pool's limit on both sides, each block as long as it says.

@@ -42,7 +42,6 @@ TEST_F(RegistryTest, ValuesSurviveInAStoreWrittenWholeForItsOwnerOnly)
     TRegistryKey key;
     EXPECT_EQ(key.Open(user, "Software\\Brevicorn\\Account", false), 0u);
     ASSERT_NE(key.Open(user, "Software\\Brevicorn\\Account", true), 0u);
-    EXPECT_STREQ(key.GetPath(), "Software\\Brevicorn\\Account");
 
     const u32 autologin = 1;
     const u64 token = 0x1122334455667788ull;

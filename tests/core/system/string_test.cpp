@@ -32,6 +32,11 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     // Both long-long and char lengths take their whole argument and cut it to their size.
     FormatString32(out, "%lld|%hhd", -(1LL << 40), 300);
     EXPECT_STREQ(out, "-1099511627776|44");
+    // Each other directive takes its own argument's size; an unknown one is printed as it stands.
+    char line[256];
+    FormatString256(line, "%%|%*d|%.*f|%llu|%hd|%.1Lf|%c|%p|%s|%y|%dx4", 4, 7, 2, 3.14159, 18446744073709551615ull, 65537,
+                    2.5L, 'z', reinterpret_cast<void*>(0x10), static_cast<const char*>(nullptr), 5);
+    EXPECT_STREQ(line, "%|   7|3.14|18446744073709551615|1|2.5|z|0x10|(null)|%y|5x4");
     // %n writes nothing through its argument.
     int target = 5;
     FormatString32(out, "ab%ncd", &target);

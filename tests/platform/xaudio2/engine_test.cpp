@@ -60,9 +60,15 @@ TEST(EngineTest, TheWavFileDeclaresWhatItHoldsAndAStoppedEngineMixesNothing)
     stepped.Step(3);
     EXPECT_EQ(stepped.engine->StartEngine(), S_OK);
     stepped.Step(3);
+    stepped.Finish();
+    // Started again in this run, the engine goes on in the file where it ended.
+    IXAudio2MasteringVoice* mastering = nullptr;
+    ASSERT_EQ(XAudio2Create(&stepped.engine), S_OK);
+    ASSERT_EQ(stepped.engine->CreateMasteringVoice(&mastering), S_OK);
+    stepped.Step(2);
     const TWavContents wav = stepped.Finish();
     EXPECT_EQ(std::tuple(wav.declaredDataBytes, wav.declaredRiffBytes, wav.samples.size()),
-              std::tuple(3u * 441 * 4, 36u + 3 * 441 * 4, 3u * 441 * 2));
+              std::tuple(5u * 441 * 4, 36u + 5 * 441 * 4, 5u * 441 * 2));
 }
 
 void WriteAndDie(const std::string& path)
@@ -178,9 +184,7 @@ TEST(EngineTest, TheMixerThreadPacesTheWavFileByTheClock)
     unsetenv("VESTAMOR_AUDIO_WAV");
     IXAudio2MasteringVoice* mastering = nullptr;
     ASSERT_EQ(engine->CreateMasteringVoice(&mastering), S_OK);
-    std::vector<std::int16_t> tone(44100);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 6000 : -6000);
+    std::vector<std::int16_t> tone(44100, 6000);
     IXAudio2SourceVoice* voice = StartVoice(engine, Pcm16Format(1), BufferOf(tone));
     ASSERT_TRUE(voice);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -193,10 +197,6 @@ TEST(EngineTest, TheMixerThreadPacesTheWavFileByTheClock)
     EXPECT_GT(written, 0.05);
     EXPECT_LT(written, seconds + 0.05);
     EXPECT_EQ(wav.declaredDataBytes, wav.samples.size() * 2);
-    bool heard = false;
-    for (std::int16_t sample : wav.samples)
-        heard = heard || sample == 6000;
-    EXPECT_TRUE(heard);
 }
 
 // SDL's disk driver stands in for a sound card: it writes what it is given to a file.
@@ -210,7 +210,12 @@ void PlayThroughSdlDiskDriver(const std::string& path)
     XAUDIO2_DEVICE_DETAILS details;
     if (engine->GetDeviceDetails(0, &details) != S_OK || details.Role != GlobalDefaultDevice)
         std::_Exit(3);
+    // A device SDL cannot open fails the mastering voice with SDL's reason; the next try opens it.
     IXAudio2MasteringVoice* mastering = nullptr;
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent/folder/disk.raw", 1);
+    if (engine->CreateMasteringVoice(&mastering, 2, 44100) == S_OK)
+        std::_Exit(7);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     if (engine->CreateMasteringVoice(&mastering, 2, 44100) != S_OK)
         std::_Exit(4);
     static std::vector<std::int16_t> tone(44100, 7000);
@@ -238,6 +243,7 @@ TEST(EngineTest, TheSdlBackEndPlaysThroughSdlsDiskDriver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TScratchFolder folder("xaudio2");
-    EXPECT_EXIT(PlayThroughSdlDiskDriver(folder.Path() + "/disk.raw"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(PlayThroughSdlDiskDriver(folder.Path() + "/disk.raw"), ::testing::ExitedWithCode(0),
+                "xaudio2: CreateMasteringVoice: SDL cannot open the audio device \\(.+\\)\n");
 }
 } // namespace

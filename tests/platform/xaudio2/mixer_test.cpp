@@ -244,7 +244,10 @@ TEST(MixerTest, EightBitAndFloatSamplesReadAsSixteenBitOnes)
 
 TEST(MixerTest, SubmixVoicesMixAfterTheSourcesByStage)
 {
-    const std::vector<std::int16_t> constant(kQuantum, 4000);
+    // Stereo into a mono submix: half of each side.
+    std::vector<std::int16_t> leftOnly(2 * kQuantum, 0);
+    for (UINT32 i = 0; i < kQuantum; ++i)
+        leftOnly[2 * i] = 4000;
     TSteppedEngine stepped;
     IXAudio2SubmixVoice* late = nullptr;
     IXAudio2SubmixVoice* early = nullptr;
@@ -254,7 +257,7 @@ TEST(MixerTest, SubmixVoicesMixAfterTheSourcesByStage)
     ASSERT_EQ(stepped.engine->CreateSubmixVoice(&early, 1, 44100, 0, 1, &earlySends), S_OK);
     XAUDIO2_SEND_DESCRIPTOR toEarly = {0, early};
     const XAUDIO2_VOICE_SENDS sourceSends = {1, &toEarly};
-    stepped.Play(Pcm16Format(1), BufferOf(constant), nullptr, &sourceSends);
+    stepped.Play(Pcm16Format(2), BufferOf(leftOnly), nullptr, &sourceSends);
     EXPECT_EQ(std::tuple(S_OK, S_OK), (std::tuple{early->SetVolume(0.5f), late->SetVolume(0.5f)}));
     // A submix sends only to a later stage.
     IXAudio2SubmixVoice* wrong = nullptr;
@@ -264,7 +267,7 @@ TEST(MixerTest, SubmixVoicesMixAfterTheSourcesByStage)
                           stepped.engine->CreateSubmixVoice(&wrong, 1, 44100, 0, 1, &backwards)}));
     stepped.Step(1);
     const TWavContents wav = stepped.Finish();
-    ExpectFrames(wav, 0, kQuantum, [](UINT32) { return std::pair<int, int>(1000, 1000); });
+    ExpectFrames(wav, 0, kQuantum, [](UINT32) { return std::pair<int, int>(500, 500); });
 }
 
 // A scene touching every loop of the mixer: mono and stereo 16-bit voices at steps below and

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -167,20 +168,33 @@ TEST_F(RefusalsTest, MatricesMustHaveTheVoicesCountsAndADestination)
     EXPECT_EQ(Refused([&] { return voice->SetFrequencyRatio(std::nanf("")); }), XAUDIO2_E_INVALID_CALL);
 }
 
-TEST_F(RefusalsTest, OutputFiltersNeedASendMadeForThem)
+// Sends: at most 8, flags 0 (the sound code's, so its filters stay off), each to a submix or
+// mastering voice, none twice.
+TEST_F(RefusalsTest, SendsAndFiltersTheMixerCannotServeAreRefused)
 {
-    // The sound code's sends carry flags 0, so its filters stay off: the call is refused.
     IXAudio2SourceVoice* voice = nullptr;
     const WAVEFORMATEX format = Pcm16Format(1);
     ASSERT_EQ(stepped.engine->CreateSourceVoice(&voice, &format, XAUDIO2_VOICE_USEFILTER), S_OK);
     const XAUDIO2_FILTER_PARAMETERS lowPass = {LowPassFilter, 0.0f, 1.0f};
     EXPECT_EQ(Refused([&] { return voice->SetOutputFilterParameters(stepped.mastering, &lowPass); }),
               XAUDIO2_E_INVALID_CALL);
-    XAUDIO2_SEND_DESCRIPTOR filtered = {XAUDIO2_SEND_USEFILTER, stepped.mastering};
-    const XAUDIO2_VOICE_SENDS sends = {1, &filtered};
-    IXAudio2SourceVoice* refused = nullptr;
-    EXPECT_EQ(Refused([&] { return stepped.engine->CreateSourceVoice(&refused, &format, 0, 2.0f, nullptr, &sends); }),
-              XAUDIO2_E_INVALID_CALL);
+    XAUDIO2_SEND_DESCRIPTOR nine[9] = {{0, stepped.mastering}}, filtered = {XAUDIO2_SEND_USEFILTER, stepped.mastering},
+                            flagged = {0x4, stepped.mastering}, toSource = {0, voice}, twice[2] = {nine[0], nine[0]};
+    for (UINT32 i = 1; i < 9; ++i)
+    {
+        IXAudio2SubmixVoice* submix = nullptr;
+        ASSERT_EQ(stepped.engine->CreateSubmixVoice(&submix, 1, 44100), S_OK);
+        nine[i] = {0, submix};
+    }
+    const std::pair<XAUDIO2_VOICE_SENDS, HRESULT> cases[] = {
+        {{8, nine}, S_OK},         {{9, nine}, XAUDIO2_E_INVALID_CALL},     {{1, &filtered}, XAUDIO2_E_INVALID_CALL},
+        {{2, twice}, XAUDIO2_E_INVALID_CALL}, {{1, &flagged}, XAUDIO2_E_INVALID_CALL}, {{1, &toSource}, XAUDIO2_E_INVALID_CALL}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        IXAudio2SourceVoice* made = nullptr;
+        EXPECT_EQ(Refused([&] { return stepped.engine->CreateSourceVoice(&made, &format, 0, 2.0f, nullptr, &cases[i].first); }),
+                  cases[i].second) << i;
+    }
 }
 
 TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
@@ -224,6 +238,7 @@ TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
     EXPECT_EQ(withField([](auto& p) { p.ReverbDelay = 86; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.HighEQGain = 9; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.RoomFilterMain = 0.5f; }), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(withField([](auto& p) { p.ReflectionsGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.0f; }), S_OK);
     EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.DecayTime = std::nanf(""); }), XAUDIO2_E_INVALID_CALL);
