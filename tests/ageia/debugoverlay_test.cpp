@@ -72,7 +72,7 @@ protected:
 
 TEST_F(DebugOverlayTest, JointsThenAwakeBodiesAreDrawnAndTheCanvasFlushed)
 {
-    TNxDynamicsBody* awake = Box("awake", 3.0f, 0.0f, 0.0f);
+    Box("awake", 3.0f, 0.0f, 0.0f);
     TNxDynamicsBody* asleep = Box("asleep", 6.0f, 0.0f, 0.0f);
     Manager().RemoveAwake(asleep);
     TNxDynamicsBody* ball = Box("ball", 9.0f, 0.0f, 0.0f);
