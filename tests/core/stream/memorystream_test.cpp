@@ -105,6 +105,10 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
     const TName name = Write("ten.bin", "0123456789");
     const auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     const auto filesBefore = openFiles();
+    const auto mapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        return std::string(std::istreambuf_iterator<char>(maps), {}).find("ten.bin") != std::string::npos;
+    };
     {
         TMemoryMappedStream stream;
         ASSERT_EQ(stream.Open(name, STREAM_READ | STREAM_WRITE), 0u);
@@ -115,12 +119,13 @@ TEST_F(MappedStreamTest, WritesReachTheFileWhichMustExistAndCannotGrow)
         // The destructor unmaps and closes.
     }
     EXPECT_EQ(Read("ten.bin"), "01234567XY");
-    EXPECT_EQ(openFiles(), filesBefore) << "the file stays open";
-    // Closed, it holds nothing to read, and closing it again leaves alone the descriptor that a
-    // later open was given.
+    EXPECT_EQ(std::tuple(openFiles(), mapped()), std::tuple(filesBefore, false)) << "the file stays open or mapped";
+    // Named the engine's way too. Closed, it holds nothing to read, and closing it again leaves
+    // alone the descriptor that a later open was given.
     TMemoryMappedStream stream;
-    ASSERT_EQ(stream.Open(name, STREAM_READ), 0u);
+    ASSERT_EQ(stream.Open(TName((m_Path + "\\ten.bin").c_str(), true), STREAM_READ), 0u);
     stream.Close();
+    EXPECT_FALSE(mapped());
     TFileStream later;
     ASSERT_EQ(later.Open(File("later.txt"), STREAM_WRITE), 1u);
     stream.Close();
