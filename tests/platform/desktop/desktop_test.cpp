@@ -4,12 +4,14 @@
 #include "platform/desktop/messagebox.h"
 #include "support/silentdisplay.h"
 
+// Before Xlib, whose macros (None, Bool) would rename GoogleTest's own names.
+#include <gtest/gtest.h>
+
 #include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
