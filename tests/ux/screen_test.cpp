@@ -7,6 +7,7 @@
 #include "morvane/ux/uxdemoscreen.h"
 #include "ux/controls/ux.control.gridview.h"
 #include "ux/controls/ux.control.label.h"
+#include "ux/controls/ux.control.layer.h"
 #include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.trackbar.h"
 #include "ux/ux.instance.h"
