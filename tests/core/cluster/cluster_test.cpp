@@ -410,6 +410,8 @@ TEST_F(ClusterDeathTest, LinkingRefusesDescriptorsOrNamesThatDoNotFit)
     EXPECT_DEATH((TClusterTypeDecl("TMissing", 61, 8, nullptr, 0, {TClusterField(4, 4, 62, 1, "__vfptr")}),
                   g_pCluster->LinkTypes()),
                  "'TMissing': invalid descriptor");
+    EXPECT_DEATH((TClusterTypeDecl("TEmpty", 63, 0, nullptr, 0), g_pCluster->LinkTypes()),
+                 "'TEmpty': invalid descriptor");
     EXPECT_DEATH((TClusterTypeDecl("TFar", 1024, 8, nullptr, 0), g_pCluster->LinkTypes()),
                  "'TFar': type id 1024 out of range");
     EXPECT_DEATH(TClusterField(1, 0, 0, 1, std::string(58, 'm').c_str(), "TOwner"), "member name too long");
