@@ -70,18 +70,14 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
     const std::string source = directory.Path() + "/source.bin";
     const std::string packed = directory.Path() + "/packed.bin";
     const std::string text = SampleText(3500000);
-    WriteFile(source, text);
-
-    ASSERT_EQ(CompressFile(source.c_str(), packed.c_str()), COMPRESS_DONE);
-    EXPECT_FALSE(std::filesystem::exists(packed + ".tmp"));
-    const std::string file = directory.ReadFile("packed.bin");
-    ASSERT_GE(file.size(), 16u);
-    EXPECT_EQ(file.substr(0, 16), Header(3500000));
     // Several read chunks of the reader: the compressed body must exceed one.
     const std::string random = Noise(2500000, 99);
     WriteFile(source, text + random);
     ASSERT_EQ(CompressFile(source.c_str(), packed.c_str()), COMPRESS_DONE);
-    EXPECT_GT(std::filesystem::file_size(packed), 1u << 21);
+    EXPECT_FALSE(std::filesystem::exists(packed + ".tmp"));
+    const std::string file = directory.ReadFile("packed.bin");
+    EXPECT_EQ(file.substr(0, 16), Header(6000000));
+    EXPECT_GT(file.size(), 1u << 21);
 
     DArray<u8> output;
     std::atomic<f32> progress = 0.0f;

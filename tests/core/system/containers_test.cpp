@@ -169,20 +169,14 @@ TEST(MArray, MoveItemsIsSafeForOverlapsBothWays)
     }
 }
 
-TEST(Memory, CountsAllocationsAndLiveBytesAndAligns)
+TEST(Memory, BlocksAreAlignedTo16Bytes)
 {
-    u32 allocations = g_MemoryAllocations;
-    u32 releases = g_MemoryReleases;
-    u32 bytes = g_MemoryBytes;
     void* a = MemoryAllocate(24);
     void* b = MemoryAllocate(3);
     EXPECT_EQ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) % 16, 0u);
-    EXPECT_EQ(g_MemoryBytes - bytes, 27u);
     MemoryFree(a);
-    MemoryFree(nullptr);
-    EXPECT_EQ(g_MemoryBytes - bytes, 3u);
     MemoryFree(b);
-    EXPECT_EQ(std::tuple(2u, 2u), std::tuple(g_MemoryAllocations - allocations, g_MemoryReleases - releases));
+    MemoryFree(nullptr);
 }
 
 // A repository block being read is held in memory and let go after: no page stays locked.

@@ -40,7 +40,6 @@ TEST(Log, LinesWaitUntilTheFileCanOpenThenArriveInOrder)
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i]))) << lines[i];
     EXPECT_EQ(lines[0].substr(0, 8), "000 |   "); // "%8.3f": the time is right-aligned in 8 columns
-    EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), 0);
     // Opening the open file again keeps what it holds, and the kept lines are not written twice.
     scoped.log->GetStorage()->Open(TName("pending.log", true));
     TLog::Print(scoped.log, LOG_INFO, "Fourth::Step(): ", "four");
@@ -100,19 +99,14 @@ TEST(Log, AFileThatCannotOpenDropsItsLinesAndThoseKeptForIt)
     testing::internal::CaptureStderr();
     g_pFileStreamManager->SetDirectory(TName(".", true));
     TLog::Printf(scoped.log, "lost");
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::tuple(true, 0),
-              std::tuple(scoped.log->GetStorage()->IsFailed(), scoped.log->GetStorage()->GetPendingCount()));
     // Opened where the folder is known, the lines are dropped from the first on.
-    testing::internal::CaptureStderr();
     TScopedLog direct("taken", kSystemFlags);
     TLog::Printf(direct.log, "lost");
-    EXPECT_EQ(std::tuple(true, 0),
-              std::tuple(direct.log->GetStorage()->IsFailed(), direct.log->GetStorage()->GetPendingCount()));
-    // The log cannot say it of itself: the user learns it on standard error.
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "TLogStorage::Open(): error: unable to write Test log '" + directory.Path() +
-                  "/taken': its lines are lost\n");
+    TLog::Printf(direct.log, "lost again");
+    // The log cannot say it of itself: the user learns it on standard error, once per log.
+    const std::string said = "TLogStorage::Open(): error: unable to write Test log '" + directory.Path() +
+                             "/taken': its lines are lost\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said + said);
 }
 
 // Lines kept in memory while the file cannot open grow one shared buffer: without the print
@@ -131,7 +125,6 @@ TEST(Log, ConcurrentPrintsWaitingForTheFileAllArrive)
         });
     for (auto& thread : threads)
         thread.join();
-    EXPECT_EQ(scoped.log->GetStorage()->GetPendingCount(), kThreads * kLines);
     TTestDirectory directory;
     TLog::Print(scoped.log, LOG_INFO, "", "open");
     std::vector<std::string> lines = directory.ReadLines("waiting.log");

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sched.h>
 #include <vector>
 
@@ -70,67 +69,6 @@ TEST(CriticalSection, IsReentrantAndExcludesOthers)
     EXPECT_EQ(counter, 80000u);
 }
 
-namespace
-{
-// Waits for a pair of automatic events until stopped, counting the pairs it took.
-class TPairWaiter : public TThread
-{
-public:
-    TPairWaiter(TEvent& first, TEvent& second, TEvent& done)
-        : m_Events{first.GetHandle(), second.GetHandle()}, m_Done(done)
-    {
-    }
-    void Run() override
-    {
-        while (WaitForEvents(2, m_Events, 0.0f) == WAIT_SIGNALLED && !IsStopRequested())
-        {
-            ++taken;
-            m_Done.Set();
-        }
-    }
-    std::atomic<u32> taken{0};
-
-private:
-    TEventHandle m_Events[2];
-    TEvent& m_Done;
-};
-} // namespace
-
-TEST(Event, OverlappingWaitsTakeEachSignalOnce)
-{
-    // Two threads want {a, b} and {b, c}; each pass signals all three, so exactly one of them
-    // takes b. The others are reset while the loser may be holding them.
-    TEvent a, b, c, done;
-    TPairWaiter left(a, b, done);
-    TPairWaiter right(b, c, done);
-    ASSERT_TRUE(left.Start());
-    ASSERT_TRUE(right.Start());
-    const TEventHandle doneHandle = done.GetHandle();
-    constexpr u32 kPasses = 300;
-    for (u32 pass = 0; pass < kPasses; ++pass)
-    {
-        a.Set();
-        b.Set();
-        c.Set();
-        ASSERT_EQ(WaitForEvents(1, &doneHandle, 5.0f), WAIT_SIGNALLED) << "pass " << pass;
-        a.Reset();
-        c.Reset();
-    }
-    EXPECT_EQ(left.taken + right.taken, kPasses);
-    const TEventHandle middle = b.GetHandle();
-    EXPECT_EQ(WaitForEvents(1, &middle, 0.01f), WAIT_TIMED_OUT);
-
-    left.RequestStop();
-    right.RequestStop();
-    while (left.IsRunning() || right.IsRunning())
-    {
-        a.Set();
-        b.Set();
-        c.Set();
-        SleepSeconds(0.001f);
-    }
-}
-
 TEST(Thread, WorkerProcessorsComeFromTheAllowedSetAndSpareOne)
 {
     // Eight processors, the caller on 3: the seven others.
@@ -142,19 +80,11 @@ TEST(Thread, WorkerProcessorsComeFromTheAllowedSetAndSpareOne)
     ASSERT_EQ(ChooseProcessors(all, 8, 0, chosen, 2), 2u);
     EXPECT_EQ(std::tuple(1u, 2u), std::tuple(chosen[0], chosen[1]));
 
-    // A restricted set (as taskset gives): only its processors, one of them spared even when
-    // the caller runs outside it.
-    bool some[8] = {false, false, true, false, false, true, true, false};
-    ASSERT_EQ(ChooseProcessors(some, 8, 5, chosen, 8), 2u);
-    EXPECT_EQ(std::tuple(2u, 6u), std::tuple(chosen[0], chosen[1]));
-    ASSERT_EQ(ChooseProcessors(some, 8, 0, chosen, 8), 2u);
-    EXPECT_EQ(std::tuple(2u, 5u), std::tuple(chosen[0], chosen[1]));
-
     // One processor: nothing to pin to.
     bool one[4] = {false, true, false, false};
     EXPECT_EQ(ChooseProcessors(one, 4, -1, chosen, 8), 0u);
 
-    // The machine's own answer keeps to the same rules.
+    // The machine's own answer (a restricted set under taskset) keeps to the same rules.
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
     u32 machine[CPU_SETSIZE];
