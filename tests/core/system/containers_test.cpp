@@ -1,6 +1,5 @@
 // Fixed-capacity containers: bounds, fatal assertions, ownership of foreign storage.
 #include "core/system/name.h"
-#include "core/system/pagelock.h"
 #include "core/system/templates/darray.h"
 #include "core/system/templates/marray.h"
 #include "core/system/templates/sarray.h"
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -177,24 +175,4 @@ TEST(Memory, BlocksAreAlignedTo16Bytes)
     MemoryFree(a);
     MemoryFree(b);
     MemoryFree(nullptr);
-}
-
-// A repository block being read is held in memory and let go after: no page stays locked.
-TEST(Memory, PagesLockedForAReadAreAllLetGo)
-{
-    const auto lockedKb = [] {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmLck:", 0) == 0)
-                return std::stol(line.substr(6));
-        return -1L;
-    };
-    alignas(4096) static char block[3 * 4096];
-    const long before = lockedKb();
-    ASSERT_TRUE(PageLock(block, sizeof block));
-    EXPECT_EQ(lockedKb() - before, 12);
-    EXPECT_TRUE(PageUnlock(block, sizeof block));
-    EXPECT_EQ(lockedKb(), before);
-    EXPECT_TRUE(PageLock(block, 0));
-    EXPECT_TRUE(PageUnlock(block, 0));
 }

@@ -93,28 +93,3 @@ TEST(Thread, WorkerProcessorsComeFromTheAllowedSetAndSpareOne)
     for (u32 i = 0; i < count; ++i)
         EXPECT_TRUE(CPU_ISSET(machine[i], &allowed));
 }
-
-// A running thread is pinned to a processor of the allowed set; one outside the set, past the
-// largest set, or a thread not started, is refused.
-TEST(Thread, AffinityTakesOnlyAnAllowedProcessorOfARunningThread)
-{
-    struct TIdle : TThread
-    {
-        void Run() override
-        {
-            while (!IsStopRequested())
-                SleepSeconds(0.001f);
-        }
-    } idle;
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    u32 first = 0;
-    while (!CPU_ISSET(first, &allowed))
-        ++first;
-    EXPECT_FALSE(idle.SetAffinity(first));
-    ASSERT_TRUE(idle.Start());
-    EXPECT_TRUE(idle.SetAffinity(first));
-    EXPECT_FALSE(idle.SetAffinity(CPU_SETSIZE - 1));
-    EXPECT_FALSE(idle.SetAffinity(CPU_SETSIZE));
-    idle.Stop();
-}

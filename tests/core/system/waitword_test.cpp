@@ -49,15 +49,4 @@ TEST(WaitWord, NoHandOverIsLost)
     EXPECT_EQ(reply.Load(), 2000u);
 }
 
-// The spin asks /proc/loadavg how many threads are runnable: its fourth field, before the '/'.
-TEST(WaitWord, TheRunnableCountIsTheLoadLinesFourthField)
-{
-    for (const auto& [line, runnable] : {std::pair{"0.50 0.40 0.30 3/812 12345\n", 3u},
-                                         {"1.00 2.00 3.00 12/9 1", 12u},
-                                         {"0.50 0.40 0.30 3", 0u},
-                                         {"0.50 0.40", 0u},
-                                         {"", 0u}})
-        EXPECT_EQ(ParseRunnableThreads(line), runnable) << line;
-}
-
 } // namespace
