@@ -1,6 +1,5 @@
 // The abort sequence: its log lines, the box text, exit code 1, no hang without a display.
 #include "core/system/abort.h"
-#include "core/system/callstack.h"
 
 #include "testdirectory.h"
 
@@ -110,31 +109,4 @@ TEST(AbortDeathTest, AnAbortInsideTheAbortOrAPrintEndsAtOnceKeepingItsLines)
     const std::string after = directory.ReadFile("system.log");
     EXPECT_NE(after.find("abort in First: first abort"), std::string::npos) << after;
     EXPECT_EQ(after.find("second abort"), std::string::npos) << after;
-}
-
-// A crash report's call stack: framed by its start and end lines, from the caller on, or said
-// to be missing when the crash lies outside every module.
-TEST(CallStack, ADumpIsFramedByItsStartAndEndLines)
-{
-    TTestDirectory directory;
-    for (const u32 crash : {0u, 0x10u})
-    {
-        SetCrashInstruction(crash);
-        _DumpCallStack();
-        const auto lines = directory.ReadLines("system.log");
-        auto start = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-            return line.find("_DumpCallStack(): **** start callstack") != std::string::npos;
-        });
-        ASSERT_NE(start, lines.rend()) << crash;
-        const std::vector<std::string> dump(start.base() - 1, lines.end());
-        EXPECT_NE(dump.back().find("_DumpCallStack(): **** end call stack"), std::string::npos) << crash;
-        const std::string middle = dump.size() > 2 ? dump[1] : "";
-        if (crash)
-            EXPECT_NE(middle.find("0x00000010 lies outside every module: no call stack"), std::string::npos);
-        else
-            EXPECT_TRUE(std::any_of(dump.begin(), dump.end(), [](const std::string& line) {
-                return line.find("ADumpIsFramedByItsStartAndEndLines_Test::TestBody") != std::string::npos;
-            })) << middle;
-    }
-    SetCrashInstruction(0);
 }

@@ -88,6 +88,16 @@ TEST(DArray, ForeignStorageIsNeverFreedAndIsCopiedOnGrowth)
     EXPECT_EQ(g_MemoryReleases - releases, 1u); // only the owned copy
 }
 
+// A size from data that the allocator refuses, or whose bytes pass 32 bits, leaves the array as
+// it was.
+TEST(DArray, StorageThatCannotBeHadLeavesTheArrayUnchanged)
+{
+    DArray<TQuad> array;
+    array.Add({{7, 0, 0, 0}});
+    for (const i32 n : {0x0FFFFFFF, 0x10000000, 0x7FFFFFFF})
+        EXPECT_EQ(std::tuple(false, 1, 7), std::tuple(array.TrySetCapacity(n), array.GetCount(), array[0].a[0])) << n;
+}
+
 TEST(MArrayDeathTest, ShrinkingIntoForeignElementsIsFatal)
 {
     TQuad loaded[2];

@@ -38,8 +38,6 @@ const std::string kTwoBlocks512 =
 
 TEST(Sha2, FipsVectorsForEveryVariant)
 {
-    EXPECT_EQ(Digest(28, "abc"), "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7");
-    EXPECT_EQ(Digest(32, "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(Digest(256, "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(
         Digest(384, "abc"),

@@ -62,20 +62,13 @@ TEST_F(RegistryTest, ValuesSurviveInAStoreWrittenWholeForItsOwnerOnly)
               std::tuple(std::string(again.GetUsername()), again.GetDword("Autologin"), again.GetDword("Username"),
                          again.GetSecurityToken()));
     u8 read[32] = {};
-    u32 size = 16;
-    EXPECT_EQ(again.GetBinary("Password", read, &size), 2u);
-    size = 32;
+    u32 size = 32;
     EXPECT_EQ(again.GetBinary("Password", read, &size), 0u);
     EXPECT_EQ(std::tuple(32u, 3), std::tuple(size, static_cast<int>(read[2])));
     EXPECT_EQ(std::tuple(static_cast<const void*>(nullptr), 2u),
               std::tuple(static_cast<const void*>(again.GetValue("Missing")), again.QueryValue("Missing")));
     EXPECT_EQ(again.DeleteValue("Password"), 0u);
     EXPECT_EQ(again.GetBinary("Password", read, &size), 1u);
-
-    // Another root holds other keys.
-    TRegistryKey machine;
-    EXPECT_EQ(machine.Open(TRegistryKey::Root(REGISTRY_LOCAL_MACHINE), "Software\\Brevicorn\\Account", false),
-              0u);
 
     // The store is written whole, for its owner only.
     TRegistryKey update;

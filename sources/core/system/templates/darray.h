@@ -44,6 +44,9 @@ public:
     {
         if (n == m_nCapacity)
             return true;
+        // A byte size past 32 bits would wrap to a small block.
+        if (n > 0 && static_cast<u32>(n) > 0xFFFFFFFFu / sizeof(T))
+            return false;
         T* data = nullptr;
         i32 keep = m_nCount < n ? m_nCount : n;
         if (n > 0)
