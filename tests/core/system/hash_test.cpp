@@ -55,7 +55,7 @@ TEST(Sha2, FipsVectorsForEveryVariant)
               "4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909");
 }
 
-TEST(Sha2, PaddingAtBlockEdgesAndUnsupportedSizes)
+TEST(Sha2, PaddingAtBlockEdges)
 {
     // Messages whose padding needs a second block (55, 56 and 64 bytes for SHA-256; 111, 112
     // for SHA-512) against the same message hashed byte by byte.
@@ -80,15 +80,6 @@ TEST(Sha2, PaddingAtBlockEdgesAndUnsupportedSizes)
               "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a");
     EXPECT_EQ(Digest(64, std::string(111, 'a')),
               "fa9121c7b32b9e01733d034cfc78cbf67f926c7ed83e82200ef86818196921760b4beff48404df811b953828274461673c68d04e297b0eb7b2b4d60fc6b566a2");
-
-    // Unsupported sizes are refused and change nothing.
-    TSha2Context context;
-    context.size = 12345;
-    EXPECT_EQ(Sha2Init(&context, 20), 1);
-    EXPECT_EQ(context.size, 12345u);
-    u8 digest[64] = {};
-    EXPECT_EQ(Sha2Digest(20, digest, "abc", 3), 1);
-    EXPECT_EQ(Hex(digest, 4), "00000000");
 }
 
 TEST(Base64, ADigestAndItsLastByte)

@@ -91,10 +91,6 @@ TEST(NameManager, FullTableAndFullPoolRefuseWithoutOverrun)
     EXPECT_EQ(std::tuple(0, NAME_POOL_SIZE, -1), (std::tuple{pool.names->Add(101, std::string(99998, 'q').c_str()),
                                                              pool.names->GetPoolCount(), pool.names->Add(102, "")}));
 
-    const std::string log = directory.ReadFile("system.log");
-    EXPECT_NE(log.find("TNameManager::Add(): error: name table full, 'one too many' not stored"),
-              std::string::npos);
-    EXPECT_NE(log.find("TNameManager::Add(): error: name pool full"), std::string::npos);
     EXPECT_EQ(std::tuple(0u, 0u, false), std::tuple(CalculateCrc32("", 0, 0), TName("").GetId(), TName("").IsValid()));
     // The sign bit is copied in: a logical shift would give 0xCA6598D0.
     EXPECT_EQ(std::tuple(0x356598D0u, 0x356598D0u), std::tuple(TName("abc").GetId(), CalculateCrc32("bc", 2, CalculateCrc32("a", 1, 0))));

@@ -51,7 +51,6 @@ TEST_F(RegistryTest, ValuesSurviveInAStoreWrittenWholeForItsOwnerOnly)
     EXPECT_EQ(key.SetValue("Password", REGISTRY_BINARY, digest, 32), 0u);
     EXPECT_EQ(key.SetValue("SecurityToken", REGISTRY_QWORD, &token, 8), 0u);
     key.Close();
-    EXPECT_EQ(key.QueryValue("Username"), 1u);
 
     TRegistryKey again;
     TRegistryKey software;

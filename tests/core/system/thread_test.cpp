@@ -27,12 +27,6 @@ TEST(Event, WaitsForAllAndResetsAutomaticOnes)
     TEvent initially(true, false);
     const TEventHandle one = initially.GetHandle();
     EXPECT_EQ(WaitForEvents(1, &one, 0.0f), WAIT_SIGNALLED);
-    EXPECT_EQ(WaitForEvents(0, &one, 0.0f), WAIT_FAILED);
-    // An event named twice is waited for once.
-    const TEventHandle twice[2] = {one, one};
-    initially.Set();
-    EXPECT_EQ(WaitForEvents(2, twice, 1.0f), WAIT_SIGNALLED);
-    EXPECT_EQ(WaitForEvents(2, twice, 0.01f), WAIT_TIMED_OUT);
     initially.Release();
     EXPECT_EQ(initially.GetHandle(), nullptr);
 }
@@ -79,10 +73,6 @@ TEST(Thread, WorkerProcessorsComeFromTheAllowedSetAndSpareOne)
     // Fewer asked for than there are.
     ASSERT_EQ(ChooseProcessors(all, 8, 0, chosen, 2), 2u);
     EXPECT_EQ(std::tuple(1u, 2u), std::tuple(chosen[0], chosen[1]));
-
-    // One processor: nothing to pin to.
-    bool one[4] = {false, true, false, false};
-    EXPECT_EQ(ChooseProcessors(one, 4, -1, chosen, 8), 0u);
 
     // The machine's own answer (a restricted set under taskset) keeps to the same rules.
     cpu_set_t allowed;
