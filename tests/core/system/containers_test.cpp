@@ -36,11 +36,12 @@ TEST(SArrayDeathTest, TextAndFormatsAreCutAtCapacityNullIsEmptyAndACountTooBigIs
     SArray<char, 256, 0> text;
     std::string longest(255, 'x');
     text = longest.c_str();
-    EXPECT_EQ(std::tuple(256u, longest), std::tuple(text.GetCount(), std::string(text.GetText())));
+    SArray<char, 256, 0> copy;
+    EXPECT_STREQ(copy.GetText(), "");
+    copy = text;
+    EXPECT_EQ(std::tuple(256u, longest), std::tuple(copy.GetCount(), std::string(copy.GetText())));
     text = static_cast<const char*>(nullptr);
     EXPECT_EQ(std::tuple(1u, std::string()), std::tuple(text.GetCount(), std::string(text.GetText())));
-    SArray<char, 256, 0> fresh;
-    EXPECT_STREQ(fresh.GetText(), "");
     SString<8> formatted;
     formatted.Format("%d-%s", 1234, "abcdef");
     EXPECT_EQ(std::tuple(8u, std::string("1234-ab")), std::tuple(formatted.GetCount(), std::string(formatted.GetText())));

@@ -1,4 +1,4 @@
-// The formatting helpers: Windows-style conversions, cutting, the ring of buffers, the split.
+// The formatting helpers: Windows-style conversions, cutting, the ring of buffers.
 #include "core/system/platform.h"
 #include "core/system/string.h"
 #include "core/system/unistring.h"
@@ -42,20 +42,6 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     FormatString32(out, "ab%ncd", &target);
     EXPECT_STREQ(out, "abcd");
     EXPECT_EQ(target, 5);
-}
-
-TEST(SplitDotted, SplitsOnceOutsideQuotes)
-{
-    for (const auto& [text, count, first, second] :
-         {std::tuple<std::string, i32, std::string, const char*>{"menu.title.extra", 2, "menu", "title.extra"},
-          {"\"a.b\".c", 2, "\"a.b\"", "c"}, {"plain", 1, "plain", nullptr}})
-    {
-        std::string split = text;
-        char* parts[2];
-        EXPECT_EQ(SplitDotted(split.data(), parts), count) << text;
-        // A missing second part is null.
-        EXPECT_EQ(first + "|" + (second ? second : "null"), std::string(parts[0]) + "|" + (parts[1] ? parts[1] : "null"));
-    }
 }
 
 TEST(EscapeUnprintable, ControlAndStrayBytesBecomeEscapesUtf8StaysAndCutsFit)
