@@ -81,7 +81,7 @@ TEST(DArray, ForeignStorageIsNeverFreedAndIsCopiedOnGrowth)
         EXPECT_FALSE(text.IsOwned());
         EXPECT_STREQ(text.GetText(), "abc");
         text.SetLength(5);
-        EXPECT_TRUE(text.IsOwned());
+        EXPECT_EQ(std::tuple(true, 6), std::tuple(text.IsOwned(), text.GetCount())); // the NUL counts
         text[4] = 'e';
         EXPECT_EQ(std::string(text.GetData(), 5), std::string("abc\0e", 5));
     }
