@@ -154,6 +154,9 @@ TEST_F(ClusterTest, ListenersUnloadOnlyObjectsAnnouncedToThem)
         EXPECT_EQ(g_ShapeManager.aShape.GetCount(), 4);
         if (c.notify)
             g_pCluster->NotifyListeners();
+        {
+            const TClusterManager gone; // one that held none of these types leaves meanwhile
+        }
         g_pCluster->Clear();
         EXPECT_EQ(std::tuple(std::vector<i32>{c.seen}, 0, nullptr),
                   std::tuple(watcher.seen, g_ShapeManager.aShape.GetCount(), DynObjects<TTestGroup>(g_pGroupManager)));
@@ -196,6 +199,8 @@ TEST_F(ClusterTest, LoadFromStreamCopiesQuietlyWithoutClearingAndNeverGoesBack)
     for (const bool forwardOnly : {false, true})
     {
         SCOPED_TRACE(forwardOnly);
+        // The links' block moved since the last load that placed its arrays.
+        MakeDynObjects<TTestLink>(g_pLinkManager, 64);
         BuildGraph();
         TTestStream stream;
         stream.Write("head", 4);
