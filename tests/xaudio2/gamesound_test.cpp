@@ -6,6 +6,7 @@
 #include "xaudio2/gamesound.h"
 #include "xaudio2/gamesoundnode.h"
 #include "xaudio2/randomindex.h"
+#include "xaudio2/xaudio2soundgeometry.h"
 
 #include <set>
 
@@ -205,6 +206,9 @@ TEST_F(GameSoundTest, ANodePlaysItsGameSoundWhileItIsEnabled)
     TGameSoundNode object;
     object.pGameSound = &traffic;
     node->AddObject(&object);
+    // A geometry stored without its data rides along harmlessly.
+    TXAudio2SoundGeometry walls;
+    node->AddObject(&walls);
     node->Enable(0, 0);
     EXPECT_FALSE(traffic.IsPlaying());
     node->Enable(1, 0);
@@ -221,4 +225,5 @@ TEST_F(GameSoundTest, ANodePlaysItsGameSoundWhileItIsEnabled)
     TGameSoundNode none;
     none.SetActive(1);
     node->DeleteObject(&object);
+    node->DeleteObject(&walls);
 }

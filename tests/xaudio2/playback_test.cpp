@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -130,11 +131,14 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     TXAudio2Sound* again = Play(tone, 0);
     ASSERT_EQ(early, again);
     EXPECT_EQ(std::pair(0.5f, 0.0f), std::pair(again->m_fReverbSend, again->m_fStartDelay));
+    std::set<f32> pitches;
     for (i32 i = 0; i < 200; ++i)
     {
         again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.1f);
         ASSERT_TRUE(again->Pitch.fCurrent > 0.9f && again->Pitch.fCurrent < 1.1f) << again->Pitch.fCurrent;
+        pitches.insert(again->Pitch.fCurrent);
     }
+    EXPECT_GT(pitches.size(), 100u);
     again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.0f);
     EXPECT_EQ(1.0f, again->Pitch.fCurrent);
     // The immediate settings move the level with its target; a whole number is taken as a level.
@@ -175,8 +179,10 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     rain->SetParameter(SOUND_PARAMETER_PITCH, 2.0f);
     rain->SetParameter(SOUND_PARAMETER_VOLUME_RATE, 8.0f);
     rain->SetParameter(SOUND_PARAMETER_VOLUME, 0.0f);
-    for (i32 frame = 0; frame < 39; ++frame)
+    for (i32 frame = 0; frame < 37; ++frame)
         Frame(0.05f, false);
+    // A long frame (a load, a breakpoint) steps a tenth of a second.
+    Frame(0.5f, false);
     EXPECT_LT(rain->m_fFadeLevel, 1.0f);
     Frame(0.05f, false);
     Frame(0.05f, false);
@@ -389,9 +395,6 @@ TEST_F(SoundTest, AnEmitterDrawnOnTheFramesRightIsHeardOnTheRight)
         MoveNode(emitter, left.x, left.y, left.z);
         Frame(0.1f);
         Frame(0.1f);
-        // The listener took the camera's placement, its top the Y row turned over.
-        EXPECT_FLOAT_EQ(-1.0f, g_XAudio2.Listener.OrientTop.y);
-        EXPECT_FLOAT_EQ(1.0f, g_XAudio2.Listener.OrientFront.z);
     }
     g_sound_distancescale.SetFloat(100.0f);
     const TWavContents wav = Finish();

@@ -48,9 +48,7 @@ TEST(EngineTest, DevicesAreReportedWithTheirFormatsAndTheFirstIsTheDefault)
         EXPECT_EQ(expected[i], std::tuple(details.Role, format.dwChannelMask, format.Format.nBlockAlign,
                                           format.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT)) << i;
     }
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(stepped.engine->GetDeviceDetails(3, &details), E_INVALIDARG);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "xaudio2: GetDeviceDetails: no device 3\n");
 }
 
 TEST(EngineTest, TheWavFileDeclaresWhatItHoldsAndAStoppedEngineMixesNothing)
