@@ -102,6 +102,11 @@ TEST_F(SoundTest, AClipReachesTheWavAtItsGroupVolume)
     const X3DAUDIO_VECTOR& ear = g_XAudio2.Listener.Position;
     Play(Clip("tone"), 1, PlacedNode("listener", ear.x, ear.y, ear.z));
     Frame(0.1f);
+    // Without a node, at the default send of a half: 2 x 5,000.
+    Frame(0.1f);
+    Frame(0.1f);
+    Play(Clip("tone"));
+    Frame(0.1f);
     g_device_audio_effectsvolume.SetFloat(8.0f);
     const TWavContents wav = Finish();
     ASSERT_EQ(2u, wav.channels);
@@ -110,6 +115,7 @@ TEST_F(SoundTest, AClipReachesTheWavAtItsGroupVolume)
         EXPECT_NEAR(5000, Peak(wav, channel, kQuantum, 4 * kQuantum), 50) << channel;
         EXPECT_NEAR(2500, Peak(wav, channel, 12 * kQuantum, 19 * kQuantum), 25) << channel;
         EXPECT_NEAR(13536, Peak(wav, channel, 32 * kQuantum, 39 * kQuantum), 100) << channel;
+        EXPECT_NEAR(10000, Peak(wav, channel, 62 * kQuantum, 69 * kQuantum), 100) << channel;
     }
 }
 

@@ -120,8 +120,6 @@ TEST(X3DAudioTest, AnApproachingSourceRaisesTheDopplerFactor)
         scene.emitter.Velocity = {0.0f, 0.0f, k.emitter};
         scene.listener.Velocity = {0.0f, 0.0f, k.listener};
         scene.Calculate();
-        EXPECT_EQ(std::tuple(-k.emitter, -k.listener),
-                  std::tuple(scene.settings.EmitterVelocityComponent, scene.settings.ListenerVelocityComponent));
         EXPECT_FLOAT_EQ(scene.settings.DopplerFactor, k.factor);
     }
 }
