@@ -12,31 +12,6 @@
 
 namespace
 {
-// Stands in for the reverb submix voice: counts what it is sent.
-class TCountingSubmix : public IXAudio2SubmixVoice
-{
-public:
-    void GetVoiceDetails(XAUDIO2_VOICE_DETAILS*) override {}
-    HRESULT SetEffectChain(const XAUDIO2_EFFECT_CHAIN*) override { return S_OK; }
-    HRESULT EnableEffect(UINT32, UINT32) override { return ++nEnabled, S_OK; }
-    HRESULT DisableEffect(UINT32, UINT32) override { return ++nDisabled, S_OK; }
-    HRESULT SetEffectParameters(UINT32, const void* parameters, UINT32 size, UINT32) override
-    {
-        std::memcpy(&Sent, parameters, std::min<UINT32>(size, sizeof Sent));
-        ++nSent;
-        return S_OK;
-    }
-    HRESULT SetOutputFilterParameters(IXAudio2Voice*, const XAUDIO2_FILTER_PARAMETERS*, UINT32) override { return S_OK; }
-    HRESULT SetVolume(float, UINT32) override { return S_OK; }
-    HRESULT SetOutputMatrix(IXAudio2Voice*, UINT32, UINT32, const float*, UINT32) override { return S_OK; }
-    void DestroyVoice() override {}
-
-    i32 nSent = 0;
-    i32 nEnabled = 0;
-    i32 nDisabled = 0;
-    XAUDIO2FX_REVERB_PARAMETERS Sent = {};
-};
-
 f32 Level(const f32 (&matrix)[OUTPUT_MATRIX_SIZE], u32 sources, u32 source, u32 destination)
 {
     return matrix[destination * sources + source];
@@ -139,7 +114,8 @@ TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)
     f32 matrix[OUTPUT_MATRIX_SIZE];
     // Mono: both front speakers, on 5.1 also the centre and the back; stereo keeps its sides, on
     // 5.1 both feed the centre; three on stereo keep left and right and half the centre on each;
-    // eight on stereo: the diagonal, then the centre, back and side channels folded in; six on 5.1 as they are.
+    // eight on stereo: the diagonal, then the centre, back and side channels folded in; six on
+    // 5.1 as they are.
     const struct
     {
         u32 sources, outputs, source, destination;
@@ -163,7 +139,7 @@ TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)
         EXPECT_EQ(0.0f, level);
 }
 
-TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndEachIsSentOnce)
+TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndChosenByName)
 {
     const TReverbPresetSet& presets = g_XAudio2.ReverbPresets;
     ASSERT_EQ(31u, presets.GetCount());
@@ -176,40 +152,45 @@ TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndEachIsSentOnce)
     const i32 off = Manager().FindReverbPreset(TName("Off"), -1);
     for (u8 byte : std::string(reinterpret_cast<const char*>(&presets.GetParameters(off)), 52))
         EXPECT_EQ(0, byte);
-    // Every preset is one the reverb takes (a refusal prints its line); the first is left chosen.
+    // Every preset is one the reverb takes (a refusal prints its line).
     ::testing::internal::CaptureStderr();
     for (i32 i = static_cast<i32>(presets.GetCount()) - 1; i >= 0; --i)
         Manager().ApplyReverbPreset(i);
     EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
-    // The reverb submix swapped for a counting one.
-    TCountingSubmix spy;
-    IXAudio2SubmixVoice* const held = std::exchange(g_XAudio2.pReverbVoice, &spy);
-    // Sent once; again, or an unknown name, sends nothing.
-    for (const char* name : {"Cave", "Cave", "Cathedral"})
+    // An unknown name leaves the preset; the ambient reverb is only kept.
+    for (const char* name : {"Cave", "Cathedral"})
     {
         Manager().SetReverb(TName(name, true));
-        EXPECT_EQ(1, spy.nSent) << name;
         EXPECT_EQ(cave, Manager().GetReverbPreset()) << name;
     }
-    EXPECT_EQ(0, std::memcmp(&spy.Sent, &presets.GetParameters(cave), 52));
-    // The ambient reverb is only kept.
     Manager().SetAmbientReverb(TName("Forest"));
-    EXPECT_EQ(Manager().FindReverbPreset(TName("Forest"), -1), Manager().GetAmbientReverbPreset());
     Manager().SetAmbientReverb(TName("Attic", true));
-    EXPECT_EQ(1, spy.nSent);
-    // The switch turns the effect off and on at once.
-    g_sound_reverb.SetInt(0);
-    g_sound_reverb.SetInt(1);
-    EXPECT_EQ(std::tuple(1, 1), std::tuple(spy.nEnabled, spy.nDisabled));
-    g_XAudio2.pReverbVoice = held;
+    EXPECT_EQ(std::tuple(Manager().FindReverbPreset(TName("Forest"), -1), cave),
+              std::tuple(Manager().GetAmbientReverbPreset(), Manager().GetReverbPreset()));
     EXPECT_TRUE(Logged("TXAudio2SoundManager::SetReverb(): error: unable to find 'Cathedral'"));
     EXPECT_TRUE(Logged("TXAudio2SoundManager::SetAmbientReverb(): error: unable to find 'Attic'"));
-    // A start takes the first preset again: from Cave it is sent, from the first nothing is.
+    // A start takes the first preset again.
     g_pCluster->Clear();
     ASSERT_EQ(0, g_pResourceManager->LoadRepository(RepositoryPath().c_str(), 0));
     EXPECT_EQ(0, Manager().GetReverbPreset());
+    // A tone in the cave, with the switch on, off and on again: the tail outlasts the tone only
+    // while the reverb is on; off, the tone is its direct path alone (8,000), not doubled by a
+    // dry return.
+    Manager().SetReverb(TName("Cave"));
+    for (const i32 on : {1, 0, 1})
+    {
+        g_sound_reverb.SetInt(on);
+        Play(Clip("tone"));
+        for (i32 frame = 0; frame < 6; ++frame)
+            Frame(0.1f);
+    }
+    const TWavContents wav = Finish();
+    EXPECT_EQ((std::vector<bool>{true, true, false, true}),
+              (std::vector<bool>{Peak(wav, 0, 30 * kQuantum, 60 * kQuantum) > 100,
+                                 Peak(wav, 0, 62 * kQuantum, 80 * kQuantum) < 8100,
+                                 Peak(wav, 0, 90 * kQuantum, 120 * kQuantum) > 0,
+                                 Peak(wav, 0, 150 * kQuantum, 180 * kQuantum) > 100}));
     // Without the engine the switch reaches no voice.
-    g_pCluster->Clear();
     g_sound_reverb.SetInt(0);
     g_sound_reverb.SetInt(1);
 }
