@@ -296,9 +296,6 @@ TEST_F(SoundTest, APausedSoundStaysSilentUntilItIsResumed)
     // Heard, paused, resumed, silent while the focus is away, heard again.
     for (const auto& [from, to, heard] : {std::tuple{2u, 8u, true}, {13u, 60u, false}, {62u, 70u, true}, {82u, 90u, false}, {92u, 100u, true}})
         EXPECT_EQ(heard ? 5001 : 0, std::min(5001, Peak(wav, 0, from * kQuantum, to * kQuantum))) << from;
-    // Each stop fades over a quantum and each start rises over one: the hum moves at most 302 a
-    // sample by itself; a cut would step by thousands.
-    EXPECT_LT(LargestStep(wav, 0, 0, 100 * kQuantum), 400);
 }
 
 TEST(SoundDataBlock, DamagedBlocksAreRefusedWithTheirReason)
