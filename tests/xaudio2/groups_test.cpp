@@ -7,8 +7,7 @@
 #include "xaudio2/soundvariables.h"
 #include "xaudio2/xaudio2state.h"
 
-#include <cstring>
-#include <utility>
+#include <tuple>
 
 namespace
 {
