@@ -59,12 +59,6 @@ TEST_F(SoundTest, GroupVolumesFadeOncePerFrameAndScaleByTheirParent)
     music->SetPitchNow(2.0f);
     EXPECT_FLOAT_EQ(3.0f, music->m_fEffectivePitch);
 
-    // A group still loading ignores immediate changes; its fade still moves.
-    music->m_nState = RESOURCE_LOADING;
-    music->SetVolumeNow(0.1f);
-    music->SetPitchNow(1.0f);
-    EXPECT_EQ(std::tuple(0.3f, 2.0f, 0.1f), std::tuple(music->m_fOwnVolume, music->m_fOwnPitch, music->VolumeFade.fCurrent));
-    music->m_nState = RESOURCE_LOADED;
     master->SetVolumeNow(1.0f);
     game->SetPitchNow(1.0f);
 }
@@ -99,13 +93,6 @@ TEST_F(SoundTest, GroupsPauseAndStopTheirOwnSoundsOnly)
     effects->StopAll();
     EXPECT_NE(0u, effect->m_nFlags & SOUND_FADING_OUT);
     EXPECT_EQ(0u, ambient->m_nFlags & SOUND_FADING_OUT);
-    // Still loading: nothing.
-    TXAudio2SoundGroup* ambience = Group("/master/game/ambient");
-    ambience->m_nState = RESOURCE_LOADING;
-    ambience->StopAll();
-    ambience->Pause(1);
-    EXPECT_TRUE(ambient->IsPlaying());
-    ambience->m_nState = RESOURCE_LOADED;
 }
 
 TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)

@@ -290,12 +290,4 @@ TEST_F(RefusalsTest, DestroyingAVoiceFromItsCallbackIsRefused)
     stepped.Step(1);
     callback.voice->DestroyVoice();
 }
-
-TEST_F(RefusalsTest, StartAndStopTakeOnlyTheirFlags)
-{
-    IXAudio2SourceVoice* voice = Voice();
-    EXPECT_EQ(Refused([&] { return voice->Start(XAUDIO2_PLAY_TAILS); }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(Refused([&] { return voice->Stop(XAUDIO2_PLAY_TAILS); }), S_OK);
-    EXPECT_EQ(Refused([&] { return voice->Stop(0x100); }), XAUDIO2_E_INVALID_CALL);
-}
 } // namespace

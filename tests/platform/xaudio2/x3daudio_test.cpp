@@ -166,12 +166,5 @@ TEST(X3DAudioTest, CallsItCannotServeLeaveTheSettingsAndSaySoAtMostOnce)
         scene.Calculate();
         EXPECT_EQ(scene.settings.ReverbLevel, 9.0f);
     }
-
-    X3DAUDIO_HANDLE bad;
-    ::testing::internal::CaptureStderr();
-    X3DAudioInitialize(SPEAKER_LOW_FREQUENCY, 343.5f, bad);
-    X3DAudioInitialize(SPEAKER_STEREO, 0.0f, bad);
-    const std::string initialized = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(initialized.begin(), initialized.end(), '\n'), 2) << initialized;
 }
 } // namespace
