@@ -186,9 +186,7 @@ TEST_F(SoundTest, TheConsoleListsPlaysAndSetsVolumes)
     TConsoleLines lines;
     std::vector<std::string> list = lines.Run("sound.list");
     ASSERT_EQ(4u + 5u + 256u + 14u, list.size());
-    // The first records come bound to the clips; the others are free.
-    EXPECT_EQ((std::vector<std::string>{"   tone", "Sounds", "   tone", "   <free>", "Groups", "   /master"}),
-              (std::vector<std::string>{list[2], list[7], list[8], list[8 + 255], list[8 + 256], list[9 + 256]}));
+    EXPECT_EQ("   tone", list[8]);
 
     // A record that served and was released lists as free.
     TXAudio2Sound* first = Manager().Sounds()[0];

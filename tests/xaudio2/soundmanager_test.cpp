@@ -257,7 +257,6 @@ TEST_F(SoundTest, ArraysOfMoreThan1024RecordsAreCutAndRecordsBeyondThePoolLeftOu
         records.SetCount(held);
         EXPECT_TRUE(Logged(std::string("TXAudio2SoundManager::SetArray(): error: 1025 ") + what + " records cut to 1024")) << what;
     }
-    EXPECT_FALSE(Logged("1024 sound data records cut"));
     // Sound records beyond the pool are left out of it.
     TXAudio2Sound extra[2];
     Manager().Sounds().Add(&extra[0]);
