@@ -9,6 +9,7 @@
 #include "xaudio2/xaudio2soundgeometry.h"
 
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -162,8 +163,9 @@ TEST_F(GameSoundTest, StopAndTheSettersReachTheKeptInstanceOnly)
     loop.Play(nullptr);
     TSound* instance = loop.pSound;
     loop.SetParameter(SOUND_PARAMETER_VOLUME, 0.2f);
-    loop.SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 1);
-    EXPECT_FLOAT_EQ(0.2f, static_cast<TXAudio2Sound*>(instance)->Volume.fTarget);
+    loop.SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 0);
+    EXPECT_EQ(std::tuple(0.2f, 0u), std::tuple(static_cast<TXAudio2Sound*>(instance)->Volume.fTarget,
+                                               static_cast<TXAudio2Sound*>(instance)->m_nFlags & SOUND_RELEASE_WHEN_FADED));
     loop.Stop(1);
     EXPECT_EQ(std::tuple(false, static_cast<TSound*>(nullptr), SOUND_STOPPING, 0),
               std::tuple(loop.IsPlaying(), loop.pSound, instance->GetState(), loop.m_nActiveCount));

@@ -76,6 +76,12 @@ TEST_F(SoundTest, VolumeVariablesSetTheirGroupsToATenth)
     EXPECT_FLOAT_EQ(1.5f, Group("/master/menu/speech")->m_fOwnVolume);
     g_device_audio_musicvolume.SetFloat(4.0f);
     g_device_audio_speechvolume.SetFloat(4.0f);
+    // A load gives every group its parents' volume before its first frame.
+    g_device_audio_mainvolume.SetFloat(5.0f);
+    g_pCluster->Clear();
+    ASSERT_EQ(0, g_pResourceManager->LoadRepository(RepositoryPath().c_str(), 0));
+    EXPECT_FLOAT_EQ(0.4f, Group("/master/game/effects")->GetVolume());
+    g_device_audio_mainvolume.SetFloat(10.0f);
 }
 
 TEST_F(SoundTest, GroupsPauseAndStopTheirOwnSoundsOnly)

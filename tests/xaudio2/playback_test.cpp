@@ -219,10 +219,11 @@ TEST_F(SoundTest, AFadeOutReleasesTheSoundUnlessItIsToStaySilent)
     for (TXAudio2Sound* sound : {fading, kept})
     {
         sound->SetParameter(SOUND_PARAMETER_FADE_OUT, 6.0f);
+        sound->SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 0);
         sound->Stop(0);
         EXPECT_TRUE(sound->IsPlaying());
     }
-    kept->SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 0);
+    fading->SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 1);
     for (i32 frame = 0; frame < 60; ++frame)
         Frame(0.1f, false);
     EXPECT_NEAR(0.0f, fading->m_fFadeLevel, 1e-5f);

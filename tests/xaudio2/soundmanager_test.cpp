@@ -136,6 +136,7 @@ TEST_F(SoundStartTest, AFailedStartDisablesSoundAndLeavesNoVoices)
     // A silent game has no reverb to choose: the game's choice is no fault.
     Manager().SetReverb(TName("Nowhere", true));
     Manager().SetAmbientReverb(TName("Nowhere", true));
+    Manager().ApplyReverbPreset(1);
     EXPECT_FALSE(Logged("unable to find 'Nowhere'"));
     // Later loads stay silent until sound is enabled again.
     Restart({{u"Test speakers"}});
