@@ -238,6 +238,7 @@ TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
     EXPECT_EQ(withField([](auto& p) { p.ReverbDelay = 86; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.HighEQGain = 9; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.RoomFilterMain = 0.5f; }), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(withField([](auto& p) { p.RoomFilterHF = 0.5f; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.ReflectionsGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.0f; }), S_OK);
     EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
