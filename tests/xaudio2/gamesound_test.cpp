@@ -6,8 +6,10 @@
 #include "xaudio2/gamesound.h"
 #include "xaudio2/gamesoundnode.h"
 #include "xaudio2/randomindex.h"
+#include "xaudio2/xaudio2soundgeometry.h"
 
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -161,8 +163,9 @@ TEST_F(GameSoundTest, StopAndTheSettersReachTheKeptInstanceOnly)
     loop.Play(nullptr);
     TSound* instance = loop.pSound;
     loop.SetParameter(SOUND_PARAMETER_VOLUME, 0.2f);
-    loop.SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 1);
-    EXPECT_FLOAT_EQ(0.2f, static_cast<TXAudio2Sound*>(instance)->Volume.fTarget);
+    loop.SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 0);
+    EXPECT_EQ(std::tuple(0.2f, 0u), std::tuple(static_cast<TXAudio2Sound*>(instance)->Volume.fTarget,
+                                               static_cast<TXAudio2Sound*>(instance)->m_nFlags & SOUND_RELEASE_WHEN_FADED));
     loop.Stop(1);
     EXPECT_EQ(std::tuple(false, static_cast<TSound*>(nullptr), SOUND_STOPPING, 0),
               std::tuple(loop.IsPlaying(), loop.pSound, instance->GetState(), loop.m_nActiveCount));
@@ -205,6 +208,9 @@ TEST_F(GameSoundTest, ANodePlaysItsGameSoundWhileItIsEnabled)
     TGameSoundNode object;
     object.pGameSound = &traffic;
     node->AddObject(&object);
+    // A geometry stored without its data rides along harmlessly.
+    TXAudio2SoundGeometry walls;
+    node->AddObject(&walls);
     node->Enable(0, 0);
     EXPECT_FALSE(traffic.IsPlaying());
     node->Enable(1, 0);
@@ -221,4 +227,5 @@ TEST_F(GameSoundTest, ANodePlaysItsGameSoundWhileItIsEnabled)
     TGameSoundNode none;
     none.SetActive(1);
     node->DeleteObject(&object);
+    node->DeleteObject(&walls);
 }

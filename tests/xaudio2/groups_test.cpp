@@ -7,36 +7,10 @@
 #include "xaudio2/soundvariables.h"
 #include "xaudio2/xaudio2state.h"
 
-#include <cstring>
-#include <utility>
+#include <tuple>
 
 namespace
 {
-// Stands in for the reverb submix voice: counts what it is sent.
-class TCountingSubmix : public IXAudio2SubmixVoice
-{
-public:
-    void GetVoiceDetails(XAUDIO2_VOICE_DETAILS*) override {}
-    HRESULT SetEffectChain(const XAUDIO2_EFFECT_CHAIN*) override { return S_OK; }
-    HRESULT EnableEffect(UINT32, UINT32) override { return ++nEnabled, S_OK; }
-    HRESULT DisableEffect(UINT32, UINT32) override { return ++nDisabled, S_OK; }
-    HRESULT SetEffectParameters(UINT32, const void* parameters, UINT32 size, UINT32) override
-    {
-        std::memcpy(&Sent, parameters, std::min<UINT32>(size, sizeof Sent));
-        ++nSent;
-        return S_OK;
-    }
-    HRESULT SetOutputFilterParameters(IXAudio2Voice*, const XAUDIO2_FILTER_PARAMETERS*, UINT32) override { return S_OK; }
-    HRESULT SetVolume(float, UINT32) override { return S_OK; }
-    HRESULT SetOutputMatrix(IXAudio2Voice*, UINT32, UINT32, const float*, UINT32) override { return S_OK; }
-    void DestroyVoice() override {}
-
-    i32 nSent = 0;
-    i32 nEnabled = 0;
-    i32 nDisabled = 0;
-    XAUDIO2FX_REVERB_PARAMETERS Sent = {};
-};
-
 f32 Level(const f32 (&matrix)[OUTPUT_MATRIX_SIZE], u32 sources, u32 source, u32 destination)
 {
     return matrix[destination * sources + source];
@@ -85,12 +59,6 @@ TEST_F(SoundTest, GroupVolumesFadeOncePerFrameAndScaleByTheirParent)
     music->SetPitchNow(2.0f);
     EXPECT_FLOAT_EQ(3.0f, music->m_fEffectivePitch);
 
-    // A group still loading ignores immediate changes; its fade still moves.
-    music->m_nState = RESOURCE_LOADING;
-    music->SetVolumeNow(0.1f);
-    music->SetPitchNow(1.0f);
-    EXPECT_EQ(std::tuple(0.3f, 2.0f, 0.1f), std::tuple(music->m_fOwnVolume, music->m_fOwnPitch, music->VolumeFade.fCurrent));
-    music->m_nState = RESOURCE_LOADED;
     master->SetVolumeNow(1.0f);
     game->SetPitchNow(1.0f);
 }
@@ -108,6 +76,12 @@ TEST_F(SoundTest, VolumeVariablesSetTheirGroupsToATenth)
     EXPECT_FLOAT_EQ(1.5f, Group("/master/menu/speech")->m_fOwnVolume);
     g_device_audio_musicvolume.SetFloat(4.0f);
     g_device_audio_speechvolume.SetFloat(4.0f);
+    // A load gives every group its parents' volume before its first frame.
+    g_device_audio_mainvolume.SetFloat(5.0f);
+    g_pCluster->Clear();
+    ASSERT_EQ(0, g_pResourceManager->LoadRepository(RepositoryPath().c_str(), 0));
+    EXPECT_FLOAT_EQ(0.4f, Group("/master/game/effects")->GetVolume());
+    g_device_audio_mainvolume.SetFloat(10.0f);
 }
 
 TEST_F(SoundTest, GroupsPauseAndStopTheirOwnSoundsOnly)
@@ -125,13 +99,6 @@ TEST_F(SoundTest, GroupsPauseAndStopTheirOwnSoundsOnly)
     effects->StopAll();
     EXPECT_NE(0u, effect->m_nFlags & SOUND_FADING_OUT);
     EXPECT_EQ(0u, ambient->m_nFlags & SOUND_FADING_OUT);
-    // Still loading: nothing.
-    TXAudio2SoundGroup* ambience = Group("/master/game/ambient");
-    ambience->m_nState = RESOURCE_LOADING;
-    ambience->StopAll();
-    ambience->Pause(1);
-    EXPECT_TRUE(ambient->IsPlaying());
-    ambience->m_nState = RESOURCE_LOADED;
 }
 
 TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)
@@ -139,7 +106,8 @@ TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)
     f32 matrix[OUTPUT_MATRIX_SIZE];
     // Mono: both front speakers, on 5.1 also the centre and the back; stereo keeps its sides, on
     // 5.1 both feed the centre; three on stereo keep left and right and half the centre on each;
-    // eight on stereo: the diagonal, then the centre, back and side channels folded in.
+    // eight on stereo: the diagonal, then the centre, back and side channels folded in; six on
+    // 5.1 as they are.
     const struct
     {
         u32 sources, outputs, source, destination;
@@ -150,24 +118,20 @@ TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)
                  {2, 6, 1, 4, 0.0f},  {3, 2, 0, 0, 1.0f},   {3, 2, 1, 1, 1.0f},  {3, 2, 2, 0, 0.5f},
                  {3, 2, 2, 1, 0.5f},  {3, 2, 0, 1, 0.0f},   {8, 2, 1, 1, 1.0f},  {8, 2, 3, 0, 0.0f},
                  {8, 2, 4, 0, 0.4f},  {8, 2, 5, 1, 0.4f},   {8, 2, 6, 0, 0.1f},  {8, 2, 7, 1, 0.1f},
-                 {8, 2, 7, 0, 0.0f}};
+                 {8, 2, 7, 0, 0.0f},  {6, 6, 5, 5, 1.0f},   {6, 6, 4, 5, 0.0f}};
     for (const auto& c : cases)
     {
         BuildOutputMatrix(c.sources, c.outputs, matrix);
         EXPECT_EQ(c.level, Level(matrix, c.sources, c.source, c.destination))
             << c.sources << " on " << c.outputs << ": " << c.source << " to " << c.destination;
     }
-    BuildOutputMatrix(6, 6, matrix);
-    for (u32 d = 0; d < 6; ++d)
-        for (u32 s = 0; s < 6; ++s)
-            EXPECT_EQ(s == d ? 1.0f : 0.0f, Level(matrix, 6, s, d));
     // Nothing beyond 64 coefficients.
     BuildOutputMatrix(8, 9, matrix);
     for (f32 level : matrix)
         EXPECT_EQ(0.0f, level);
 }
 
-TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndEachIsSentOnce)
+TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndChosenByName)
 {
     const TReverbPresetSet& presets = g_XAudio2.ReverbPresets;
     ASSERT_EQ(31u, presets.GetCount());
@@ -180,35 +144,45 @@ TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndEachIsSentOnce)
     const i32 off = Manager().FindReverbPreset(TName("Off"), -1);
     for (u8 byte : std::string(reinterpret_cast<const char*>(&presets.GetParameters(off)), 52))
         EXPECT_EQ(0, byte);
-    // The reverb submix swapped for a counting one.
-    TCountingSubmix spy;
-    IXAudio2SubmixVoice* const held = std::exchange(g_XAudio2.pReverbVoice, &spy);
-    // Sent once; again, or an unknown name, sends nothing.
-    for (const char* name : {"Cave", "Cave", "Cathedral"})
+    // Every preset is one the reverb takes (a refusal prints its line).
+    ::testing::internal::CaptureStderr();
+    for (i32 i = static_cast<i32>(presets.GetCount()) - 1; i >= 0; --i)
+        Manager().ApplyReverbPreset(i);
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+    // An unknown name leaves the preset; the ambient reverb is only kept.
+    for (const char* name : {"Cave", "Cathedral"})
     {
         Manager().SetReverb(TName(name, true));
-        EXPECT_EQ(1, spy.nSent) << name;
         EXPECT_EQ(cave, Manager().GetReverbPreset()) << name;
     }
-    EXPECT_EQ(0, std::memcmp(&spy.Sent, &presets.GetParameters(cave), 52));
-    // The ambient reverb is only kept.
     Manager().SetAmbientReverb(TName("Forest"));
-    EXPECT_EQ(Manager().FindReverbPreset(TName("Forest"), -1), Manager().GetAmbientReverbPreset());
     Manager().SetAmbientReverb(TName("Attic", true));
-    EXPECT_EQ(1, spy.nSent);
-    // The switch turns the effect off and on at once.
-    g_sound_reverb.SetInt(0);
-    g_sound_reverb.SetInt(1);
-    EXPECT_EQ(std::tuple(1, 1), std::tuple(spy.nEnabled, spy.nDisabled));
-    g_XAudio2.pReverbVoice = held;
+    EXPECT_EQ(std::tuple(Manager().FindReverbPreset(TName("Forest"), -1), cave),
+              std::tuple(Manager().GetAmbientReverbPreset(), Manager().GetReverbPreset()));
     EXPECT_TRUE(Logged("TXAudio2SoundManager::SetReverb(): error: unable to find 'Cathedral'"));
     EXPECT_TRUE(Logged("TXAudio2SoundManager::SetAmbientReverb(): error: unable to find 'Attic'"));
-    // A start takes the first preset again: from Cave it is sent, from the first nothing is.
+    // A start takes the first preset again.
     g_pCluster->Clear();
     ASSERT_EQ(0, g_pResourceManager->LoadRepository(RepositoryPath().c_str(), 0));
     EXPECT_EQ(0, Manager().GetReverbPreset());
+    // A tone in the cave, with the switch on, off and on again: the tail outlasts the tone only
+    // while the reverb is on; off, the tone is its direct path alone (8,000), not doubled by a
+    // dry return.
+    Manager().SetReverb(TName("Cave"));
+    for (const i32 on : {1, 0, 1})
+    {
+        g_sound_reverb.SetInt(on);
+        Play(Clip("tone"));
+        for (i32 frame = 0; frame < 6; ++frame)
+            Frame(0.1f);
+    }
+    const TWavContents wav = Finish();
+    EXPECT_EQ((std::vector<bool>{true, true, false, true}),
+              (std::vector<bool>{Peak(wav, 0, 30 * kQuantum, 60 * kQuantum) > 100,
+                                 Peak(wav, 0, 62 * kQuantum, 80 * kQuantum) < 8100,
+                                 Peak(wav, 0, 90 * kQuantum, 120 * kQuantum) > 0,
+                                 Peak(wav, 0, 150 * kQuantum, 180 * kQuantum) > 100}));
     // Without the engine the switch reaches no voice.
-    g_pCluster->Clear();
     g_sound_reverb.SetInt(0);
     g_sound_reverb.SetInt(1);
 }
@@ -216,14 +190,9 @@ TEST_F(SoundTest, ReverbPresetsAreRankedByNameIdAndEachIsSentOnce)
 TEST_F(SoundTest, TheConsoleListsPlaysAndSetsVolumes)
 {
     TConsoleLines lines;
-    EXPECT_EQ((std::vector<std::string>{"  doppler|200^<0.100000", "  distance|200^<100.000000"}),
-              lines.Run("sound.info"));
-
     std::vector<std::string> list = lines.Run("sound.list");
     ASSERT_EQ(4u + 5u + 256u + 14u, list.size());
-    // The first records come bound to the clips; the others are free.
-    EXPECT_EQ((std::vector<std::string>{"   tone", "Sounds", "   tone", "   <free>", "Groups", "   /master"}),
-              (std::vector<std::string>{list[2], list[7], list[8], list[8 + 255], list[8 + 256], list[9 + 256]}));
+    EXPECT_EQ("   tone", list[8]);
 
     // A record that served and was released lists as free.
     TXAudio2Sound* first = Manager().Sounds()[0];

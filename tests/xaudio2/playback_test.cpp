@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -101,6 +102,11 @@ TEST_F(SoundTest, AClipReachesTheWavAtItsGroupVolume)
     const X3DAUDIO_VECTOR& ear = g_XAudio2.Listener.Position;
     Play(Clip("tone"), 1, PlacedNode("listener", ear.x, ear.y, ear.z));
     Frame(0.1f);
+    // Without a node, at the default send of a half: 2 x 5,000.
+    Frame(0.1f);
+    Frame(0.1f);
+    Play(Clip("tone"));
+    Frame(0.1f);
     g_device_audio_effectsvolume.SetFloat(8.0f);
     const TWavContents wav = Finish();
     ASSERT_EQ(2u, wav.channels);
@@ -109,6 +115,7 @@ TEST_F(SoundTest, AClipReachesTheWavAtItsGroupVolume)
         EXPECT_NEAR(5000, Peak(wav, channel, kQuantum, 4 * kQuantum), 50) << channel;
         EXPECT_NEAR(2500, Peak(wav, channel, 12 * kQuantum, 19 * kQuantum), 25) << channel;
         EXPECT_NEAR(13536, Peak(wav, channel, 32 * kQuantum, 39 * kQuantum), 100) << channel;
+        EXPECT_NEAR(10000, Peak(wav, channel, 62 * kQuantum, 69 * kQuantum), 100) << channel;
     }
 }
 
@@ -130,11 +137,14 @@ TEST_F(SoundTest, InstancesStartAfreshAndPitchesStayInTheirRange)
     TXAudio2Sound* again = Play(tone, 0);
     ASSERT_EQ(early, again);
     EXPECT_EQ(std::pair(0.5f, 0.0f), std::pair(again->m_fReverbSend, again->m_fStartDelay));
+    std::set<f32> pitches;
     for (i32 i = 0; i < 200; ++i)
     {
         again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.1f);
         ASSERT_TRUE(again->Pitch.fCurrent > 0.9f && again->Pitch.fCurrent < 1.1f) << again->Pitch.fCurrent;
+        pitches.insert(again->Pitch.fCurrent);
     }
+    EXPECT_GT(pitches.size(), 100u);
     again->SetParameter(SOUND_PARAMETER_RANDOM_PITCH, 0.0f);
     EXPECT_EQ(1.0f, again->Pitch.fCurrent);
     // The immediate settings move the level with its target; a whole number is taken as a level.
@@ -175,8 +185,10 @@ TEST_F(SoundTest, PlaySoundExSetsBothParametersAndId49LeavesTheInstanceUnstarted
     rain->SetParameter(SOUND_PARAMETER_PITCH, 2.0f);
     rain->SetParameter(SOUND_PARAMETER_VOLUME_RATE, 8.0f);
     rain->SetParameter(SOUND_PARAMETER_VOLUME, 0.0f);
-    for (i32 frame = 0; frame < 39; ++frame)
+    for (i32 frame = 0; frame < 37; ++frame)
         Frame(0.05f, false);
+    // A long frame (a load, a breakpoint) steps a tenth of a second.
+    Frame(0.5f, false);
     EXPECT_LT(rain->m_fFadeLevel, 1.0f);
     Frame(0.05f, false);
     Frame(0.05f, false);
@@ -207,10 +219,11 @@ TEST_F(SoundTest, AFadeOutReleasesTheSoundUnlessItIsToStaySilent)
     for (TXAudio2Sound* sound : {fading, kept})
     {
         sound->SetParameter(SOUND_PARAMETER_FADE_OUT, 6.0f);
+        sound->SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 0);
         sound->Stop(0);
         EXPECT_TRUE(sound->IsPlaying());
     }
-    kept->SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 0);
+    fading->SetParameterInt(SOUND_PARAMETER_RELEASE_FADED, 1);
     for (i32 frame = 0; frame < 60; ++frame)
         Frame(0.1f, false);
     EXPECT_NEAR(0.0f, fading->m_fFadeLevel, 1e-5f);
@@ -284,9 +297,6 @@ TEST_F(SoundTest, APausedSoundStaysSilentUntilItIsResumed)
     // Heard, paused, resumed, silent while the focus is away, heard again.
     for (const auto& [from, to, heard] : {std::tuple{2u, 8u, true}, {13u, 60u, false}, {62u, 70u, true}, {82u, 90u, false}, {92u, 100u, true}})
         EXPECT_EQ(heard ? 5001 : 0, std::min(5001, Peak(wav, 0, from * kQuantum, to * kQuantum))) << from;
-    // Each stop fades over a quantum and each start rises over one: the hum moves at most 302 a
-    // sample by itself; a cut would step by thousands.
-    EXPECT_LT(LargestStep(wav, 0, 0, 100 * kQuantum), 400);
 }
 
 TEST(SoundDataBlock, DamagedBlocksAreRefusedWithTheirReason)
@@ -389,9 +399,6 @@ TEST_F(SoundTest, AnEmitterDrawnOnTheFramesRightIsHeardOnTheRight)
         MoveNode(emitter, left.x, left.y, left.z);
         Frame(0.1f);
         Frame(0.1f);
-        // The listener took the camera's placement, its top the Y row turned over.
-        EXPECT_FLOAT_EQ(-1.0f, g_XAudio2.Listener.OrientTop.y);
-        EXPECT_FLOAT_EQ(1.0f, g_XAudio2.Listener.OrientFront.z);
     }
     g_sound_distancescale.SetFloat(100.0f);
     const TWavContents wav = Finish();

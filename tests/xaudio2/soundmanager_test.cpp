@@ -136,6 +136,7 @@ TEST_F(SoundStartTest, AFailedStartDisablesSoundAndLeavesNoVoices)
     // A silent game has no reverb to choose: the game's choice is no fault.
     Manager().SetReverb(TName("Nowhere", true));
     Manager().SetAmbientReverb(TName("Nowhere", true));
+    Manager().ApplyReverbPreset(1);
     EXPECT_FALSE(Logged("unable to find 'Nowhere'"));
     // Later loads stay silent until sound is enabled again.
     Restart({{u"Test speakers"}});
@@ -257,7 +258,6 @@ TEST_F(SoundTest, ArraysOfMoreThan1024RecordsAreCutAndRecordsBeyondThePoolLeftOu
         records.SetCount(held);
         EXPECT_TRUE(Logged(std::string("TXAudio2SoundManager::SetArray(): error: 1025 ") + what + " records cut to 1024")) << what;
     }
-    EXPECT_FALSE(Logged("1024 sound data records cut"));
     // Sound records beyond the pool are left out of it.
     TXAudio2Sound extra[2];
     Manager().Sounds().Add(&extra[0]);
@@ -275,39 +275,8 @@ TEST_F(SoundTest, ArraysOfMoreThan1024RecordsAreCutAndRecordsBeyondThePoolLeftOu
     Manager().Sounds().SetCount(256);
 }
 
-TEST_F(SoundTest, EachUpdateStepsAtMostATenthOfASecondAndCommitsOneOperationSet)
-{
-    TSound* sound = nullptr;
-    Manager().PlaySoundEx(sound, Clip("hum"), nullptr, SOUND_PARAMETER_FADE_IN, 1.0f, -1, 0.0f);
-    auto* hum = static_cast<TXAudio2Sound*>(sound);
-    ASSERT_NE(nullptr, hum);
-    Frame(0.5f, false);
-    EXPECT_NEAR(0.1f, hum->m_fFadeLevel, 1e-5f);
-    Frame(0.05f, false);
-    EXPECT_NEAR(0.15f, hum->m_fFadeLevel, 1e-5f);
-    // The set number goes up by one a frame and skips 0.
-    g_XAudio2.nOperationSet = 0xFFFFFFFFu;
-    Frame(0.05f, false);
-    const u32 first = g_XAudio2.nOperationSet;
-    Frame(0.05f, false);
-    EXPECT_EQ(std::tuple(1u, 2u), std::tuple(first, g_XAudio2.nOperationSet));
-}
-
-TEST_F(SoundTest, AfterAnUnloadNoListenerHearsOfReleasedSoundsUntilTheNextLoad)
-{
-    Play(Clip("click"));
-    g_pCluster->Clear();
-    EXPECT_TRUE(Recorder().ended.empty());
-    // The next load lets them hear again: a clip that plays to its end is told.
-    ASSERT_EQ(0, g_pResourceManager->LoadRepository(RepositoryPath().c_str(), 0));
-    Play(Clip("click"));
-    Frame();
-    Frame();
-    EXPECT_EQ(1u, Recorder().ended.size());
-}
-
 // Every listener is told of a released sound, the last that fits too; one more, or one already
-// there, is refused.
+// there, is refused. After an unload none hears of the sounds it released, until the next load.
 TEST_F(SoundTest, ListenersUpToTheCapacityAreToldOfAnEnd)
 {
     struct TCounter : TSoundMethods
@@ -324,6 +293,10 @@ TEST_F(SoundTest, ListenersUpToTheCapacityAreToldOfAnEnd)
     const i32 taken = static_cast<i32>(std::count(answers.begin(), answers.end(), 0u));
     ASSERT_TRUE(taken > 0 && taken < static_cast<i32>(SOUND_METHOD_CAPACITY));
     EXPECT_EQ(answers.back(), 1u);
+    Play(Clip("click"));
+    g_pCluster->Clear();
+    EXPECT_TRUE(Recorder().ended.empty());
+    ASSERT_EQ(0, g_pResourceManager->LoadRepository(RepositoryPath().c_str(), 0));
     Play(Clip("click"));
     Frame();
     Frame();

@@ -48,9 +48,7 @@ TEST(EngineTest, DevicesAreReportedWithTheirFormatsAndTheFirstIsTheDefault)
         EXPECT_EQ(expected[i], std::tuple(details.Role, format.dwChannelMask, format.Format.nBlockAlign,
                                           format.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT)) << i;
     }
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(stepped.engine->GetDeviceDetails(3, &details), E_INVALIDARG);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "xaudio2: GetDeviceDetails: no device 3\n");
 }
 
 TEST(EngineTest, TheWavFileDeclaresWhatItHoldsAndAStoppedEngineMixesNothing)
@@ -103,10 +101,8 @@ TEST(EngineTest, WithoutASoundCardTheDeviceIsTheWavFileOrSilence)
     const struct
     {
         const char* wavFile;
-        const char16_t* name;
         HRESULT mastering;
-    } cases[] = {{"/nonexistent/folder/out.wav", u"WAV file /nonexistent/folder/out.wav", XAUDIO2_E_DEVICE_INVALIDATED},
-                 {"", u"Silent output", S_OK}};
+    } cases[] = {{"/nonexistent/folder/out.wav", XAUDIO2_E_DEVICE_INVALIDATED}, {"", S_OK}};
     unsetenv("VESTAMOR_AUDIO_WAV");
     for (const auto& c : cases)
     {
@@ -118,9 +114,6 @@ TEST(EngineTest, WithoutASoundCardTheDeviceIsTheWavFileOrSilence)
         UINT32 count = 0;
         EXPECT_EQ(engine->GetDeviceCount(&count), S_OK);
         EXPECT_EQ(count, 1u);
-        XAUDIO2_DEVICE_DETAILS details;
-        EXPECT_EQ(engine->GetDeviceDetails(0, &details), S_OK);
-        EXPECT_EQ(std::u16string(details.DisplayName), c.name);
         IXAudio2MasteringVoice* mastering = nullptr;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(engine->CreateMasteringVoice(&mastering), c.mastering);

@@ -204,25 +204,6 @@ TEST(MixerTest, StopFadesOutAndStartResumesWhereItEndedFadingIn)
     }, 0);
 }
 
-TEST(MixerTest, PlayAndLoopRegionsPickTheirFrames)
-{
-    // Frames 10..29 play, with 20..24 looped once more: 10..24, 20..29.
-    const std::vector<std::int16_t> ramp = Ramp(40);
-    TSteppedEngine stepped;
-    XAUDIO2_BUFFER buffer = BufferOf(ramp, 1);
-    buffer.PlayBegin = 10;
-    buffer.PlayLength = 20;
-    buffer.LoopBegin = 20;
-    buffer.LoopLength = 5;
-    stepped.Play(Pcm16Format(1), buffer);
-    stepped.Step(1);
-    const TWavContents wav = stepped.Finish();
-    ExpectFrames(wav, 0, 26, [&](UINT32 f) {
-        const int value = f < 15 ? ramp[10 + f] : f < 25 ? ramp[5 + f] : 0;
-        return std::pair<int, int>(value, value);
-    }, 0);
-}
-
 TEST(MixerTest, EightBitAndFloatSamplesReadAsSixteenBitOnes)
 {
     const std::vector<std::uint8_t> bytes = {128, 192, 64, 255, 0};

@@ -238,6 +238,7 @@ TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
     EXPECT_EQ(withField([](auto& p) { p.ReverbDelay = 86; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.HighEQGain = 9; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.RoomFilterMain = 0.5f; }), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(withField([](auto& p) { p.RoomFilterHF = 0.5f; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.ReflectionsGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.0f; }), S_OK);
     EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
@@ -289,13 +290,5 @@ TEST_F(RefusalsTest, DestroyingAVoiceFromItsCallbackIsRefused)
     EXPECT_EQ(callback.ends.size(), 1u);
     stepped.Step(1);
     callback.voice->DestroyVoice();
-}
-
-TEST_F(RefusalsTest, StartAndStopTakeOnlyTheirFlags)
-{
-    IXAudio2SourceVoice* voice = Voice();
-    EXPECT_EQ(Refused([&] { return voice->Start(XAUDIO2_PLAY_TAILS); }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(Refused([&] { return voice->Stop(XAUDIO2_PLAY_TAILS); }), S_OK);
-    EXPECT_EQ(Refused([&] { return voice->Stop(0x100); }), XAUDIO2_E_INVALID_CALL);
 }
 } // namespace

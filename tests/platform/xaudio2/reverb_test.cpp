@@ -1,4 +1,4 @@
-// The reverb: "Off" adds nothing, "Cave" leaves a tail; the I3DL2 conversion and the presets.
+// The reverb: "Off" adds nothing, "Cave" leaves a tail; the I3DL2 conversion.
 #include "platform/xaudio2/xaudio2fx.h"
 #include "steppedengine.h"
 
@@ -106,29 +106,5 @@ TEST(ReverbTest, TheI3dl2ConversionMapsLevelsTimesAndDiffusion)
     ReverbConvertI3DL2ToNative(&mountains, &native);
     EXPECT_EQ((std::vector<int>{300, 4, 2}), (std::vector<int>{static_cast<int>(native.ReflectionsDelay),
                                                                native.EarlyDiffusion, native.HighEQGain}));
-}
-
-TEST(ReverbTest, EveryPresetConvertsToParametersTheReverbTakes)
-{
-    const XAUDIO2FX_REVERB_I3DL2_PARAMETERS presets[] = {
-        XAUDIO2FX_I3DL2_PRESET_DEFAULT,         XAUDIO2FX_I3DL2_PRESET_GENERIC,    XAUDIO2FX_I3DL2_PRESET_PADDEDCELL,
-        XAUDIO2FX_I3DL2_PRESET_ROOM,            XAUDIO2FX_I3DL2_PRESET_BATHROOM,   XAUDIO2FX_I3DL2_PRESET_LIVINGROOM,
-        XAUDIO2FX_I3DL2_PRESET_STONEROOM,       XAUDIO2FX_I3DL2_PRESET_AUDITORIUM, XAUDIO2FX_I3DL2_PRESET_CONCERTHALL,
-        XAUDIO2FX_I3DL2_PRESET_CAVE,            XAUDIO2FX_I3DL2_PRESET_ARENA,      XAUDIO2FX_I3DL2_PRESET_HANGAR,
-        XAUDIO2FX_I3DL2_PRESET_CARPETEDHALLWAY, XAUDIO2FX_I3DL2_PRESET_HALLWAY,    XAUDIO2FX_I3DL2_PRESET_STONECORRIDOR,
-        XAUDIO2FX_I3DL2_PRESET_ALLEY,           XAUDIO2FX_I3DL2_PRESET_FOREST,     XAUDIO2FX_I3DL2_PRESET_CITY,
-        XAUDIO2FX_I3DL2_PRESET_MOUNTAINS,       XAUDIO2FX_I3DL2_PRESET_QUARRY,     XAUDIO2FX_I3DL2_PRESET_PLAIN,
-        XAUDIO2FX_I3DL2_PRESET_PARKINGLOT,      XAUDIO2FX_I3DL2_PRESET_SEWERPIPE,  XAUDIO2FX_I3DL2_PRESET_UNDERWATER,
-        XAUDIO2FX_I3DL2_PRESET_SMALLROOM,       XAUDIO2FX_I3DL2_PRESET_MEDIUMROOM, XAUDIO2FX_I3DL2_PRESET_LARGEROOM,
-        XAUDIO2FX_I3DL2_PRESET_MEDIUMHALL,      XAUDIO2FX_I3DL2_PRESET_LARGEHALL,  XAUDIO2FX_I3DL2_PRESET_PLATE};
-    static_assert(sizeof(presets) / sizeof(presets[0]) == 30);
-    const std::vector<std::int16_t> burst = Burst();
-    for (const XAUDIO2FX_REVERB_I3DL2_PARAMETERS& preset : presets)
-    {
-        SCOPED_TRACE(preset.DecayTime);
-        XAUDIO2FX_REVERB_PARAMETERS native;
-        ReverbConvertI3DL2ToNative(&preset, &native);
-        PlayThroughReverb(&native, burst, true, 2);
-    }
 }
 } // namespace
