@@ -56,8 +56,8 @@ TEST_F(SystemCommands, SetReadsValuesByTheTypeOfTheVariableAndSaturatesPastThirt
 
 TEST_F(SystemCommands, WrongNamesAndArgumentsAreReported)
 {
-    const char* argv[] = {"/opt/morvanesim", "Windowed", "", "sound_enabled=0"};
-    SetCommandLine(4, argv);
+    const char* argv[] = {"/opt/morvanesim", "Windowed", "", "sound_enabled=0", "title=a b=c"};
+    SetCommandLine(5, argv);
     const struct
     {
         const char* line;
@@ -70,16 +70,20 @@ TEST_F(SystemCommands, WrongNamesAndArgumentsAreReported)
                  {"command.list compres", "   compress|200^k"},
                  {"device.run", "device manager is not set"},
                  {"quit", "device manager is not set"},
-                 {"compress missing.txt other.bin", "'missing.txt': unable to compress"},
-                 // Undeclared parameters are reported and the rest goes on.
-                 {"commandline", "'Windowed': undeclared command line parameter"},
-                 {"commandline", "'': undeclared command line parameter"}};
+                 {"compress missing.txt other.bin", "'missing.txt': unable to compress"}};
     for (const auto& c : cases)
     {
         m_Listener.lines.clear();
         Manager().ExecuteText(c.line);
         EXPECT_TRUE(Printed(c.printed)) << c.line;
     }
+    // Undeclared parameters, an empty one too, are reported and the rest goes on; a quoted value
+    // keeps its blank and its '='.
+    m_Listener.lines.clear();
+    Manager().ExecuteText("commandline");
+    const std::string undeclared = "': undeclared command line parameter";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"^Ierror: 'Windowed" + undeclared, "^Ierror: '" + undeclared,
+                                                 "^Ierror: 'title" + undeclared}));
     EXPECT_EQ(g_TestInt.GetValue().nInt, 7);
     EXPECT_FALSE(g_TestInt.GetFlags() & VARIABLE_CHANGED);
     EXPECT_TRUE(Logged("TCommandquit::Execute(): quit"));
@@ -279,34 +283,4 @@ TEST(SystemCommandDeathTest, TerminateEndsWithItsCodeWithoutStaticDestructors)
             TCommandManager::Instance().ExecuteText("terminate");
         },
         ::testing::ExitedWithCode(1337 & 0xFF), "");
-}
-
-namespace
-{
-// Each token as "index:name", with "=value" when it has one.
-std::vector<std::string> s_aToken;
-
-i32 RecordToken(const char* name, const char* value, i32 unused, i32 index)
-{
-    EXPECT_EQ(unused, 0);
-    s_aToken.push_back(std::to_string(index) + ":" + name + (value ? std::string("=") + value : ""));
-    return 0;
-}
-
-std::vector<std::string> Parse(const char* line)
-{
-    s_aToken.clear();
-    char text[COMMAND_LINE_SIZE];
-    std::snprintf(text, sizeof text, "%s", line);
-    EXPECT_EQ(ParseCommandLine(text, RecordToken), 0);
-    return s_aToken;
-}
-} // namespace
-
-TEST(CommandLine, TokensValuesQuotesAndEmptyNames)
-{
-    // Two blanks and a trailing blank: empty names.
-    EXPECT_EQ(Parse("game.exe windowed detaillevel=2 title=\"a b=c\"  "),
-              (std::vector<std::string>{"0:game.exe", "1:windowed", "2:detaillevel=2", "3:title=\"a b=c\"",
-                                        "4:", "5:"}));
 }

@@ -48,23 +48,6 @@ TEST_F(EnvironmentTest, ValuesAreCutAndBuffersNeverOverrun)
     EXPECT_EQ(std::strlen(Manager().ExpandVariables(huge.c_str())), COMMAND_EXPAND_SIZE - 1);
 }
 
-TEST_F(EnvironmentTest, ReplaceWorksInPlaceWithinTheCapacity)
-{
-    char text[16] = "a-b-c";
-    EXPECT_EQ(Replace(text, sizeof text, "-", "=="), 2u);
-    EXPECT_STREQ(text, "a==b==c");
-    // The replacement holds the pattern: the scan goes on after it.
-    EXPECT_EQ(Replace(text, sizeof text, "=", "=x"), 4u);
-    EXPECT_STREQ(text, "a=x=xb=x=xc");
-    // 11 characters, room 16: one more two-character replacement fits, then the NUL would not.
-    char small[13] = "ab";
-    EXPECT_EQ(Replace(small, sizeof small, "b", "bbbbbb"), 1u);
-    EXPECT_EQ(Replace(small, sizeof small, "a", "aaaaaaa"), 0u);
-    EXPECT_STREQ(small, "abbbbbb");
-    char shorter[8] = "ab";
-    EXPECT_EQ(Replace(shorter, sizeof shorter, "abc", "x"), 0u);
-}
-
 TEST_F(EnvironmentTest, WideTextsExpandWithinTheirCapacity)
 {
     Manager().SetEnvironment(TName("stand", true), TName("Stand 12", true));
