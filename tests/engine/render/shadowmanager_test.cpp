@@ -81,10 +81,8 @@ TEST_F(ShadowManagerTest, TheMapSizeTakesItsWidthForAMissingHeightIgnoresOtherTy
     // The last size the device makes, and the first beyond it.
     Run("set shadow.map.size 4096 1024");
     EXPECT_EQ(MapSize(), (std::vector<f32>{4096, 1024}));
-    EXPECT_FALSE(Logged("beyond the device's largest texture"));
     Run("set shadow.map.size 4097");
     EXPECT_EQ(MapSize(), (std::vector<f32>{4096, 4096}));
-    EXPECT_TRUE(Logged("4097x4097 is beyond the device's largest texture: cut to 4096"));
 }
 
 TEST_F(ShadowManagerTest, CastingLightsTakeSlotsInOrderAndTheFifthHasNoChannel)

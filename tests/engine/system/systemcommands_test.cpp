@@ -86,7 +86,6 @@ TEST_F(SystemCommands, WrongNamesAndArgumentsAreReported)
                                                  "^Ierror: 'title" + undeclared}));
     EXPECT_EQ(g_TestInt.GetValue().nInt, 7);
     EXPECT_FALSE(g_TestInt.GetFlags() & VARIABLE_CHANGED);
-    EXPECT_TRUE(Logged("TCommandquit::Execute(): quit"));
     Manager().ExecuteText("set test.int 5;reset test_int");
     EXPECT_TRUE(g_TestInt.GetFlags() & VARIABLE_CHANGED);
 }

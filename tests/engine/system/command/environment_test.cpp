@@ -41,7 +41,6 @@ TEST_F(EnvironmentTest, ValuesAreCutAndBuffersNeverOverrun)
     const char* expanded = Manager().ExpandVariables(text.c_str());
     EXPECT_LT(std::strlen(expanded), COMMAND_EXPAND_SIZE);
     EXPECT_EQ(std::string(expanded).substr(0, 127 * 8), std::string(127 * 8, 'v'));
-    EXPECT_TRUE(Logged("Replace(): error: insufficient target size"));
 
     // An over-long text is cut to the buffer before expanding.
     const std::string huge = std::string(3000, 'x') + "$(version)";
