@@ -3,10 +3,12 @@
 #include "engine/system/commandline.h"
 #include "engine/system/managermanager.h"
 #include "support/recordingdevice.h"
+#include "support/secretscan.h"
 #include "testmanager.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -209,12 +211,19 @@ TEST_F(SystemCommands, LinesPrintedWhileTheMainLoopRunsNameNoScript)
     EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.1"));
     EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 3\n"), std::string::npos);
 
+    // A password the script used before the loop is wiped while the loop runs.
     m_Listener.lines.clear();
-    device.frames = [] {};
-    WriteFile("system/loop.icom", "device.run\nset test.int 1 2\n");
+    device.frames = [] { EXPECT_FALSE(SecretHeld("sEcretBeforeLoop93")); };
+    // Written straight from read-only data, for a command that keeps no copy: none of the
+    // test's own holds the password.
+    const char* const loop = "test.private.login pilot7 sEcretBeforeLoop93\ndevice.run\nset test.int 1 2\n";
+    std::filesystem::create_directories(m_Path + "/system");
+    const int file = open((m_Path + "/system/loop.icom").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_EQ(write(file, loop, std::strlen(loop)), static_cast<ssize_t>(std::strlen(loop)));
+    close(file);
     ASSERT_EQ(Manager().Execute("loop"), SCRIPT_OK);
     EXPECT_EQ(Texts(), std::vector<std::string>{
-                           "^Isystem/loop.icom(2): error: 'test.int' takes 1 value (2 given): not set"});
+                           "^Isystem/loop.icom(3): error: 'test.int' takes 1 value (2 given): not set"});
 }
 
 // A settings file that did not run whole (a damaged line) is kept aside, bytes as read, before
