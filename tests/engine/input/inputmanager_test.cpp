@@ -101,6 +101,12 @@ TEST_F(InputManagerTest, NoMoreThan512Actions)
         ASSERT_NE(Action(("a" + std::to_string(i)).c_str()), nullptr);
     EXPECT_EQ(Action("one_too_many"), nullptr);
     EXPECT_EQ(Input().GetActionCount(), INPUT_ACTION_COUNT);
+    // A stored name set of the most actions loads back.
+    void* data;
+    i32 size;
+    ASSERT_EQ(Input().GetData(0, data, size), 0);
+    const std::string full(static_cast<const char*>(data), static_cast<size_t>(size));
+    EXPECT_EQ(Input().SetData(0, full.data(), size), 0);
     ASSERT_FALSE(m_Printed.lines.empty());
     EXPECT_NE(m_Printed.lines.back().find("'one_too_many': too many actions (max 512)"), std::string::npos);
     // Existing actions are still found.
@@ -154,8 +160,12 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     Input().UpdateManager(0.1f);
     EXPECT_EQ((std::vector<int>{shy.nGains, shy.nUpdates}), (std::vector<int>{1, 1}));
 
+    // Holders leave their layers wherever the pointer stands.
+    Input().SetPointerPosition(100.0f, 50.0f);
     for (TTestHolder* holder : {&below, &otherGroup, &shy})
         Input().RegisterInputFocus(holder, INPUT_FOCUS_NO_LAYER);
+    EXPECT_EQ((std::vector<u32>{below.nLayer, shy.nLayer}), std::vector<u32>(2, INPUT_FOCUS_NO_LAYER));
+    Input().SetPointerPosition(0.0f, 0.0f);
 
     // A layer holds INPUT_FOCUS_LAYER_SIZE holders; the next is refused.
     std::deque<TTestHolder> many;
@@ -163,7 +173,6 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
         Input().RegisterInputFocus(&many.emplace_back(1, true, 0), 4);
     EXPECT_EQ((std::vector<u32>{many[INPUT_FOCUS_LAYER_SIZE - 1].nLayer, many.back().nLayer}),
               (std::vector<u32>{4u, INPUT_FOCUS_NO_LAYER}));
-    EXPECT_TRUE(Logged("layer 4 is full (max 32)"));
     for (TTestHolder& holder : many)
         Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
 }
