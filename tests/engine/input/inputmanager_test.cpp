@@ -256,19 +256,22 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     Input().OnRepositoryLoad("level");
     g_pCluster->LinkTypes();
     const TClusterSlot& slot = g_pCluster->GetSlot(INPUT_ACTION_TYPE_ID);
-    TInputAction loaded[1] = {};
-    loaded[0].Name = TName("menuselect", true);
-    slot.SetArray(loaded, 1);
+    // An action the table does not name stays unbound: its stored input words meant another run.
+    TInputAction loaded[2] = {};
+    loaded[0].Name = TName("unbound", true);
+    loaded[0].pPrimary = loaded[0].pSecondary = reinterpret_cast<TInput*>(16);
+    loaded[1].Name = TName("menuselect", true);
+    slot.SetArray(loaded, 2);
     // The level's cursors arrive with it, and leave its actions as they are.
     TInputCursor cursors[2] = {};
     cursors[0].Name = TName("pointer", true);
     cursors[1].Name = TName("hand", true);
     g_pCluster->GetSlot(INPUT_CURSOR_TYPE_ID).SetArray(cursors, 2);
     Input().OnClusterLoad();
-    EXPECT_EQ((std::vector<void*>{loaded[0].pPrimary, Input().FindAction(TName("menuselect")),
-                                  Input().FindCursor(TName("hand"))}),
-              (std::vector<void*>{&TestInput("Enter"), &loaded[0], &cursors[1]}));
-    EXPECT_EQ(Input().GetActionCount(), 1u);
+    EXPECT_EQ((std::vector<void*>{loaded[1].pPrimary, Input().FindAction(TName("menuselect")),
+                                  Input().FindCursor(TName("hand")), loaded[0].pPrimary, loaded[0].pSecondary}),
+              (std::vector<void*>{&TestInput("Enter"), &loaded[1], &cursors[1], nullptr, nullptr}));
+    EXPECT_EQ(Input().GetActionCount(), 2u);
     g_pCluster->ClearArrays();
     // With no actions left, a further load keeps the table.
     Input().OnRepositoryLoad("level");
