@@ -73,7 +73,9 @@ TEST_F(ShadowManagerTest, TheMapSizeTakesItsWidthForAMissingHeightIgnoresOtherTy
     ASSERT_NE(map, nullptr);
     EXPECT_EQ((std::vector<i32>{map->m_Texture.m_nWidth, map->m_Texture.m_nHeight}), (std::vector<i32>{2048, 2048}));
 
-    // A value of another type is a size of (0, 0): nothing changes.
+    // A negative height, or a value of another type (a size of (0, 0)): nothing changes.
+    Run("set shadow.map.size 1024 -5");
+    EXPECT_EQ(MapSize(), (std::vector<f32>{2048, 2048}));
     TVariable* size = TCommandManager::Instance().FindVariable(TName("shadow.map.size"));
     size->SetInt(512);
     EXPECT_EQ(MapSize(), (std::vector<f32>{2048, 2048}));
