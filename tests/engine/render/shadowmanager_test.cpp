@@ -263,10 +263,15 @@ TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)
     for (const bool sun : {false, true})
     {
         SCOPED_TRACE(sun ? "split record" : "local list");
-        TLight& light = sun ? Sun() : Light(LIGHT_SPOT, 2.0f, TMatrix(1.0f));
-        light.m_nCastsShadows = 1;
-        if (!sun)
-            light.m_fShadowDistance = 50.0f;
+        // Local: every light's list holds it.
+        std::vector<TLight*> lights;
+        for (u32 i = 0; i < (sun ? 1u : SHADOW_LIGHT_LIMIT); ++i)
+        {
+            lights.push_back(sun ? &Sun() : &Light(LIGHT_SPOT, 2.0f, TMatrix(1.0f)));
+            lights.back()->m_nCastsShadows = 1;
+            if (!sun)
+                lights.back()->m_fShadowDistance = 50.0f;
+        }
         Object(0.0f, 0.0f, 5.0f, 1.0f);
         // Its memory outlives it and is scribbled over: a list that still reaches it fails here.
         alignas(TBoxObject) static u8 s_Storage[sizeof(TBoxObject)];
@@ -284,7 +289,8 @@ TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)
             g_pShadowManager->RenderShadows();
             EXPECT_EQ(kept(), m_aObject.size());
         }
-        light.m_nCastsShadows = 0;
+        for (TLight* light : lights)
+            light->m_nCastsShadows = 0;
     }
 }
 } // namespace
