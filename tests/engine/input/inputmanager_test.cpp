@@ -82,6 +82,8 @@ TEST_F(InputManagerTest, ActionValuesFollowTheirInputs)
     u16 states[2] = {};
     EXPECT_TRUE(TInputBind::GetState(*steer, states, 6));
     EXPECT_EQ(states[1], (INPUT_STATE_DOWN | INPUT_STATE_RELEASED) << 3);
+    TestInput("AxisRight").nFlags = 0;
+    EXPECT_FALSE(steer->IsReleased());
 
     // A lone second input becomes the primary.
     Input().BindAction(steer, nullptr, &TestInput("AxisLeft"));
