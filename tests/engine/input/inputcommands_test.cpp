@@ -18,11 +18,13 @@ protected:
 
 TEST_F(InputCommandsTest, LookUpErrorsLeaveTheBindingsAlone)
 {
-    Run("action.bind jump Space");
+    // The first input of the manager's list binds like any other.
+    TInput* const first = Input().GetInputAt(0);
+    Run(("action.bind jump Q " + std::string(first->GetName()->GetText())).c_str());
     Run("action.bind jump Space Hyper");
     ASSERT_EQ(m_Printed.lines.size(), 1u);
     EXPECT_EQ(m_Printed.lines[0], "^Ierror: 'Hyper': undeclared input");
-    EXPECT_EQ(Find("jump")->pSecondary, nullptr);
+    EXPECT_EQ(Find("jump")->pSecondary, first);
 
     const std::pair<const char*, const char*> refused[] = {
         {"action.bind jump", "^Ierror: command does not take 1 parameters (at least 2 expected)"},
@@ -37,7 +39,7 @@ TEST_F(InputCommandsTest, LookUpErrorsLeaveTheBindingsAlone)
         Run(line);
         EXPECT_EQ(m_Printed.lines, std::vector<std::string>{error}) << line;
     }
-    EXPECT_EQ(Find("jump")->pPrimary, &TestInput("Space"));
+    EXPECT_EQ(Find("jump")->pPrimary, &TestInput("Q"));
     EXPECT_EQ(TCommandManager::Instance().GetBindCount(), 0u);
 }
 

@@ -37,6 +37,7 @@ TEST_F(InputKeyTest, TextsParseToModifiersAndCodesAndPrintInOneOrder)
                  {"shift+Num+", INPUT_KEY_SHIFT, 78, nullptr},
                  {"ctrl+Num+", INPUT_KEY_CTRL, 78, "ctrl+Num+"},
                  {"Num-", 0, kAny, "Num-"},
+                 {"leftmousebutton", INPUT_KEY_MOUSE, INPUT_MOUSE_CODE, "LeftMouseButton"},
                  {"ctrl+Hyper", INPUT_KEY_CTRL, 0, nullptr, false},
                  {"", 0, 0, nullptr}};
     for (const auto& c : cases)

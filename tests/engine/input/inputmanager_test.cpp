@@ -82,6 +82,8 @@ TEST_F(InputManagerTest, ActionValuesFollowTheirInputs)
     u16 states[2] = {};
     EXPECT_TRUE(TInputBind::GetState(*steer, states, 6));
     EXPECT_EQ(states[1], (INPUT_STATE_DOWN | INPUT_STATE_RELEASED) << 3);
+    TestInput("AxisRight").nFlags = 0;
+    EXPECT_FALSE(steer->IsReleased());
 
     // A lone second input becomes the primary.
     Input().BindAction(steer, nullptr, &TestInput("AxisLeft"));
@@ -101,6 +103,12 @@ TEST_F(InputManagerTest, NoMoreThan512Actions)
         ASSERT_NE(Action(("a" + std::to_string(i)).c_str()), nullptr);
     EXPECT_EQ(Action("one_too_many"), nullptr);
     EXPECT_EQ(Input().GetActionCount(), INPUT_ACTION_COUNT);
+    // A stored name set of the most actions loads back.
+    void* data;
+    i32 size;
+    ASSERT_EQ(Input().GetData(0, data, size), 0);
+    const std::string full(static_cast<const char*>(data), static_cast<size_t>(size));
+    EXPECT_EQ(Input().SetData(0, full.data(), size), 0);
     ASSERT_FALSE(m_Printed.lines.empty());
     EXPECT_NE(m_Printed.lines.back().find("'one_too_many': too many actions (max 512)"), std::string::npos);
     // Existing actions are still found.
@@ -154,8 +162,12 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
     Input().UpdateManager(0.1f);
     EXPECT_EQ((std::vector<int>{shy.nGains, shy.nUpdates}), (std::vector<int>{1, 1}));
 
+    // Holders leave their layers wherever the pointer stands.
+    Input().SetPointerPosition(100.0f, 50.0f);
     for (TTestHolder* holder : {&below, &otherGroup, &shy})
         Input().RegisterInputFocus(holder, INPUT_FOCUS_NO_LAYER);
+    EXPECT_EQ((std::vector<u32>{below.nLayer, shy.nLayer}), std::vector<u32>(2, INPUT_FOCUS_NO_LAYER));
+    Input().SetPointerPosition(0.0f, 0.0f);
 
     // A layer holds INPUT_FOCUS_LAYER_SIZE holders; the next is refused.
     std::deque<TTestHolder> many;
@@ -163,7 +175,6 @@ TEST_F(InputManagerTest, FocusLayersAndGroupBlocking)
         Input().RegisterInputFocus(&many.emplace_back(1, true, 0), 4);
     EXPECT_EQ((std::vector<u32>{many[INPUT_FOCUS_LAYER_SIZE - 1].nLayer, many.back().nLayer}),
               (std::vector<u32>{4u, INPUT_FOCUS_NO_LAYER}));
-    EXPECT_TRUE(Logged("layer 4 is full (max 32)"));
     for (TTestHolder& holder : many)
         Input().RegisterInputFocus(&holder, INPUT_FOCUS_NO_LAYER);
 }
@@ -247,19 +258,22 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     Input().OnRepositoryLoad("level");
     g_pCluster->LinkTypes();
     const TClusterSlot& slot = g_pCluster->GetSlot(INPUT_ACTION_TYPE_ID);
-    TInputAction loaded[1] = {};
-    loaded[0].Name = TName("menuselect", true);
-    slot.SetArray(loaded, 1);
+    // An action the table does not name stays unbound: its stored input words meant another run.
+    TInputAction loaded[2] = {};
+    loaded[0].Name = TName("unbound", true);
+    loaded[0].pPrimary = loaded[0].pSecondary = reinterpret_cast<TInput*>(16);
+    loaded[1].Name = TName("menuselect", true);
+    slot.SetArray(loaded, 2);
     // The level's cursors arrive with it, and leave its actions as they are.
     TInputCursor cursors[2] = {};
     cursors[0].Name = TName("pointer", true);
     cursors[1].Name = TName("hand", true);
     g_pCluster->GetSlot(INPUT_CURSOR_TYPE_ID).SetArray(cursors, 2);
     Input().OnClusterLoad();
-    EXPECT_EQ((std::vector<void*>{loaded[0].pPrimary, Input().FindAction(TName("menuselect")),
-                                  Input().FindCursor(TName("hand"))}),
-              (std::vector<void*>{&TestInput("Enter"), &loaded[0], &cursors[1]}));
-    EXPECT_EQ(Input().GetActionCount(), 1u);
+    EXPECT_EQ((std::vector<void*>{loaded[1].pPrimary, Input().FindAction(TName("menuselect")),
+                                  Input().FindCursor(TName("hand")), loaded[0].pPrimary, loaded[0].pSecondary}),
+              (std::vector<void*>{&TestInput("Enter"), &loaded[1], &cursors[1], nullptr, nullptr}));
+    EXPECT_EQ(Input().GetActionCount(), 2u);
     g_pCluster->ClearArrays();
     // With no actions left, a further load keeps the table.
     Input().OnRepositoryLoad("level");

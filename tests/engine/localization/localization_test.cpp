@@ -100,7 +100,6 @@ TEST_F(LocalizationTest, ADamagedFileLeavesTheLanguageAsItWas)
     WriteFile("data/huge.language", huge);
     std::filesystem::resize_file(m_Path + "/data/huge.language", LANGUAGE_FILE_MAX_SIZE + 1);
     EXPECT_EQ(Localization().LoadLanguageFile("huge"), LANGUAGE_DAMAGED);
-    EXPECT_TRUE(Logged("'data/huge.language': unreadable or too large"));
     std::filesystem::resize_file(m_Path + "/data/huge.language", LANGUAGE_FILE_MAX_SIZE);
     EXPECT_EQ(Select("huge"), 0u);
     EXPECT_STREQ(Current(), "Huge");

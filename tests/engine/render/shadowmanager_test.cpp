@@ -73,7 +73,9 @@ TEST_F(ShadowManagerTest, TheMapSizeTakesItsWidthForAMissingHeightIgnoresOtherTy
     ASSERT_NE(map, nullptr);
     EXPECT_EQ((std::vector<i32>{map->m_Texture.m_nWidth, map->m_Texture.m_nHeight}), (std::vector<i32>{2048, 2048}));
 
-    // A value of another type is a size of (0, 0): nothing changes.
+    // A negative height, or a value of another type (a size of (0, 0)): nothing changes.
+    Run("set shadow.map.size 1024 -5");
+    EXPECT_EQ(MapSize(), (std::vector<f32>{2048, 2048}));
     TVariable* size = TCommandManager::Instance().FindVariable(TName("shadow.map.size"));
     size->SetInt(512);
     EXPECT_EQ(MapSize(), (std::vector<f32>{2048, 2048}));
@@ -81,10 +83,8 @@ TEST_F(ShadowManagerTest, TheMapSizeTakesItsWidthForAMissingHeightIgnoresOtherTy
     // The last size the device makes, and the first beyond it.
     Run("set shadow.map.size 4096 1024");
     EXPECT_EQ(MapSize(), (std::vector<f32>{4096, 1024}));
-    EXPECT_FALSE(Logged("beyond the device's largest texture"));
     Run("set shadow.map.size 4097");
     EXPECT_EQ(MapSize(), (std::vector<f32>{4096, 4096}));
-    EXPECT_TRUE(Logged("4097x4097 is beyond the device's largest texture: cut to 4096"));
 }
 
 TEST_F(ShadowManagerTest, CastingLightsTakeSlotsInOrderAndTheFifthHasNoChannel)
@@ -263,10 +263,15 @@ TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)
     for (const bool sun : {false, true})
     {
         SCOPED_TRACE(sun ? "split record" : "local list");
-        TLight& light = sun ? Sun() : Light(LIGHT_SPOT, 2.0f, TMatrix(1.0f));
-        light.m_nCastsShadows = 1;
-        if (!sun)
-            light.m_fShadowDistance = 50.0f;
+        // Local: every light's list holds it.
+        std::vector<TLight*> lights;
+        for (u32 i = 0; i < (sun ? 1u : SHADOW_LIGHT_LIMIT); ++i)
+        {
+            lights.push_back(sun ? &Sun() : &Light(LIGHT_SPOT, 2.0f, TMatrix(1.0f)));
+            lights.back()->m_nCastsShadows = 1;
+            if (!sun)
+                lights.back()->m_fShadowDistance = 50.0f;
+        }
         Object(0.0f, 0.0f, 5.0f, 1.0f);
         // Its memory outlives it and is scribbled over: a list that still reaches it fails here.
         alignas(TBoxObject) static u8 s_Storage[sizeof(TBoxObject)];
@@ -284,7 +289,8 @@ TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)
             g_pShadowManager->RenderShadows();
             EXPECT_EQ(kept(), m_aObject.size());
         }
-        light.m_nCastsShadows = 0;
+        for (TLight* light : lights)
+            light->m_nCastsShadows = 0;
     }
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/render/staticdecalpool.h"
 #include "engine/render/texture.h"
 #include "engine/render/texturefont.h"
 #include "engine/render/texturefontmanager.h"
@@ -212,5 +213,45 @@ TEST(TextureFontLoad, AGlyphCountBeyondTheBlockKeepsTheGlyphsItHoldsAndThePagesA
         EXPECT_EQ(bytes(), before) << "the other use untouched";
         font.Release();
         font.aUses.SetCount(0);
+    }
+}
+
+// The intro reads its image's pixels when the top level holds them all: a pitch of its width and
+// exactly its rows, not a byte fewer.
+TEST(TexturePixels, TheTopLevelGivesPixelsOnlyWhenItHoldsThemAll)
+{
+    std::vector<u8> image(64, 0x5A);
+    TRepository repository(image.data(), static_cast<u32>(image.size()));
+    const struct
+    {
+        u32 size, pitch;
+        bool pixels;
+    } cases[] = {{32, 8, true}, {31, 8, false}, {32, 12, false}};
+    for (const auto& c : cases)
+    {
+        TRecordingTexture texture("splash");
+        texture.m_nWidth = 2;
+        texture.m_nHeight = 4;
+        texture.m_aLevel.Add({0, c.size, c.pitch});
+        texture.SetData(&repository, 0, static_cast<u32>(image.size()));
+        EXPECT_EQ(texture.GetPixels() != nullptr, c.pixels) << c.size << " " << c.pitch;
+    }
+}
+
+// A level's baked decals load from their block: whole triangles that fit it are kept and drawn,
+// others refused; either way the pool is loaded and not read again each frame.
+TEST(StaticDecalPoolLoad, WholeTrianglesThatFitTheBlockAreKept)
+{
+    g_ManagerManager.Initialize();
+    std::vector<u8> image(3 * 64, 0x5A);
+    TRepository repository(image.data(), static_cast<u32>(image.size()));
+    for (const auto [count, kept] : {std::pair{3u, 3u}, {4u, 0u}, {6u, 0u}})
+    {
+        TStaticDecalPool pool;
+        pool.SetData(&repository, 0, static_cast<u32>(image.size()));
+        pool.m_nVertexCount = count;
+        EXPECT_EQ(pool.Require(), 0u) << count;
+        EXPECT_EQ((std::vector<u32>{pool.IsLoaded(), pool.GetVertexCount()}), (std::vector<u32>{1, kept})) << count;
+        pool.Unload();
     }
 }

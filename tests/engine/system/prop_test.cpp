@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,5 +161,27 @@ TEST_F(PropTest, AFullFreeStackRefusesTheExtraFormWithAnErrorLine)
               (std::vector<u32>{u32(pool.m_nFreeCount), pool.m_aReserved4100[0]}));
     EXPECT_EQ((std::vector<void*>{prop[0].pPropData, pool.lProp.pFirst}),
               (std::vector<void*>{nullptr, nullptr}));
+}
+// The game finds a form's parts by name: the stored set, sorted by name id, holds 16 at most, and
+// only its first count entries are its parts.
+TEST_F(PropTest, AFormFindsItsNamedPartsAmongItsCountedSubNodes)
+{
+    std::vector<u32> ids;
+    for (u32 i = 0; i < 16; ++i)
+        ids.push_back(TName(("part" + std::to_string(i)).c_str(), true).GetId());
+    std::sort(ids.begin(), ids.end());
+    for (u32 i = 0; i < 16; ++i)
+        form.aSubNode[i] = {ids[i], node[i % 3]};
+    const struct
+    {
+        u32 count, name;
+        TNode* found;
+    } cases[] = {{16, ids[0], node[0]}, {16, ids[15], node[0]}, {3, ids[2], node[2]},
+                 {3, ids[3], nullptr}, {16, TName("nopart", true).GetId(), nullptr}};
+    for (const auto& c : cases)
+    {
+        form.m_nSubNodeCount = c.count;
+        EXPECT_EQ(form.FindNode(c.name), c.found) << &c - cases;
+    }
 }
 } // namespace

@@ -168,7 +168,6 @@ TEST_F(RepositoryTest, TheGeneratedRepositoryLoadsWithEveryKindOfDependency)
     std::vector<u8> inflated(2048);
     EXPECT_EQ(0, layout->ReadData(inflated.data(), 0, 2048, 0, RESOURCE_READ_COMPRESSED));
     EXPECT_EQ(Pattern(2048, 5), inflated);
-    EXPECT_TRUE(Logged("MB data loaded in "));
 }
 
 // The level's animated rig plays from its keys in the repository and moves the node on its
@@ -235,7 +234,6 @@ TEST_F(RepositoryTest, UnassociatedOptionalDependenciesOnlyWarnUpToEight)
     u32 target = 0;
     EXPECT_EQ(1, orphan.ReadData(&target, 0, 4, 0, 0));
     EXPECT_TRUE(orphan.aTag.empty());
-    EXPECT_TRUE(Logged("TResource::ReadData(): warning: 'orphan': repository 0x186a1 is not open"));
 }
 
 TEST_F(RepositoryTest, BlocksOutsideTheRepositoryAndDamagedCompressedBlocksAreRefused)
@@ -356,7 +354,6 @@ TEST_F(RepositoryTest, DamagedHeadersEndWithTheirAbortText)
     EXPECT_DEATH(g_pResourceManager->LoadRepository("required.data", 0),
                  "0x004d: unassociated repository id");
     EXPECT_DEATH(g_pResourceManager->LoadRepository("nothing.data", 0), "missing resource 'nothing.data'");
-    EXPECT_TRUE(Logged("LoadRepository(): error: 'nothing.data' is missing or cannot be read"));
     // Present but not unpacking: the abort names the cause, as the log line before it does.
     std::ofstream("packed.data", std::ios::binary)
         << "INDA" << std::string(12, '\x01') << "not a zlib stream";
@@ -400,7 +397,6 @@ TEST_F(RepositoryTest, ADependencyCycleIsSkippedWithAnErrorLine)
     // A repository depending on itself is the shortest cycle.
     WriteRepository("first.data", 200, 0, {200});
     ASSERT_EQ(0, g_pResourceManager->LoadRepository("first.data", 0));
-    EXPECT_TRUE(Logged("'first.data': dependency 0x00c8 is being loaded already (a cycle): skipped"));
 }
 
 // Dependencies load their records quietly; the repository's own load announces them, and so

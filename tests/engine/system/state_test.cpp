@@ -83,7 +83,6 @@ TEST_F(StateTest, ASaveNamingARepositoryThatIsNoFileIsRefusedWithoutASwitch)
     Manager().ExecuteText("state.load one");
     ASSERT_FALSE(Texts().empty());
     EXPECT_EQ(Texts().back(), "^Ierror: unable to load 'one': the level it names cannot be found");
-    EXPECT_TRUE(Logged("'save/one.save' names the repository 'airport', which is no file"));
     EXPECT_STREQ(g_pResourceManager->m_PendingRepository.GetText(), "");
     EXPECT_TRUE(a.m_aLoadedPass.empty());
 

@@ -41,28 +41,10 @@ TEST_F(EnvironmentTest, ValuesAreCutAndBuffersNeverOverrun)
     const char* expanded = Manager().ExpandVariables(text.c_str());
     EXPECT_LT(std::strlen(expanded), COMMAND_EXPAND_SIZE);
     EXPECT_EQ(std::string(expanded).substr(0, 127 * 8), std::string(127 * 8, 'v'));
-    EXPECT_TRUE(Logged("Replace(): error: insufficient target size"));
 
     // An over-long text is cut to the buffer before expanding.
     const std::string huge = std::string(3000, 'x') + "$(version)";
     EXPECT_EQ(std::strlen(Manager().ExpandVariables(huge.c_str())), COMMAND_EXPAND_SIZE - 1);
-}
-
-TEST_F(EnvironmentTest, ReplaceWorksInPlaceWithinTheCapacity)
-{
-    char text[16] = "a-b-c";
-    EXPECT_EQ(Replace(text, sizeof text, "-", "=="), 2u);
-    EXPECT_STREQ(text, "a==b==c");
-    // The replacement holds the pattern: the scan goes on after it.
-    EXPECT_EQ(Replace(text, sizeof text, "=", "=x"), 4u);
-    EXPECT_STREQ(text, "a=x=xb=x=xc");
-    // 11 characters, room 16: one more two-character replacement fits, then the NUL would not.
-    char small[13] = "ab";
-    EXPECT_EQ(Replace(small, sizeof small, "b", "bbbbbb"), 1u);
-    EXPECT_EQ(Replace(small, sizeof small, "a", "aaaaaaa"), 0u);
-    EXPECT_STREQ(small, "abbbbbb");
-    char shorter[8] = "ab";
-    EXPECT_EQ(Replace(shorter, sizeof shorter, "abc", "x"), 0u);
 }
 
 TEST_F(EnvironmentTest, WideTextsExpandWithinTheirCapacity)

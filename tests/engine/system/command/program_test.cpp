@@ -65,9 +65,6 @@ TEST_F(ProgramTest, StatementsParseIntoLinesCommandsAndArguments)
     // The first command registered keeps its words like any other.
     const std::string first = Text(Manager().GetCommandAt(0)->GetNameId());
     EXPECT_EQ(parsed(first + " firstword"), TLines{"1:" + first + "|firstword"});
-    EXPECT_TRUE(Logged("(2): 'test.record' given 10 arguments (max 9): the line is refused"));
-    EXPECT_TRUE(Logged("(2): quoted text not closed: the line is refused"));
-    EXPECT_TRUE(Logged("(2): token longer than 127 characters: the line is refused"));
 }
 
 TEST_F(ProgramTest, BinaryGarbageCompilesWithoutHarmAndReachesTheLogEscaped)

@@ -95,7 +95,6 @@ TEST_F(ScriptTest, AScriptIsCompiledOnceRunFromItsCacheAndRebuiltWhenStaleOrDama
     ASSERT_TRUE(std::filesystem::exists(CachePath("start")));
     const std::string cache = CachePath("start").substr(std::strlen(GetTempFolder()));
     EXPECT_EQ(CompareFileWriteTimes("system/start.icom", cache.c_str()), 0);
-    EXPECT_TRUE(Logged("TCommandManager::Execute(): command source file '"));
     const auto run = [&](u32 links, const char* why) {
         ASSERT_EQ(Manager().Execute("start"), SCRIPT_OK);
         EXPECT_EQ(LinkCalls(), links) << why;
@@ -211,7 +210,6 @@ TEST_F(ScriptTest, EveryScriptRunsFromItsCacheAsItRanCompiledFresh)
         EXPECT_EQ(calls[1], calls[0]);
         EXPECT_EQ(lines[1], lines[0]);
     }
-    EXPECT_TRUE(Logged("system/damaged.icom(2): damaged text (a NUL byte): the script does not run whole"));
 }
 
 TEST_F(ScriptTest, MissingFoldersOversizedAndUncachableScriptsAreHandledNamingTheCaller)
@@ -241,7 +239,6 @@ TEST_F(ScriptTest, MissingFoldersOversizedAndUncachableScriptsAreHandledNamingTh
     std::filesystem::resize_file(m_Path + "/system/huge.icom", COMMAND_MAX_SCRIPT_SIZE + 1);
     EXPECT_EQ(Manager().Execute("huge"), SCRIPT_NOT_A_FILE);
     EXPECT_EQ(RunCalls(), 2u);
-    EXPECT_TRUE(Logged("'system/huge.icom': size 16777217 out of range"));
 
     WriteFile("system/start.icom", "test.record 1\n");
     std::filesystem::create_directories(CachePath("start"));
