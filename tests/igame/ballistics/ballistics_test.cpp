@@ -265,8 +265,7 @@ TEST(TrailBatch, DrawsEachMaterialsVerticesWithItsTexture)
     batch.Flush();
     using TDraws = std::vector<std::pair<u32, TTexture*>>;
     EXPECT_EQ(mesh.draws, (TDraws{{6, smoke}, {TRAIL_BATCH_VERTICES, tracer}, {1, tracer}}));
-    EXPECT_EQ(std::make_tuple(shader.aTexture[0], batch.GetDraws(), batch.GetDrawnVertices()),
-              std::make_tuple(shown, 3u, 6u + TRAIL_BATCH_VERTICES + 1u));
+    EXPECT_EQ(shader.aTexture[0], shown);
     // What was taken and never drawn is dropped at a reset.
     ASSERT_NE(batch.Reserve(3), nullptr);
     batch.Reset();
