@@ -46,7 +46,9 @@ TEST_F(Joints, ARevoluteMotorReachesItsVelocityAndItsLimitsHold)
     // The state survives a trip through the descriptor.
     NxRevoluteJointDesc saved;
     stop->saveToDesc(saved);
-    EXPECT_FLOAT_EQ(saved.limit.high.value, 0.6f);
+    NxJointLimitPairDesc limits;
+    EXPECT_TRUE(stop->getLimits(limits));
+    EXPECT_EQ(std::vector<NxReal>({saved.limit.high.value, limits.low.value}), std::vector<NxReal>({0.6f, -0.3f}));
     saved.motor.velTarget = -5;
     stop->loadFromDesc(saved);
     run(1);
