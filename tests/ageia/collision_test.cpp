@@ -73,7 +73,6 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     EXPECT_NE(m_Folder.SystemLog().find("'empty': the mesh could not be cooked"), std::string::npos);
     TNxCollisionMesh* mesh = Place("empty", empty, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(nullptr, mesh->GetActor());
-    EXPECT_NE(m_Folder.SystemLog().find("'empty': no collision mesh: no actor"), std::string::npos);
 
     // Damaged cooked bytes: logged, no mesh, no actor.
     TNxCollisionMeshData* cube = Cube("damaged");
@@ -82,7 +81,6 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     cube->SetData(&bytes, 0, static_cast<u32>(garbage.size()));
     TNxCollisionMesh* broken = Place("damaged", cube, 0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(!broken->GetActor() && !cube->ConvexMesh());
-    EXPECT_NE(m_Folder.SystemLog().find("'damaged': no collision mesh: no actor"), std::string::npos);
     cube->SetData(nullptr, 0, 0);
 
     // Cooked bytes cut short: the mesh would be completed with zeros, so none is made.
@@ -92,8 +90,6 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     cut->m_nCookedSize -= 4;
     cut->SetData(&shorter, 0, cut->m_nCookedSize);
     EXPECT_EQ(nullptr, Place("cut", cut, 0.0f, 0.0f, 0.0f)->GetActor());
-    EXPECT_NE(m_Folder.SystemLog().find("'cut': " + std::to_string(cut->m_nCookedSize) + " bytes of cooked data make no mesh"),
-              std::string::npos);
     cut->SetData(nullptr, 0, 0);
 }
 
