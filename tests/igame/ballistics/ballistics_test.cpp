@@ -123,6 +123,7 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
 {
     m_Material.ricochetMaxCos = 1.0f;
     m_Material.ricochetProbability = 1.0f;
+    m_Material.pRicocheSoundData = reinterpret_cast<TSoundData*>(&m_Material);
     UseMaterial();
     const TVector forward = TVector(1, -0.25f, 0.5f, 0).Normalized();
     const f32 c = std::fabs(forward.y);
@@ -155,7 +156,8 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
             ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_TRUE(!p.HasBouncePoint() && p.trailProgress == p.trailLength);
     }
-    EXPECT_EQ(g_pDamageManager->GetPostedCount(), 0u);
+    // No damage; each bounce's sound waits for the main thread.
+    EXPECT_EQ(std::make_tuple(g_pDamageManager->GetPostedCount(), Ballistics().GetPendingSoundCount()), std::make_tuple(0u, 2u));
     // A bounce needs both a hit flatter than the material's steepest and the draw: either one
     // missing, the same shot hits.
     for (auto [steepest, probability] : {std::pair{c, 1.0f}, {1.0f, 0.0f}})
