@@ -54,6 +54,11 @@ TEST_F(Filter, EachPairOrFlagSwitchedOffLetsItsBoxFallThrough)
     EXPECT_TRUE(restsOnGround(group4));
     EXPECT_TRUE(restsOnGround(group0));
     EXPECT_TRUE(restsOnGround(next));
+    // Switched off while it rests there, a box falls through too.
+    group0->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+    group0->wakeUp();
+    run(1);
+    EXPECT_FALSE(restsOnGround(group0));
 }
 
 TEST_F(Filter, GroupsMasksMustShareABitUnderTheEnginesFilter)
