@@ -194,4 +194,11 @@ TEST_F(Joints, ARopeHoldsTwoBodiesWithinItsLengthAndTurnsTheOneItIsFixedOffCentr
     b->setLinearVelocity(NxVec3(-6, 0, 0));
     a->setLinearVelocity(NxVec3(0, 0, 0));
     EXPECT_NEAR(span().second, 0.5f, 0.05f);
+    // Put closer than it at rest, they are pushed apart past it.
+    b->setGlobalPosition(a->getGlobalPose() * NxVec3(0.2f, 0.2f, 0));
+    for (NxActor* actor : {a, b}) {
+        actor->setLinearVelocity(NxVec3(0, 0, 0));
+        actor->setAngularVelocity(NxVec3(0, 0, 0));
+    }
+    EXPECT_GT(span().first, 0.5f);
 }
