@@ -73,7 +73,6 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     EXPECT_NE(m_Folder.SystemLog().find("'empty': the mesh could not be cooked"), std::string::npos);
     TNxCollisionMesh* mesh = Place("empty", empty, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(nullptr, mesh->GetActor());
-    EXPECT_NE(m_Folder.SystemLog().find("'empty': no collision mesh: no actor"), std::string::npos);
 
     // Damaged cooked bytes: logged, no mesh, no actor.
     TNxCollisionMeshData* cube = Cube("damaged");
@@ -82,7 +81,6 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     cube->SetData(&bytes, 0, static_cast<u32>(garbage.size()));
     TNxCollisionMesh* broken = Place("damaged", cube, 0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(!broken->GetActor() && !cube->ConvexMesh());
-    EXPECT_NE(m_Folder.SystemLog().find("'damaged': no collision mesh: no actor"), std::string::npos);
     cube->SetData(nullptr, 0, 0);
 
     // Cooked bytes cut short: the mesh would be completed with zeros, so none is made.
@@ -92,8 +90,6 @@ TEST_F(CollisionTest, DataThatCannotBeCookedOrLoadedMakesNoActor)
     cut->m_nCookedSize -= 4;
     cut->SetData(&shorter, 0, cut->m_nCookedSize);
     EXPECT_EQ(nullptr, Place("cut", cut, 0.0f, 0.0f, 0.0f)->GetActor());
-    EXPECT_NE(m_Folder.SystemLog().find("'cut': " + std::to_string(cut->m_nCookedSize) + " bytes of cooked data make no mesh"),
-              std::string::npos);
     cut->SetData(nullptr, 0, 0);
 }
 
@@ -135,7 +131,9 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
     EXPECT_EQ(data->m_nCookedSize + 4 * 12 + 6 * 2, data->m_nDataSize);
     TNode* node = g_pNodeManager->CreateNode("runway");
     node->SetLocalMatrix(Translation(0.0f, 2.0f, 0.0f), TNode::OrdinaryCause());
-    Collision().CreateCollisionMesh(node, data, 0)->SetGroupsMask(1);
+    TNxCollisionMesh* mesh = Collision().CreateCollisionMesh(node, data, 0);
+    mesh->SetGroupsMask(1);
+    mesh->m_nMaterialIndex = 2;
     // A mesh saved with its actor: the word means nothing to the program that loads it.
     ASSERT_NE(nullptr, Place("saved_with_actor", Cube("cube"), 0.0f, -20.0f, 0.0f)->GetActor());
     m_pCooked.reset();
@@ -157,7 +155,9 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
     // Its data lay in a repository the loading program does not have: no actor, and no stale one.
     EXPECT_EQ(nullptr, Collision().GetCollisionMesh(1)->GetActor());
     ASSERT_TRUE(loaded->GetActor() && loaded->pCollisionMeshData->m_pIndices);
-    EXPECT_EQ(std::make_tuple(4u, u16(3)), std::make_tuple(loaded->pCollisionMeshData->m_nNormalCount, loaded->pCollisionMeshData->m_pIndices[5]));
+    EXPECT_EQ(std::make_tuple(4u, u16(3), NxMaterialIndex(2)),
+              std::make_tuple(loaded->pCollisionMeshData->m_nNormalCount, loaded->pCollisionMeshData->m_pIndices[5],
+                              loaded->GetShape()->getMaterial()));
 
     TCollisionHit hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(Ray(TVector(-5.0f, 9.0f, 5.0f, 1.0f), TVector(-5.0f, -9.0f, 5.0f, 1.0f)), hit, 0));

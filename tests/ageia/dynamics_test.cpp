@@ -203,9 +203,10 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
                                 tire.stiffnessFactor}));
     EXPECT_EQ(NxU32(NX_WF_CLAMPED_FRICTION), live->getWheelFlags());
 
-    // Degrees in and out, radians to the layer.
+    // Degrees in and out, radians to the layer; the travel reaches the live wheel too.
     wheel->SetWheelParameter(WHEEL_STEER_ANGLE, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(0.5235988f, live->getSteerAngle());
+    wheel->SetWheelParameter(WHEEL_SUSPENSION_TRAVEL, 0.35f, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(std::vector<f32>({0.5235988f, 0.35f}), std::vector<f32>({live->getSteerAngle(), live->getSuspensionTravel()}));
     EXPECT_FLOAT_EQ(30.0f, wheel->GetWheelParameter(WHEEL_STEER_ANGLE));
 
     // The axle speed of a kinematic body is stored only.

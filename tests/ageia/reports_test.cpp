@@ -22,6 +22,7 @@ public:
     {
         *m_pJournal += std::string(1, m_cLetter) + (other ? "c " : "c0 ");
     }
+    void OnTrigger(TNodeObject*, TNodeObject*, u32) override { *m_pJournal += std::string(1, m_cLetter) + "t "; }
 
 private:
     std::string* m_pJournal;
@@ -29,7 +30,7 @@ private:
 };
 } // namespace
 
-TEST_F(DynamicsTest, WakesSleepsAndContactsReachTheBodiesListenersThenTheGlobalOnes)
+TEST_F(DynamicsTest, WakesSleepsContactsAndTriggersReachTheBodiesListenersThenTheGlobalOnes)
 {
     std::string journal;
     TJournal a(&journal, 'a'), b(&journal, 'b'), global(&journal, 'g');
@@ -57,7 +58,9 @@ TEST_F(DynamicsTest, WakesSleepsAndContactsReachTheBodiesListenersThenTheGlobalO
     pair.actors[1] = first->GetActor();
     journal.clear();
     DynamicsContactReport().onContactNotify(pair, NX_NOTIFY_ON_START_TOUCH);
-    EXPECT_EQ("ac0 gc ", journal);
+    // A trigger between two bodies: each body's listener, then the global ones.
+    DynamicsTriggerReport().onTrigger(*actors[0]->getShapes()[0], *actors[1]->getShapes()[0], NX_TRIGGER_ENTER);
+    EXPECT_EQ("ac0 gc at bt gt ", journal);
     Scene().releaseActor(*wall);
     Manager().RemoveListener(&global);
     EXPECT_EQ(0, Manager().GetListenerCount());

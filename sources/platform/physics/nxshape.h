@@ -33,7 +33,6 @@ public:
     void setMaterial(NxMaterialIndex index) { material_ = index; }
     NxMaterialIndex getMaterial() const { return material_; }
     void setFlag(NxShapeFlag flag, bool value);
-    bool getFlag(NxShapeFlag flag) const { return (flags_ & flag) != 0; }
     NxU32 getFlags() const { return flags_; }
     void setSkinWidth(NxReal width) { skinWidth_ = width; }
     NxReal getSkinWidth() const { return skinWidth_; }

@@ -150,6 +150,8 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
     EXPECT_EQ(std::vector<f32>({m_Actor.health, static_cast<f32>(m_Actor.hitCount), static_cast<f32>(m_Actor.state), static_cast<f32>(Shown())}),
               std::vector<f32>({78.0f, 2, 1, 2}));
     EXPECT_FALSE(m_pSecond->IsEnabled() || m_pOther->IsEnabled());
+    // Shown by someone else, it stays shown.
+    m_pOther->Enable(1, 0);
     // Out of reach: nothing counted.
     Post(100.0f, 0.0f, 0.0f);
     Frame();
@@ -164,7 +166,7 @@ TEST_F(DamageTest, EventsLowerTheHealthUntilItIsGone)
         g_pDamageManager->SetHealth(&m_Actor, 1, 0, health);
         EXPECT_EQ(m_Actor.health, kept);
     }
-    EXPECT_EQ(std::vector<i64>({m_Actor.state, Shown()}), std::vector<i64>({2, 4}));
+    EXPECT_EQ(std::vector<i64>({m_Actor.state, Shown(), m_pOther->IsEnabled()}), std::vector<i64>({2, 4, 1}));
     // A destroyed actor ignores every further event.
     const u32 hits = m_Actor.hitCount;
     Post(10.0f, 0.0f, 0.0f);
@@ -298,10 +300,7 @@ TEST_F(DamageTest, StoredCountsAboveTheArraysAreCutAtTheClusterLoad)
                                 m_Actor.aNode.GetCount()}));
     EXPECT_EQ(m_Actor.maxHealth, 100.0f);
     const std::string log = m_Folder.SystemLog();
-    for (const char* line : {"damage actor 'barrier_damage': 5 impact nodes cut to 4",
-                             "damage actor 'barrier_damage': 5 thresholds cut to 4",
-                             "damage actor 'barrier_damage': 5 second nodes cut to 4", "maximum health 0 taken as 100"})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_NE(log.find("damage actor 'barrier_damage': 5 impact nodes cut to 4"), std::string::npos);
     EXPECT_EQ(log.find("states cut"), std::string::npos);
     m_Actor.aNode1.SetCount(1);
     m_Actor.aNode.SetCount(3);

@@ -118,6 +118,8 @@ TEST_F(Actor, EachForceModeChangesVelocityAsItSays)
         const NxReal inertia = box->getMassSpaceInertiaTensor().z;
         const bool onMass = c.mode == NX_VELOCITY_CHANGE || c.mode == NX_SMOOTH_VELOCITY_CHANGE || c.mode == NX_ACCELERATION;
         EXPECT_NEAR(box->getAngularVelocity().z, onMass ? c.expected : c.expected * 2 / inertia, 1e-3f) << "mode " << c.mode;
+        // The earlier push is not given again with the later one.
+        EXPECT_NEAR(box->getLinearVelocity().x, c.expected, 1e-4f) << "mode " << c.mode;
         scene->releaseActor(*box);
     }
 }

@@ -19,7 +19,8 @@ NxGroupsMask mask(NxU32 bits)
 } // namespace
 
 // A pair of groups, an actor pair or a shape pair ignored, collision or response off on the actor
-// or the shape: each lets its box fall through the ground, while boxes of other groups stay.
+// or the shape, a shape made a trigger: each lets its box fall through the ground, while boxes of
+// other groups stay.
 TEST_F(Filter, EachPairOrFlagSwitchedOffLetsItsBoxFallThrough)
 {
     const NxVec3 half(0.5f, 0.5f, 0.5f);
@@ -43,14 +44,21 @@ TEST_F(Filter, EachPairOrFlagSwitchedOffLetsItsBoxFallThrough)
     EXPECT_EQ(shapeOff->getShapes()[0]->getFlags(), NxU32(NX_SF_DEFAULT | NX_SF_DISABLE_COLLISION));
     NxActor* responseOff = addBox(NxVec3(15, 1, 0), half);
     responseOff->raiseActorFlag(NX_AF_DISABLE_RESPONSE);
+    NxActor* madeTrigger = addBox(NxVec3(27, 1, 0), half);
+    madeTrigger->getShapes()[0]->setFlag(NX_TRIGGER_ENABLE, true);
     NxActor* group4 = addBox(NxVec3(18, 1, 0), half, 1, 4);
     NxActor* group0 = addBox(NxVec3(21, 1, 0), half);
     run(1);
-    for (NxActor* through : {group3, actorPair, shapePair, actorOff, shapeOff, responseOff})
+    for (NxActor* through : {group3, actorPair, shapePair, actorOff, shapeOff, responseOff, madeTrigger})
         EXPECT_FALSE(restsOnGround(through)) << "the box at x " << through->getGlobalPosition().x;
     EXPECT_TRUE(restsOnGround(group4));
     EXPECT_TRUE(restsOnGround(group0));
     EXPECT_TRUE(restsOnGround(next));
+    // Switched off while it rests there, a box falls through too.
+    group0->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+    group0->wakeUp();
+    run(1);
+    EXPECT_FALSE(restsOnGround(group0));
 }
 
 TEST_F(Filter, GroupsMasksMustShareABitUnderTheEnginesFilter)

@@ -46,7 +46,9 @@ TEST_F(Joints, ARevoluteMotorReachesItsVelocityAndItsLimitsHold)
     // The state survives a trip through the descriptor.
     NxRevoluteJointDesc saved;
     stop->saveToDesc(saved);
-    EXPECT_FLOAT_EQ(saved.limit.high.value, 0.6f);
+    NxJointLimitPairDesc limits;
+    EXPECT_TRUE(stop->getLimits(limits));
+    EXPECT_EQ(std::vector<NxReal>({saved.limit.high.value, limits.low.value}), std::vector<NxReal>({0.6f, -0.3f}));
     saved.motor.velTarget = -5;
     stop->loadFromDesc(saved);
     run(1);
@@ -192,4 +194,11 @@ TEST_F(Joints, ARopeHoldsTwoBodiesWithinItsLengthAndTurnsTheOneItIsFixedOffCentr
     b->setLinearVelocity(NxVec3(-6, 0, 0));
     a->setLinearVelocity(NxVec3(0, 0, 0));
     EXPECT_NEAR(span().second, 0.5f, 0.05f);
+    // Put closer than it at rest, they are pushed apart past it.
+    b->setGlobalPosition(a->getGlobalPose() * NxVec3(0.2f, 0.2f, 0));
+    for (NxActor* actor : {a, b}) {
+        actor->setLinearVelocity(NxVec3(0, 0, 0));
+        actor->setAngularVelocity(NxVec3(0, 0, 0));
+    }
+    EXPECT_GT(span().first, 0.5f);
 }
