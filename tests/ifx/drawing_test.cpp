@@ -180,7 +180,12 @@ TEST_F(ParticleDrawTest, ANodeSystemDrawsEachTimeItsQueueIsDrawnWithItsDriversAp
     };
     BeginImage(16);
     TRenderContext context;
+    // A texture unloaded since the spawn is asked for again by the draw.
+    TTexture* mask = Puff();
+    mask->Unload();
+    nodeSystem->pParticleSystem->SetTexture(mask, 2);
     EXPECT_EQ(drawn(&context), 4 * PARTICLE_QUAD_VERTICES);
+    EXPECT_TRUE(mask->IsLoaded());
     // The node's speed 5 of 0 to 10 drives multiplier 20 to 2; multiplier 24 (source 5) the rate
     // scale to a half, on the data and its sub-emitters; the node's motion is the base velocity.
     EXPECT_EQ(std::tuple(emitter->GetMultiplier(PARTICLE_MULTIPLIER_SPEED), data->m_fRateScale, data->m_BaseVelocity.x,
