@@ -258,13 +258,14 @@ TEST_F(D3DXTest, AnnotationsAndParameterDescriptionsReadBack)
               std::tuple(std::string(desc.Name), desc.Type, desc.Annotations, desc.Flags & D3DX_PARAMETER_SHARED));
 
     LPCSTR text = nullptr;
-    EXPECT_EQ(D3D_OK, effect->GetString(effect->GetAnnotationByName(texture, "rid"), &text));
-    EXPECT_STREQ("stone_wall", text);
+    LPCSTR type = nullptr;
     INT sampler = -1;
-    EXPECT_EQ(D3D_OK, effect->GetInt(effect->GetAnnotationByName(texture, "texturesampler"), &sampler));
-    EXPECT_EQ(3, sampler);
-    EXPECT_EQ(D3D_OK, effect->GetString(effect->GetAnnotation(texture, 2), &text));
-    EXPECT_STREQ("TMaterialTexture", text);
+    EXPECT_EQ(std::vector<HRESULT>(3, D3D_OK),
+              std::vector<HRESULT>({effect->GetString(effect->GetAnnotationByName(texture, "rid"), &text),
+                                    effect->GetInt(effect->GetAnnotationByName(texture, "texturesampler"), &sampler),
+                                    effect->GetString(effect->GetAnnotation(texture, 2), &type)}));
+    EXPECT_EQ(std::tuple(std::string("stone_wall"), 3, std::string("TMaterialTexture")),
+              std::tuple(std::string(text), sampler, std::string(type)));
     EXPECT_EQ(nullptr, effect->GetAnnotationByName(texture, "missing"));
     EXPECT_EQ(nullptr, effect->GetAnnotation(texture, 3));
     // A string is not an int, and an annotation is not a texture.
