@@ -38,6 +38,20 @@ TEST_F(EmitterTest, HalfAParticleASecondComesEveryTwoSecondsThroughTheIntervalTi
     EXPECT_LE(births[0], 122);
     for (size_t i = 1; i < births.size(); ++i)
         EXPECT_NEAR(births[i] - births[i - 1], 120.5, 0.5) << i;
+
+    // The rate doubled half a second into a wait: the new second's wait is half over.
+    const f32 twice = 2.0f;
+    for (int k = 0; k < 200 && system->m_nLive == live; ++k)
+        system->Update(kFrame);
+    live = system->m_nLive;
+    int frame = 0;
+    for (; frame < 120 && system->m_nLive == live; ++frame)
+    {
+        if (frame == 30)
+            data->SetParameter(PARTICLE_PARAMETER_RATE_SCALE, &twice, 0.0f, 1);
+        system->Update(kFrame);
+    }
+    EXPECT_NEAR(frame, 60, 1.5);
 }
 
 // Started again after its duration, the emitter waits out its delay and emits its duration again.
