@@ -10,6 +10,7 @@
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/node.h"
 #include "ifx/ifxparticlemanager.h"
+#include "ifx/particlequad.h"
 #include "ifx/particlevertexstream.h"
 
 #include <cmath>
@@ -164,6 +165,8 @@ TEST_F(ParticleDrawTest, ANodeSystemDrawsEachTimeItsQueueIsDrawnWithItsDriversAp
     nodeSystem->m_nDriverCount = 2;
     nodeSystem->aDriver[0] = {PARTICLE_DRIVER_NODE_SPEED, 2, 0.0f, 10.0f, 1.0f, 3.0f};
     nodeSystem->aDriver[1] = {5, PARTICLE_DRIVER_RATE_SCALE, 0.0f, 10.0f, 0.0f, 1.0f};
+    // Past the count: a stored slot the record does not use.
+    nodeSystem->aDriver[2] = {PARTICLE_DRIVER_NODE_SPEED, PARTICLE_DRIVER_RATE_SCALE, 0.0f, 10.0f, 0.9f, 0.9f};
     nodeSystem->Activate();
     ASSERT_NE(nodeSystem->pParticleSystem, nullptr);
     TParticleEmitter* emitter = nodeSystem->pParticleSystem->pEmitter;
@@ -180,7 +183,12 @@ TEST_F(ParticleDrawTest, ANodeSystemDrawsEachTimeItsQueueIsDrawnWithItsDriversAp
     };
     BeginImage(16);
     TRenderContext context;
+    // A texture unloaded since the spawn is asked for again by the draw.
+    TTexture* mask = Puff();
+    mask->Unload();
+    nodeSystem->pParticleSystem->SetTexture(mask, 2);
     EXPECT_EQ(drawn(&context), 4 * PARTICLE_QUAD_VERTICES);
+    EXPECT_TRUE(mask->IsLoaded());
     // The node's speed 5 of 0 to 10 drives multiplier 20 to 2; multiplier 24 (source 5) the rate
     // scale to a half, on the data and its sub-emitters; the node's motion is the base velocity.
     EXPECT_EQ(std::tuple(emitter->GetMultiplier(PARTICLE_MULTIPLIER_SPEED), data->m_fRateScale, data->m_BaseVelocity.x,
@@ -228,4 +236,32 @@ TEST(ParticleDriver, MapsItsInputRangeOntoItsOutputsAndHoldsTheEnds)
          {std::pair{1.0f, 10.0f}, {2.0f, 10.0f}, {3.0f, 12.5f}, {6.0f, 20.0f}, {6.5f, 20.0f}})
         EXPECT_EQ(driver.Map(value), mapped) << value;
     EXPECT_EQ(flat.Map(2.0f), 10.0f);
+}
+
+// The orientations that square one axis to another: the kept axis, the other made perpendicular
+// to it, and their cross product (rows of x, y, z).
+TEST(ParticleQuad, FramesSquareTheirOtherAxisToTheKeptOne)
+{
+    TIParticleEmitterData data;
+    TCamera camera;
+    camera.m_Placement = TMatrix(1.0f);
+    TMatrix node(1.0f);
+    node.aRow[0] = TVector(1.0f, 1.0f, 0.0f, 0.0f);
+    TParticle particle = {};
+    particle.aDirection[2] = 2.0f;
+    const std::pair<u32, std::vector<f32>> rows[] = {
+        {PARTICLE_CAMERA_X_NODE_Y, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {PARTICLE_NODE_Z_CAMERA_X, {1, 0, 0, 0, 0, 1, 0, -1, 0}},
+        {PARTICLE_CAMERA_X_NODE_X, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {PARTICLE_ALONG_DIRECTION, {0, 0, 1, 0, 1, 0, -1, 0, 0}},
+    };
+    for (const auto& [mode, expected] : rows)
+    {
+        data.m_nQuadOrientation = mode;
+        const TParticleQuadWriter writer(data, node, camera, nullptr);
+        std::vector<f32> axes;
+        for (const TVector& a : writer.MakeFrame(particle, TVector(0.0f, 0.0f, 5.0f, 1.0f)).aAxis)
+            axes.insert(axes.end(), {a.x, a.y, a.z});
+        EXPECT_EQ(axes, expected) << mode;
+    }
 }

@@ -38,6 +38,20 @@ TEST_F(EmitterTest, HalfAParticleASecondComesEveryTwoSecondsThroughTheIntervalTi
     EXPECT_LE(births[0], 122);
     for (size_t i = 1; i < births.size(); ++i)
         EXPECT_NEAR(births[i] - births[i - 1], 120.5, 0.5) << i;
+
+    // The rate doubled half a second into a wait: the new second's wait is half over.
+    const f32 twice = 2.0f;
+    for (int k = 0; k < 200 && system->m_nLive == live; ++k)
+        system->Update(kFrame);
+    live = system->m_nLive;
+    int frame = 0;
+    for (; frame < 120 && system->m_nLive == live; ++frame)
+    {
+        if (frame == 30)
+            data->SetParameter(PARTICLE_PARAMETER_RATE_SCALE, &twice, 0.0f, 1);
+        system->Update(kFrame);
+    }
+    EXPECT_NEAR(frame, 60, 1.5);
 }
 
 // Started again after its duration, the emitter waits out its delay and emits its duration again.
@@ -341,14 +355,15 @@ TEST_F(EmitterTest, AParticlePastItsLifetimeFollowsTheLifeMode)
 // A pull area bends the flights towards its centre, but not along the axes it masks.
 TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
 {
-    for (u32 mask : {0u, PARTICLE_AREA_AXIS_Y})
+    // Above the emitter, then off to its side: the flight turns towards it, of unit direction.
+    for (const auto [mask, side] : {std::pair{0u, 0.0f}, {PARTICLE_AREA_AXIS_Y, 0.0f}, {PARTICLE_AREA_AXIS_Y, 2.0f}})
     {
-        SCOPED_TRACE(mask);
+        SCOPED_TRACE(testing::Message() << mask << " " << side);
         // Enough particles for the steps that bend four at once.
         TIParticleEmitterData* data = MakeData("pulled", 32);
         data->Rate = {400.0f, 0.0f};
         const u32 id = 1;
-        const f32 above[4] = {0.0f, 3.0f, 0.0f, 1.0f};
+        const f32 above[4] = {side, 3.0f, 0.0f, 1.0f};
         data->AddArea(&id, PARTICLE_AREA_PULL, above, 5.0f, 4.0f)->nAxisMask = mask;
         TIParticleSystem* system = MakeSystem(data);
         system->Start();
@@ -357,7 +372,13 @@ TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
         ASSERT_EQ(LiveCount(system), 32);
         for (i32 i = 0; i < system->aParticle.GetCount(); ++i)
             if (const TParticle& p = system->aParticle[i]; !p.IsFree())
-                EXPECT_EQ(mask == 0, p.fSpeed > 1.001f) << i << ": " << p.fSpeed;
+            {
+                const f32* d = p.aDirection;
+                const f32 square = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                EXPECT_EQ(std::tuple(mask == 0 || side != 0.0f, side != 0.0f, true),
+                          std::tuple(p.fSpeed > 1.001f, d[0] > 0.0f, std::fabs(square - 1.0f) < 1e-4f))
+                    << i << ": " << p.fSpeed;
+            }
     }
 }
 

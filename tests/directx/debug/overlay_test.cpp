@@ -240,13 +240,13 @@ TEST_F(DebugOverlayTest, TheLightsAreListedAndThoseOnAreDrawnByTheirType)
         i32 type;
         TVector position;
     };
-    // An off light is listed in blue with no shape; a type outside the names still has its line.
+    // An off light is listed in blue with no shape; the first type past the names still has its line.
     // The lamp stands where its whole star and range circle fall inside the image.
     const TPlacedLight placed[] = {{"sun", LIGHT_DIRECTIONAL, TVector(-8.0f, 2.0f, 0.0f, 1.0f)},
                                    {"lamp", LIGHT_POINT, TVector(11.0f, 1.0f, 0.0f, 1.0f)},
                                    {"torch", LIGHT_SPOT, TVector(8.0f, 3.0f, 0.0f, 1.0f)},
                                    {"off", LIGHT_POINT, TVector(4.0f, 1.0f, 4.0f, 1.0f)},
-                                   {"odd", 9, TVector(-4.0f, 1.0f, 4.0f, 1.0f)}};
+                                   {"odd", 6, TVector(-4.0f, 1.0f, 4.0f, 1.0f)}};
     std::vector<std::unique_ptr<TLight>> lights;
     DArray<TLight*>& list = g_pLightManager->Lights();
     for (const TPlacedLight& p : placed)

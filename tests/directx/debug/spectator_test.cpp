@@ -271,4 +271,11 @@ TEST_F(SpectatorTest, TheSpectatorFliesAlongItsOwnAxes)
         EXPECT_NEAR(from.y + flight.axis.y * step, now.y, 1e-4f);
         EXPECT_NEAR(from.z + flight.axis.z * step, now.z, 1e-4f);
     }
+    // A spectator whose node went with its level is not flown.
+    TNode* node = spectator->pNode;
+    spectator->pNode = nullptr;
+    s_Forward.Set(1.0f);
+    Frame(0.5f);
+    s_Forward.Set(0.0f);
+    spectator->pNode = node;
 }

@@ -7,6 +7,8 @@
 #include "engine/system/renderstats.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -65,8 +67,7 @@ TEST_F(CanvasTest, FlushDrawsEachBatchOnceInOrderAndOnlyInAFrame)
     // Batch by batch: 5 2D lines, then 12 3D lines, then 2 triangles.
     g_RenderStatsCurrent.Clear();
     m_pCanvas->Flush();
-    EXPECT_EQ(DrawCalls(), 3u);
-    EXPECT_EQ(Primitives(), 5u + 12u + 2u);
+    EXPECT_EQ(std::pair(DrawCalls(), Primitives()), std::pair(3u, 5u + 12u + 2u));
     for (u32 i = 0; i < CANVAS_BATCH_COUNT; ++i)
         EXPECT_EQ(Count(i), 0);
 
@@ -90,9 +91,7 @@ TEST_F(CanvasTest, TexturesAndShadersSplitABatchOnlyWhenTheyChange)
     EXPECT_EQ(DrawCalls(), 0u);
     // Another texture draws the first three triangles before the new one is appended.
     ASSERT_NE(m_pCanvas->AllocVertices2DTriangles(3, shader, second), nullptr);
-    EXPECT_EQ(DrawCalls(), 1u);
-    EXPECT_EQ(Primitives(), 3u);
-    EXPECT_EQ(Count(CANVAS_BATCH_2D_TRIANGLES), 3);
+    EXPECT_EQ(std::tuple(DrawCalls(), Primitives(), Count(CANVAS_BATCH_2D_TRIANGLES)), std::tuple(1u, 3u, 3));
     // So does another shader.
     ASSERT_NE(m_pCanvas->AllocVertices2DTriangles(3, nullptr, nullptr), nullptr);
     EXPECT_EQ(DrawCalls(), 2u);
@@ -147,9 +146,7 @@ TEST_F(CanvasTest, AFullBatchIsDrawnAndALargerRequestRefused)
     ASSERT_NE(m_pCanvas->AllocVertices3DTriangles(3, shader, nullptr), nullptr);
     EXPECT_EQ(DrawCalls(), 0u);
     ASSERT_NE(m_pCanvas->AllocVertices3DTriangles(1, shader, nullptr), nullptr);
-    EXPECT_EQ(DrawCalls(), 1u);
-    EXPECT_EQ(Primitives(), 256u);
-    EXPECT_EQ(Count(CANVAS_BATCH_3D_TRIANGLES), 1);
+    EXPECT_EQ(std::tuple(DrawCalls(), Primitives(), Count(CANVAS_BATCH_3D_TRIANGLES)), std::tuple(1u, 256u, 1));
 
     // Triangles past the capacity go in chunks.
     m_pCanvas->Flush();

@@ -82,15 +82,13 @@ TEST_F(Direct3D, BothCreationPathsAndTheReportedSystem)
             static_cast<IUnknown*>(same)->Release();
         return answered;
     };
-    EXPECT_TRUE(answers(plain, IID_IUnknown));
-    EXPECT_TRUE(answers(plain, IID_IDirect3D9));
+    EXPECT_EQ(std::pair(true, true), std::pair(answers(plain, IID_IUnknown), answers(plain, IID_IDirect3D9)));
     EXPECT_EQ(0u, plain->Release());
     EXPECT_EQ(nullptr, Direct3DCreate9(31));
 
     ASSERT_EQ(D3D_OK, Direct3DCreate9Ex(D3D_SDK_VERSION, &ex));
-    EXPECT_TRUE(answers(ex, IID_IUnknown));
-    EXPECT_TRUE(answers(ex, IID_IDirect3D9));
-    EXPECT_TRUE(answers(ex, IID_IDirect3D9Ex));
+    EXPECT_EQ(std::tuple(true, true, true),
+              std::tuple(answers(ex, IID_IUnknown), answers(ex, IID_IDirect3D9), answers(ex, IID_IDirect3D9Ex)));
     EXPECT_NE(nullptr, D3D9GetProcAddress("Direct3DCreate9Ex"));
     EXPECT_EQ(0u, ex->Release());
 

@@ -248,26 +248,24 @@ TEST_F(D3DXTest, AnnotationsAndParameterDescriptionsReadBack)
     ASSERT_NE(nullptr, effect);
     D3DXEFFECT_DESC effectDesc;
     ASSERT_EQ(D3D_OK, effect->GetDesc(&effectDesc));
-    EXPECT_EQ(3u, effectDesc.Parameters);
-    EXPECT_EQ(2u, effectDesc.Techniques);
+    EXPECT_EQ(std::pair(3u, 2u), std::pair(effectDesc.Parameters, effectDesc.Techniques));
 
     D3DXHANDLE texture = effect->GetParameter(nullptr, 1);
     EXPECT_EQ(texture, effect->GetParameterByName(nullptr, "Color0"));
     D3DXPARAMETER_DESC desc;
     ASSERT_EQ(D3D_OK, effect->GetParameterDesc(texture, &desc));
-    EXPECT_STREQ("Color0", desc.Name);
-    EXPECT_EQ(D3DXPT_TEXTURE, desc.Type);
-    EXPECT_EQ(3u, desc.Annotations);
-    EXPECT_EQ(0u, desc.Flags & D3DX_PARAMETER_SHARED);
+    EXPECT_EQ(std::tuple(std::string("Color0"), D3DXPT_TEXTURE, 3u, 0u),
+              std::tuple(std::string(desc.Name), desc.Type, desc.Annotations, desc.Flags & D3DX_PARAMETER_SHARED));
 
     LPCSTR text = nullptr;
-    EXPECT_EQ(D3D_OK, effect->GetString(effect->GetAnnotationByName(texture, "rid"), &text));
-    EXPECT_STREQ("stone_wall", text);
+    LPCSTR type = nullptr;
     INT sampler = -1;
-    EXPECT_EQ(D3D_OK, effect->GetInt(effect->GetAnnotationByName(texture, "texturesampler"), &sampler));
-    EXPECT_EQ(3, sampler);
-    EXPECT_EQ(D3D_OK, effect->GetString(effect->GetAnnotation(texture, 2), &text));
-    EXPECT_STREQ("TMaterialTexture", text);
+    EXPECT_EQ(std::vector<HRESULT>(3, D3D_OK),
+              std::vector<HRESULT>({effect->GetString(effect->GetAnnotationByName(texture, "rid"), &text),
+                                    effect->GetInt(effect->GetAnnotationByName(texture, "texturesampler"), &sampler),
+                                    effect->GetString(effect->GetAnnotation(texture, 2), &type)}));
+    EXPECT_EQ(std::tuple(std::string("stone_wall"), 3, std::string("TMaterialTexture")),
+              std::tuple(std::string(text), sampler, std::string(type)));
     EXPECT_EQ(nullptr, effect->GetAnnotationByName(texture, "missing"));
     EXPECT_EQ(nullptr, effect->GetAnnotation(texture, 3));
     // A string is not an int, and an annotation is not a texture.
@@ -276,9 +274,8 @@ TEST_F(D3DXTest, AnnotationsAndParameterDescriptionsReadBack)
 
     D3DXHANDLE matrix = effect->GetParameterByName(nullptr, "WorldViewProjection");
     ASSERT_EQ(D3D_OK, effect->GetParameterDesc(matrix, &desc));
-    EXPECT_EQ(D3DX_PARAMETER_SHARED, desc.Flags);
-    EXPECT_EQ(D3DXPC_MATRIX_ROWS, desc.Class);
-    EXPECT_EQ(64u, desc.Bytes);
+    EXPECT_EQ(std::tuple(DWORD(D3DX_PARAMETER_SHARED), D3DXPC_MATRIX_ROWS, 64u),
+              std::tuple(desc.Flags, desc.Class, desc.Bytes));
 
     D3DXHANDLE technique = effect->GetTechniqueByName("defaultshader");
     ASSERT_NE(nullptr, technique);
@@ -324,9 +321,9 @@ TEST_F(D3DXTest, PassStatesReachTheStateManagerInOrderAndDroppedTexturesNeverThe
     EXPECT_EQ(expected, recorder.calls);
     // Matrices arrive by columns.
     ASSERT_EQ(16u, recorder.lastVertexConstants.size());
-    EXPECT_EQ(4.0f, recorder.lastVertexConstants[1]);
-    EXPECT_EQ(1.0f, recorder.lastVertexConstants[4]);
-    EXPECT_EQ(0.75f, recorder.lastPixelConstants[2]);
+    EXPECT_EQ(std::tuple(4.0f, 1.0f, 0.75f),
+              std::tuple(recorder.lastVertexConstants[1], recorder.lastVertexConstants[4],
+                         recorder.lastPixelConstants[2]));
 
     IDirect3DBaseTexture9* bound = reinterpret_cast<IDirect3DBaseTexture9*>(this);
     EXPECT_EQ(D3D_OK, device->GetTexture(2, &bound));
@@ -412,13 +409,10 @@ pass p0
     effect->SetStateManager(&recorder);
     ASSERT_TRUE(BeginFirstPass(effect));
     EXPECT_EQ((std::vector<std::string>{"material 0 0", "light 2 3"}), recorder.calls);
-    EXPECT_EQ(0.5f, recorder.lastMaterial.Ambient.g);
-    EXPECT_EQ(8.0f, recorder.lastMaterial.Power);
-    EXPECT_EQ(D3DLIGHT_DIRECTIONAL, recorder.lastLight.Type);
-    EXPECT_EQ(100.0f, recorder.lastLight.Range);
-    EXPECT_EQ(-1.0f, recorder.lastLight.Direction.y);
-    EXPECT_EQ(0.5f, recorder.lastLight.Diffuse.b);
-    EXPECT_EQ(1.0f, recorder.lastLight.Attenuation0);
+    const D3DLIGHT9& light = recorder.lastLight;
+    EXPECT_EQ(std::tuple(0.5f, 8.0f, D3DLIGHT_DIRECTIONAL, 100.0f, -1.0f, 0.5f, 1.0f),
+              std::tuple(recorder.lastMaterial.Ambient.g, recorder.lastMaterial.Power, light.Type, light.Range,
+                         light.Direction.y, light.Diffuse.b, light.Attenuation0));
     EndFirstPass(effect);
 
     // A light type far out of range is passed on saturated, not through an undefined conversion.

@@ -147,9 +147,8 @@ TEST(GdiTest, CopiesAreClippedToBothContexts)
     DeleteObject(bottomUp);
     // Within one bitmap, overlapping rows moving down keep their content.
     ASSERT_TRUE(BitBlt(source.dc, 0, 1, 4, 3, source.dc, 0, 0, SRCCOPY));
-    EXPECT_EQ(0x010101u, source.At(0, 1));
-    EXPECT_EQ(0x050505u, source.At(0, 2));
-    EXPECT_EQ(0x090909u, source.At(0, 3));
+    EXPECT_EQ(std::vector<std::uint32_t>({0x010101, 0x050505, 0x090909}),
+              std::vector<std::uint32_t>({source.At(0, 1), source.At(0, 2), source.At(0, 3)}));
 }
 
 TEST(GdiTest, StretchModesAndRefusedRectangles)
@@ -165,10 +164,8 @@ TEST(GdiTest, StretchModesAndRefusedRectangles)
     // Nearest pixel centres.
     EXPECT_EQ(HALFTONE, SetStretchBltMode(target.dc, COLORONCOLOR));
     ASSERT_TRUE(StretchBlt(target.dc, 0, 2, 4, 1, source.dc, 0, 0, 3, 2, SRCCOPY));
-    EXPECT_EQ(0x000000u, target.At(0, 2));
-    EXPECT_EQ(0x969696u, target.At(1, 2));
-    EXPECT_EQ(0x969696u, target.At(2, 2));
-    EXPECT_EQ(0x000000u, target.At(3, 2));
+    EXPECT_EQ(std::vector<std::uint32_t>({0, 0x969696, 0x969696, 0}),
+              std::vector<std::uint32_t>(&target.At(0, 2), &target.At(0, 3)));
     // A source rectangle leaving the source, and empty rectangles, are refused.
     EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 2, 2, source.dc, 1, 0, 3, 2, SRCCOPY));
     EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 0, 2, source.dc, 0, 0, 3, 2, SRCCOPY));
@@ -350,10 +347,9 @@ TEST(GdiTest, TextIsDrawnInItsColourCutToTheClipRectangle)
     SelectObject(right.dc, font);
     SetTextAlign(right.dc, TA_RIGHT | TA_TOP);
     ASSERT_TRUE(ExtTextOutA(right.dc, 100, 2, 0, nullptr, "LOADING", 7, nullptr));
-    EXPECT_EQ(0x00FFFFFFu, right.At(99, 3));
-    EXPECT_EQ(0x00FFFFFFu, right.At(100 - size.cx, 3));
-    EXPECT_EQ(0u, right.At(100, 3));
-    EXPECT_EQ(0u, right.At(99 - size.cx, 3));
+    EXPECT_EQ(std::vector<std::uint32_t>({0xFFFFFF, 0xFFFFFF, 0, 0}),
+              std::vector<std::uint32_t>({right.At(99, 3), right.At(100 - size.cx, 3), right.At(100, 3),
+                                          right.At(99 - size.cx, 3)}));
     EXPECT_FALSE(ExtTextOutA(right.dc, 0, 0, ETO_CLIPPED, nullptr, "A", 1, nullptr));
     DeleteObject(font);
     EXPECT_FALSE(ExtTextOutA(right.dc, 0, 0, 0, nullptr, "A", 1, nullptr)) << "no font left";
