@@ -12,7 +12,7 @@
 #include "engine/system/repository.h"
 #include "repositorywriter.h"
 #include "support/scratchworkingfolder.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 

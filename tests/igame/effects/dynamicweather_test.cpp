@@ -1,7 +1,7 @@
 // The dynamic weather: the data block's size limit, the effect settings' weather bytes, the
 // motion fade and the frames without time or fall.
 #include "igame/effects/dynamicweathermanager.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "leveleffects.h"
 #include "levelmotionblur.h"
 #include "levelwater.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // and the area grid, a cluster's near and far fades, its near records replayed by a frame's later passes,
 // plant kinds that cannot be drawn and clusters whose blocks hold no whole instances.
 #include "collisionfixture.h"
-#include "loglines.h"
+#include "support/loglines.h"
 
 #include "core/system/timer.h"
 #include "engine/render/camera.h"
