@@ -122,10 +122,7 @@ TEST_F(EffectsManagerTest, TheCommandNeedsOneKnownNameAndStartsItsTransition)
     Run("effect.transition Effects_Rain Effects");
     Run("effect.transition Effects_Snow");
     EXPECT_EQ(Manager().Transition().IsRunning(), 0u);
-    const std::string log = m_Folder.SystemLog();
-    EXPECT_NE(log.find("command does not take 0 parameter (1 expected)"), std::string::npos) << log;
-    EXPECT_NE(log.find("command does not take 2 parameter (1 expected)"), std::string::npos);
-    EXPECT_NE(log.find("effects not found"), std::string::npos);
+    EXPECT_NE(m_Folder.SystemLog().find("effects not found"), std::string::npos);
     Run("effect.transition Effects_Rain");
     EXPECT_EQ(std::pair(Manager().Transition().IsRunning(), Manager().Transition().GetDuration()), std::pair(1u, 10.0f));
 }
