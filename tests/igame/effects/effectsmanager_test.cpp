@@ -5,6 +5,7 @@
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
+#include "engine/system/statemanager.h"
 #include "igame/effects/atmosphere.h"
 #include "igame/effects/atmospheremanager.h"
 #include "igame/effects/effectsmanager.h"
@@ -150,9 +151,13 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
     ASSERT_EQ(saved.GetSize(), 744);
     std::vector<u8> block(saved.GetData(), saved.GetData() + 744);
 
+    // Through the game's state image, as a saved game keeps it.
+    Manager().BeginManager();
+    TMemoryStream image;
+    ASSERT_EQ(g_pStateManager->_Save(image), STATE_DONE);
     t.Start(m_Calm, 0.0f);
-    saved.Seek(0, 0);
-    ASSERT_EQ(Manager().LoadState(EFFECTS_STATE_PASS, saved), 0);
+    image.Seek(0, 0);
+    ASSERT_EQ(g_pStateManager->_Load(image), STATE_DONE);
     EXPECT_EQ(std::pair(t.IsRunning(), t.GetClock()), std::pair(1u, 1.0f));
     EXPECT_FLOAT_EQ(Current().aHaze[0][0], 0.3f);
     Manager().UpdateManager(3.0f);
