@@ -74,8 +74,8 @@ TEST_F(AerodromeEffects, TheRunwayEdgeLightsFlareAndRainIsKeptOutUnderTheGarageR
     // The rain's look comes by the game's first sky change, from the day's to the rain's.
     const TAtmosphereChange* rain = g_pAtmosphereManager->GetFirstChange();
     ASSERT_NE(rain, nullptr);
-    EXPECT_TRUE(rain->pDay && rain->pDay->GetNode() == g_pNodeManager->FindNode(TName("atmosphere_day").GetId()));
-    EXPECT_TRUE(rain->pNight && rain->pNight->GetNode() == g_pNodeManager->FindNode(TName("atmosphere_rain").GetId()));
+    EXPECT_TRUE(rain->pDay && rain->pDay->GetNode() == g_pNodeManager->FindNode(TName("atmosphere_day").GetId()) &&
+                rain->pNight && rain->pNight->GetNode() == g_pNodeManager->FindNode(TName("atmosphere_rain").GetId()));
 
     using namespace AerodromePlan;
     TDynamicWeatherManager& weather = *g_pDynamicWeatherManager;

@@ -58,10 +58,10 @@ TEST_F(Turnaround, TheFreighterRollsThroughTheCornersToGate3AtPace)
         time += kGameFrame;
     }
     ASSERT_NE(nullptr, plane);
-    EXPECT_TRUE(plane->IsCargoAircraft());
-    EXPECT_EQ(gsBeforeUnloading, gate.m_nState);
+    // Parked without its handbrake on.
+    EXPECT_EQ(std::tuple(plane->IsCargoAircraft(), gate.m_nState, plane->pVehicle->flags & VEHICLE_HANDBRAKE),
+              std::tuple(1u, gsBeforeUnloading, 0u));
     EXPECT_LT(time, kFreighterParkingLimit);
-    EXPECT_EQ(0u, plane->pVehicle->flags & VEHICLE_HANDBRAKE);
 }
 // The jet bridge back at the terminal off its line and askew, its path's end reached within
 // reach of its home (between its near and far distances): it rolls to rest there and goes home,
@@ -107,10 +107,9 @@ TEST_F(Turnaround, AJetBridgeOffItsLineAtItsPathsEndComesToRestAtHome)
             farthest = std::max(farthest, PointDistance(bridge.GetPosition(), home));
         blocked |= bridge.m_nBlocked;
     }
-    EXPECT_FALSE(bridge.m_nDriving) << "still driving after " << time << " s";
-    EXPECT_TRUE(back.m_nArrived);
+    // At rest, arrived, never blocked.
+    EXPECT_EQ(std::tuple(bridge.m_nDriving, back.m_nArrived, blocked), std::tuple(0u, 1, 0u)) << time << " s";
     EXPECT_LT(farthest, 5.0f);
-    EXPECT_FALSE(blocked);
 }
 
 // Gate 1's turnaround played to its take-off, with the second arrival sent to gate 2 as the
