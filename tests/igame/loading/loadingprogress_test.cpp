@@ -65,7 +65,9 @@ TEST_F(LoadingTest, PreloadingRequiresShadersAndMarkedTexturesThenEndsTheDisplay
     const std::string count = "uploading " + std::to_string(shaders) + " video resources...";
     const i32 first = m_Log.Find(count);
     ASSERT_GE(first, 0);
-    EXPECT_LT(first, m_Log.Find("uploading video resources done"));
+    EXPECT_LT(first, m_Log.Find("preloading shaders"));
+    EXPECT_LT(m_Log.Find("preloading shaders"), m_Log.Find("preloading textures"));
+    EXPECT_LT(m_Log.Find("preloading textures"), m_Log.Find("uploading video resources done"));
     for (i32 i = 0; i < shaders; ++i)
         EXPECT_TRUE(g_pDxShaderManager->GetShader(i)->IsLoaded()) << i;
     // The last phase, whole; the upload flag back; the display gone; the state done.
