@@ -336,6 +336,10 @@ TEST_F(LoadingTest, TheIntroOfTheDataComposesItsCrossfadeFrameAndAdvancesATenthO
         frames.Draw(intro, dt);
     EXPECT_EQ(TargetPixels(g_pDxDeviceManager->GetDevice(), g_pDxDeviceManager->GetBackBufferTarget(), 640, 400),
               frames.Pixels());
+    // A new window size makes new frames, not a new intro.
+    Resize(320, 200);
+    ASSERT_EQ(1u, shown.RenderFrame());
+    EXPECT_GT(shown.GetIntro().GetTime(), 0.1f);
     intro.Release();
     shown._Release();
     g_pCluster->Clear();
