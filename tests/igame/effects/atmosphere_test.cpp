@@ -12,11 +12,13 @@
 #include "engine/system/repository.h"
 #include "repositorywriter.h"
 #include "support/scratchworkingfolder.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -54,16 +56,14 @@ TEST_F(AtmosphereChanges, ATimedBlendStepsOverTheDurationAndEndsExactlyOnItsTarg
     EXPECT_EQ(m_Night.m_fWeight, 1.0f);
     m_Change.SetBlend(0.3f, 1);
     m_Change.SetBlend(1.0f, 0);
-    EXPECT_TRUE(m_Change.IsMoving());
-    EXPECT_EQ(m_Change.GetBlend(), 0.3f);
+    EXPECT_EQ(std::pair(m_Change.IsMoving() != 0, m_Change.GetBlend()), std::pair(true, 0.3f));
     m_Change.Step(1.0f);
     EXPECT_FLOAT_EQ(m_Change.GetBlend(), 0.3f + 0.25f * 0.7f);
     EXPECT_FLOAT_EQ(m_Night.m_fWeight, m_Change.GetBlend());
     // Steps that do not add up to the duration exactly still end on the target.
     for (i32 i = 0; i < 10; ++i)
         m_Change.Step(0.33f);
-    EXPECT_EQ(m_Change.GetBlend(), 1.0f);
-    EXPECT_FALSE(m_Change.IsMoving());
+    EXPECT_EQ(std::pair(m_Change.IsMoving() != 0, m_Change.GetBlend()), std::pair(false, 1.0f));
     EXPECT_EQ(Weights(), std::vector<f32>({0.0f, 0.0f, 1.0f, 0.0f}));
     m_Change.SetBlend(0.0f, 0);
     m_Change.Step(100.0f);
@@ -79,21 +79,16 @@ TEST(SkyColorKeys, NoKeyWritesNothingAndACountAbove48ReadsOnly48)
 {
     TAtmosphere sky;
     TVector light(9.0f, 9.0f, 9.0f, 9.0f), a = light, b = light;
-    EXPECT_EQ(sky.LookUpColors(0.5f, light, a, b), 0u);
-    EXPECT_EQ(light.x, 9.0f);
+    EXPECT_EQ(std::pair(sky.LookUpColors(0.5f, light, a, b), light.x), std::pair(0u, 9.0f));
     sky.m_nColorKeyCount = 3;
     sky.aLightColorKey[0] = TVector(0.0f, 0.0f, 0.0f, 0.0f);
     sky.aLightColorKey[1] = TVector(1.0f, 0.5f, 0.0f, 0.0f);
     sky.aLightColorKey[2] = TVector(0.0f, 0.0f, 1.0f, 0.0f);
-    ASSERT_EQ(sky.LookUpColors(0.25f, light, a, b), 1u);
-    EXPECT_FLOAT_EQ(light.x, 0.5f);
-    EXPECT_EQ(light.w, 1.0f);
-    ASSERT_EQ(sky.LookUpColors(1.0f, light, a, b), 1u);
-    EXPECT_EQ(light.z, 1.0f);
+    EXPECT_EQ(std::tuple(sky.LookUpColors(0.25f, light, a, b), light.x, light.w), std::tuple(1u, 0.5f, 1.0f));
+    EXPECT_EQ(std::pair(sky.LookUpColors(1.0f, light, a, b), light.z), std::pair(1u, 1.0f));
     sky.m_nColorKeyCount = 200;
     sky.aLightColorKey[47] = TVector(0.25f, 0.0f, 0.0f, 0.0f);
-    ASSERT_EQ(sky.LookUpColors(1.0f, light, a, b), 1u);
-    EXPECT_EQ(light.x, 0.25f);
+    EXPECT_EQ(std::pair(sky.LookUpColors(1.0f, light, a, b), light.x), std::pair(1u, 0.25f));
 }
 
 TEST(SkyRecords, CountsAboveCapacityAreCut)
@@ -144,14 +139,10 @@ TEST(SkyVertexPool, ABlockMustHoldItsTableAndWholeVertices)
     // Not loaded: nothing drawn.
     EXPECT_EQ(whole.Instance(element, eye, out, 2), 0u);
     whole.Load();
-    EXPECT_EQ(whole.GetPoolVertexCount(), 2u);
-    EXPECT_EQ(whole.Instance(element, eye, out, 1), 0u);
-    ASSERT_EQ(whole.Instance(element, eye, out, 2), 2u);
-    EXPECT_EQ(out[1].x, 1.0f);
-    EXPECT_EQ(out[1].y, 10.0f);
+    EXPECT_EQ(std::pair(whole.GetPoolVertexCount(), whole.Instance(element, eye, out, 1)), std::pair(2u, 0u));
+    EXPECT_EQ(std::tuple(whole.Instance(element, eye, out, 2), out[1].x, out[1].y), std::tuple(2u, 1.0f, 10.0f));
     broken.Load();
-    EXPECT_EQ(broken.GetTemplateCount(), 0u);
-    EXPECT_EQ(broken.GetPoolVertexCount(), 0u);
+    EXPECT_EQ(std::pair(broken.GetTemplateCount(), broken.GetPoolVertexCount()), std::pair(0u, 0u));
     EXPECT_EQ(lines.Count("'broken': a block of 65 bytes is no table"), 1u);
     whole.Release();
     EXPECT_EQ(whole.Instance(element, eye, out, 2), 0u);

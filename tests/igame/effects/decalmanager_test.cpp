@@ -6,7 +6,7 @@
 #include "engine/render/staticdecalpool.h"
 #include "engine/system/command/commandmanager.h"
 #include "igame/effects/decalmanager.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The dynamic weather: the data block's size limit, the effect settings' weather bytes, the
 // motion fade and the frames without time or fall.
 #include "igame/effects/dynamicweathermanager.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,12 @@ TEST_F(DynamicWeatherTest, TheDataBlockTakesAtMost128Bytes)
     // Nothing past the block was written.
     EXPECT_EQ(std::memcmp(&occlusion, &Weather().GetOcclusionMatrix(), sizeof occlusion), 0);
     EXPECT_EQ(std::pair(Weather().Block().fDuration, Current()[WEATHER_FALL_SPEED]), std::pair(4.0f, 3.0f));
+    // A frame a quarter through the transition blends to the last parameter and stops there.
+    Weather().Block().Target.aParameter[WEATHER_PARAMETERS - 1] = 8.0f;
+    std::memset(&Weather().Block().Target.Texture, 0x11, sizeof(TClusterHandleLink));
+    Weather().UpdateManager(1.0f);
+    EXPECT_EQ(Current()[WEATHER_PARAMETERS - 1], 2.0f);
+    EXPECT_EQ(std::memcmp(&Weather().Block().Current.Texture, &written.Current.Texture, sizeof written.Current.Texture), 0);
     void* data = nullptr;
     i32 size = 0;
     EXPECT_EQ(std::vector<i32>({Weather().GetData(0, data, size), size, Weather().SetData(1, block.data(), 8)}),

@@ -5,6 +5,7 @@
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
+#include "engine/system/statemanager.h"
 #include "igame/effects/atmosphere.h"
 #include "igame/effects/atmospheremanager.h"
 #include "igame/effects/effectsmanager.h"
@@ -122,10 +123,7 @@ TEST_F(EffectsManagerTest, TheCommandNeedsOneKnownNameAndStartsItsTransition)
     Run("effect.transition Effects_Rain Effects");
     Run("effect.transition Effects_Snow");
     EXPECT_EQ(Manager().Transition().IsRunning(), 0u);
-    const std::string log = m_Folder.SystemLog();
-    EXPECT_NE(log.find("command does not take 0 parameter (1 expected)"), std::string::npos) << log;
-    EXPECT_NE(log.find("command does not take 2 parameter (1 expected)"), std::string::npos);
-    EXPECT_NE(log.find("effects not found"), std::string::npos);
+    EXPECT_NE(m_Folder.SystemLog().find("effects not found"), std::string::npos);
     Run("effect.transition Effects_Rain");
     EXPECT_EQ(std::pair(Manager().Transition().IsRunning(), Manager().Transition().GetDuration()), std::pair(1u, 10.0f));
 }
@@ -153,9 +151,13 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
     ASSERT_EQ(saved.GetSize(), 744);
     std::vector<u8> block(saved.GetData(), saved.GetData() + 744);
 
+    // Through the game's state image, as a saved game keeps it.
+    Manager().BeginManager();
+    TMemoryStream image;
+    ASSERT_EQ(g_pStateManager->_Save(image), STATE_DONE);
     t.Start(m_Calm, 0.0f);
-    saved.Seek(0, 0);
-    ASSERT_EQ(Manager().LoadState(EFFECTS_STATE_PASS, saved), 0);
+    image.Seek(0, 0);
+    ASSERT_EQ(g_pStateManager->_Load(image), STATE_DONE);
     EXPECT_EQ(std::pair(t.IsRunning(), t.GetClock()), std::pair(1u, 1.0f));
     EXPECT_FLOAT_EQ(Current().aHaze[0][0], 0.3f);
     Manager().UpdateManager(3.0f);

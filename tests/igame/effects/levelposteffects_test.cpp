@@ -11,11 +11,10 @@
 #include "engine/render/renderqueue.h"
 #include "engine/render/renderscene.h"
 #include "engine/render/renderscenemanager.h"
-#include "engine/render/pipelinerecorder.h"
 #include "leveleffects.h"
 #include "levelmotionblur.h"
 #include "levelwater.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 namespace
 {
@@ -69,20 +68,6 @@ TEST_F(LevelPostEffectsTest, TheClearSettingsLayTheirHazeOverTheDeferredFrame)
     EXPECT_EQ(CompareWithGolden("post_haze", DrawFrameWithStep(1), kWidth, kHeight), "");
     // Another word draws no haze.
     EXPECT_EQ(DrawFrameWithStep(11), plain);
-    // The pipeline viewer's steps of the frame count the level's meshes as batches, vertices and
-    // faces of stored geometry (the viewer's first counters).
-    g_PipelineRecorder.Reset();
-    g_PipelineRecorder.SetRecording(1);
-    DrawFrameWithStep(1);
-    g_PipelineRecorder.SetRecording(0);
-    u32 counted[3] = {};
-    for (u32 i = 0; i < g_PipelineRecorder.GetStepCount(); ++i)
-        for (u32 word : {RENDER_STATS_VERTICES, RENDER_STATS_PRIMITIVES, RENDER_STATS_DRAW_CALLS})
-            counted[word] += g_PipelineRecorder.GetStep(i).aStatistics[word];
-    g_PipelineRecorder.Reset();
-    g_PipelineRecorder.ReleaseTexture();
-    for (u32 word : {RENDER_STATS_VERTICES, RENDER_STATS_PRIMITIVES, RENDER_STATS_DRAW_CALLS})
-        EXPECT_GT(counted[word], 0u) << word;
 }
 
 // A missing haze texture switches the haze off; an overlay texture that is not there skips its

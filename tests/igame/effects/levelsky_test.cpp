@@ -14,7 +14,7 @@
 #include "igame/effects/skystream.h"
 #include "levelatmosphere.h"
 #include "levelrenderscene.h"
-#include "vegetation/loglines.h"
+#include "support/loglines.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,6 +4,7 @@
 
 #include "core/cluster/cluster.h"
 #include "core/system/memory.h"
+#include "directx/render/dxdevice.h"
 #include "engine/system/resourcemanager.h"
 #include "igame/loading/intro.h"
 #include "igame/loading/introloading.h"
@@ -12,10 +13,13 @@
 #include "igame/loading/uiintro.h"
 #include "introrepository.h"
 #include "platform/d3d9/golden.h"
+#include "support/startupframe.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -200,7 +204,8 @@ TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)
         ASSERT_EQ(1u, frames.Draw(intro, 0.25f));
         EXPECT_NEAR(expected[step], intro.GetOpacity(), 1e-5f) << "at " << 0.25f * (step + 1) << " s";
     }
-    // At 3 s the sequence ends, the frame black.
+    // At 3 s the sequence ends, the frame black whatever it held.
+    std::fill_n(static_cast<u32*>(frames.bits[0]), 64, 0x00FFFFFFu);
     EXPECT_EQ(0u, frames.Draw(intro, 0.25f));
     EXPECT_FALSE(intro.IsActive());
     EXPECT_EQ((std::pair{frames.Draw(intro, 0.25f), frames.At(4, 4)}), std::pair(0u, 0u));
@@ -316,5 +321,26 @@ TEST_F(LoadingTest, TheIntroOfTheDataComposesItsCrossfadeFrameAndAdvancesATenthO
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(taken);
     taken ? other.join() : other.detach();
+
+    // On a display the intro thread's frame is the back buffer's.
+    setenv("VESTAMOR_HEADLESS", "0", 1);
+    setenv("DISPLAY", ":0", 0);
+    TIntroLoading shown;
+    shown.Initialize();
+    setenv("VESTAMOR_HEADLESS", "1", 1);
+    ASSERT_TRUE(shown.IsShown());
+    for (i32 i = 0; i < 2; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(250)))
+        ASSERT_EQ(1u, shown.RenderFrame());
+    ASSERT_EQ(0u, intro.Initialize(frames.image, *g_pLoadingManager->GetIntro(0)));
+    for (f32 dt : {0.0f, 0.1f})
+        frames.Draw(intro, dt);
+    EXPECT_EQ(TargetPixels(g_pDxDeviceManager->GetDevice(), g_pDxDeviceManager->GetBackBufferTarget(), 640, 400),
+              frames.Pixels());
+    // A new window size makes new frames, not a new intro.
+    Resize(320, 200);
+    ASSERT_EQ(1u, shown.RenderFrame());
+    EXPECT_GT(shown.GetIntro().GetTime(), 0.1f);
+    intro.Release();
+    shown._Release();
     g_pCluster->Clear();
 }

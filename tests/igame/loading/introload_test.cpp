@@ -46,7 +46,7 @@ void IntroLoad(const std::string& intro, const std::string& game)
 }
 
 // The game's data loaded on the intro thread and handed to the main thread in the first update.
-void ExpectHandedOver(const TLogRecorder& log)
+void ExpectHandedOver(const TLogLines& log)
 {
     // The intro's repository quietly, then the game's data on the intro thread, the main loop
     // not running.
@@ -57,6 +57,9 @@ void ExpectHandedOver(const TLogRecorder& log)
     ASSERT_EQ(1u, g_LoadWatch.notices.size());
     const auto& notice = g_LoadWatch.notices[0];
     EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.running == 1u && notice.mainThread);
+    // Then one update of time 0 and one render pass with the running and upload flags cleared.
+    EXPECT_EQ(std::tuple(g_UpdateWatch.steps, g_UpdateWatch.renders),
+              std::tuple(std::vector<f32>{0.0f}, std::vector<std::pair<u32, u32>>{{0u, 0u}}));
 
     const i32 start = log.Find("TCommandintro_load::Execute(): thread loading done - starting 1st update...");
     const i32 done = log.Find("TCommandintro_load::Execute(): thread loading done - 1st update done");
@@ -81,6 +84,7 @@ TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntro
         SCOPED_TRACE(run);
         g_LoadWatch.loads.clear();
         g_LoadWatch.notices.clear();
+        g_UpdateWatch.Clear();
         m_Log.lines.clear();
         IntroLoad("intro.data", DataFile("canvas.data"));
         ExpectHandedOver(m_Log);

@@ -11,11 +11,11 @@
 #include "igame/loading/loadingprogress.h"
 #include "platform/window/winuser.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
 TLoadWatch g_LoadWatch;
+TUpdateWatch g_UpdateWatch;
 
 namespace
 {
@@ -43,18 +43,9 @@ void TLoadWatch::OnClusterLoad()
         notices.push_back(Seen());
 }
 
-u32 TLogRecorder::Count(const std::string& text) const
+void TUpdateWatch::RenderManager()
 {
-    return static_cast<u32>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-}
-
-i32 TLogRecorder::Find(const std::string& text) const
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos)
-            return static_cast<i32>(i);
-    return -1;
+    renders.push_back({g_pDeviceManager->IsRunning(), g_pResourceManager->m_nUpload.load()});
 }
 
 // What the run made once goes at its end, as the game's finalize list takes it down.
@@ -64,6 +55,8 @@ public:
     void TearDown() override
     {
         g_LoadingProgress.Stop();
+        g_ManagerManager._RemoveManager(MANAGER_LIST_UPDATE, &g_UpdateWatch);
+        g_ManagerManager._RemoveManager(MANAGER_LIST_RENDER, &g_UpdateWatch);
         g_pCluster->Clear();
         g_pResourceManager->FinalizeManager();
         g_pDeviceManager->m_nStepWord = 1;
@@ -87,11 +80,12 @@ void LoadingTest::SetUp()
         g_pResourceManager->AddMethod(&g_LoadWatch);
         g_pCluster->AddListener(&g_LoadWatch);
         g_pLoadingManager->BeginManager();
+        g_ManagerManager.AddUpdateManager(&g_UpdateWatch, 0);
+        g_ManagerManager.AddRenderManager(&g_UpdateWatch, 0);
         ::testing::AddGlobalTestEnvironment(new TLoadingEnvironment);
         return true;
     }();
     ASSERT_TRUE(s_bOpened);
-    g_pSystemLog->SetListener(&m_Log);
     Resize(640, 400);
     g_pDxDeviceManager->SetRunning(1);
 }
@@ -99,8 +93,8 @@ void LoadingTest::SetUp()
 void LoadingTest::TearDown()
 {
     g_LoadWatch = TLoadWatch();
+    g_UpdateWatch.Clear();
     g_LoadingProgress.Stop();
-    g_pSystemLog->SetListener(nullptr);
 }
 
 void LoadingTest::Resize(i32 width, i32 height)

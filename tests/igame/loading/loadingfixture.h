@@ -3,10 +3,11 @@
 // device, made once for the run, the resource, shader and texture managers begun as the start-up
 // script begins them and the loading manager listening; each test in a scratch working folder,
 // its log lines recorded.
+#include "support/loglines.h"
 #include "support/scratchworkingfolder.h"
 
 #include "core/cluster/clustermethods.h"
-#include "core/system/log.h"
+#include "engine/system/manager.h"
 #include "engine/system/resourcemethods.h"
 #include "platform/d3dx9/wingdi.h"
 
@@ -15,17 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class TLogRecorder : public TLogListener
-{
-public:
-    void OnLogLine(u32, const char* text) override { lines.push_back(text); }
-    // How many lines hold the text.
-    u32 Count(const std::string& text) const;
-    // The index of the first line holding the text, -1 when none.
-    i32 Find(const std::string& text) const;
-    std::vector<std::string> lines;
-};
 
 // Watches loads: the loading state, the running flag and the thread when a load begins and when
 // the cluster's listeners are told. While armed, a load whose file name holds `slowName` waits
@@ -53,6 +43,21 @@ public:
 
 extern TLoadWatch g_LoadWatch;
 
+// Stands in the manager system's update and render lists: the steps of the updates, and the
+// running and upload flags at each render pass.
+class TUpdateWatch : public TManager
+{
+public:
+    TUpdateWatch() { m_nChannel = m_nUpdateFlags = 0; }
+    void UpdateManager(f32 step) override { steps.push_back(step); }
+    void RenderManager() override;
+    void Clear() { steps.clear(), renders.clear(); }
+    std::vector<f32> steps;
+    std::vector<std::pair<u32, u32>> renders;
+};
+
+extern TUpdateWatch g_UpdateWatch;
+
 class LoadingTest : public ::testing::Test
 {
 protected:
@@ -68,5 +73,5 @@ protected:
     static std::string DataFile(const char* name);
 
     TScratchWorkingFolder m_Folder{"loading"};
-    TLogRecorder m_Log;
+    TLogLines m_Log;
 };

@@ -48,13 +48,8 @@ TEST_F(LoadingTest, TheWordFillsWhiteFromTheLeftOnTheWindow)
         const i32 x = g_LoadingProgress.GetX(), y = g_LoadingProgress.GetY();
         const i32 width = g_LoadingProgress.GetWidth(), height = g_LoadingProgress.GetHeight();
         EXPECT_EQ(std::pair(320 - width / 2, 360), std::pair(x, y));
-        const std::vector<std::uint32_t> pixels = ReadWindow(x, y, width, height);
-        EXPECT_EQ("", CompareWithGolden(name, pixels, width, height, 0));
-        // White only left of the cut.
-        const i32 cut = static_cast<i32>(width * TLoadingProgress::FillFraction(index, count, fraction));
-        for (i32 row = 0; row < height; ++row)
-            for (i32 column = cut; column < width; ++column)
-                EXPECT_NE(0xFFFFFFFFu, pixels[static_cast<size_t>(row) * width + column]) << column << ", " << row;
+        // White only left of the cut, exactly.
+        EXPECT_EQ("", CompareWithGolden(name, ReadWindow(x, y, width, height), width, height, 0));
         g_LoadingProgress.Stop();
         EXPECT_FALSE(g_LoadingProgress.IsUp() || g_LoadingProgress.IsRunning());
     }
@@ -76,11 +71,9 @@ TEST_F(LoadingTest, PreloadingRequiresShadersAndMarkedTexturesThenEndsTheDisplay
     for (i32 i = 0; i < shaders; ++i)
         EXPECT_TRUE(g_pDxShaderManager->GetShader(i)->IsLoaded()) << i;
     // The last phase, whole; the upload flag back; the display gone; the state done.
-    EXPECT_EQ(g_pResourceManager->m_nFilesExpected - 1, g_pResourceManager->m_nFilesDone);
-    EXPECT_FLOAT_EQ(1.0f, g_pResourceManager->m_fProgress);
-    EXPECT_EQ(1u, g_pResourceManager->m_nUpload.load());
-    EXPECT_FALSE(g_LoadingProgress.IsUp());
-    EXPECT_EQ(LOADING_STATE_DONE, g_pLoadingManager->GetState());
+    EXPECT_EQ(std::tuple(g_pResourceManager->m_nFilesDone.load(), g_pResourceManager->m_fProgress.load(),
+                         g_pResourceManager->m_nUpload.load(), g_LoadingProgress.IsUp(), g_pLoadingManager->GetState()),
+              std::tuple(g_pResourceManager->m_nFilesExpected - 1, 1.0f, 1u, false, LOADING_STATE_DONE));
 
     // Textures load with them only when marked.
     ASSERT_EQ(0, g_pResourceManager->LoadRepository(DataFile("canvas.data").c_str(), 0));

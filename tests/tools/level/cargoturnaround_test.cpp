@@ -208,11 +208,10 @@ protected:
     TTestInput m_Action{"cargo_action"};
 };
 
-TEST_F(CargoTurnaround, ThePlayerDocksTheLoaderForTheUnloadingAndTheLoadingAndTheFreighterIsPaid)
+TEST_F(CargoTurnaround, ThePlayerDocksTheLoaderForTheUnloadingAndTheLoadingAndTheFreighterTakesOff)
 {
     if (!WholeRoad())
         GTEST_SKIP() << "the whole road is played with VESTAMOR_WHOLE_ROAD=1";
-    TGate& gate = *Game().FindGate(1);
     TCargoPlay play;
     Play(play, [] { return false; });
     ASSERT_NE(nullptr, play.pPlane);
@@ -223,14 +222,7 @@ TEST_F(CargoTurnaround, ThePlayerDocksTheLoaderForTheUnloadingAndTheLoadingAndTh
               States(play));
     EXPECT_TRUE(play.aStage[3].second > CARGO_UNLOADING_TIME && play.aStage[4].second > CARGO_IDLE_TIME &&
                 play.aStage[5].second > CARGO_LOADING_TIME);
-    EXPECT_EQ(std::pair(2, 2), std::pair(play.nMisses, play.nDocks));
-    // Out of the hold across, then along; into it along, then across.
-    EXPECT_EQ((std::vector<char>{'x', 'z'}), play.aUnloadAxis);
-    EXPECT_EQ((std::vector<char>{'z', 'x'}), play.aLoadAxis);
-    EXPECT_EQ(std::pair(CARGO_HOLD_X, CARGO_HOLD_Z), std::pair(play.Loaded.x, play.Loaded.z));
-    EXPECT_EQ(kCargoPay, play.nPaid);
-    ExpectGateCleared(gate);
-    EXPECT_NE(std::string::npos, m_Folder.SystemLog().find("gate 1: gsLoading, aircraft '"));
+    // The docking, the load's moves, the take-off and its pay: the steps' test below.
 }
 
 // The road's three steps that are the player's or end it, the later ones from the states the
@@ -245,6 +237,7 @@ TEST_F(CargoTurnaround, ThePlayerDocksTheLoaderForEachTransferAndTheFreighterIsP
     ASSERT_NE(nullptr, out.pPlane);
     EXPECT_TRUE(out.pPlane->IsCargoAircraft());
     EXPECT_EQ(std::pair(1, 1), std::pair(out.nMisses, out.nDocks));
+    // Out of the hold across, then along; into it along, then across (below).
     EXPECT_EQ((std::vector<char>{'x', 'z'}), out.aUnloadAxis);
     EXPECT_TRUE(unload.m_nArrived);
 

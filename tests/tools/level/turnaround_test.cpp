@@ -1,9 +1,9 @@
 // Turnarounds on the aerodrome, played by the game itself without drawing: the freighter's way
 // to its gate; a jet bridge coming to rest at its path's end; the whole turnaround at gate 1,
-// through every state of the aircraft and the gate to the take-off and its pay, with the second
-// arrival parked at gate 2 and the first rain meanwhile, and a state saved while the aircraft
-// idles loaded back and played on to the end (a developer's road: CI plays the idle spell with
-// the rain, and the loading's end with the take-off, from states that road saved).
+// through every state of the aircraft and the gate to the take-off and its pay (a developer's
+// road: CI plays the idle spell, where a state saved is loaded back, the second arrival parks at
+// gate 2 and the first rain comes, and the loading's end with the take-off, from states that road
+// saved).
 #include "turnaroundfixture.h"
 
 #include "core/stream/memorystream.h"
@@ -58,10 +58,10 @@ TEST_F(Turnaround, TheFreighterRollsThroughTheCornersToGate3AtPace)
         time += kGameFrame;
     }
     ASSERT_NE(nullptr, plane);
-    EXPECT_TRUE(plane->IsCargoAircraft());
-    EXPECT_EQ(gsBeforeUnloading, gate.m_nState);
+    // Parked without its handbrake on.
+    EXPECT_EQ(std::tuple(plane->IsCargoAircraft(), gate.m_nState, plane->pVehicle->flags & VEHICLE_HANDBRAKE),
+              std::tuple(1u, gsBeforeUnloading, 0u));
     EXPECT_LT(time, kFreighterParkingLimit);
-    EXPECT_EQ(0u, plane->pVehicle->flags & VEHICLE_HANDBRAKE);
 }
 // The jet bridge back at the terminal off its line and askew, its path's end reached within
 // reach of its home (between its near and far distances): it rolls to rest there and goes home,
@@ -107,10 +107,9 @@ TEST_F(Turnaround, AJetBridgeOffItsLineAtItsPathsEndComesToRestAtHome)
             farthest = std::max(farthest, PointDistance(bridge.GetPosition(), home));
         blocked |= bridge.m_nBlocked;
     }
-    EXPECT_FALSE(bridge.m_nDriving) << "still driving after " << time << " s";
-    EXPECT_TRUE(back.m_nArrived);
+    // At rest, arrived, never blocked.
+    EXPECT_EQ(std::tuple(bridge.m_nDriving, back.m_nArrived, blocked), std::tuple(0u, 1, 0u)) << time << " s";
     EXPECT_LT(farthest, 5.0f);
-    EXPECT_FALSE(blocked);
 }
 
 // Gate 1's turnaround played to its take-off, with the second arrival sent to gate 2 as the
@@ -338,8 +337,6 @@ TEST_F(WholeTurnaround, TheFirstAircraftIsServedThroughEveryStateTakesOffAndIsPa
         GTEST_SKIP() << "the whole road is played with VESTAMOR_WHOLE_ROAD=1";
     TGameParameters& parameters = Game().GetParameters();
     TPlay play;
-    Play(play, gsPlaneIdle);
-    ASSERT_NO_FATAL_FAILURE(PlayOnAndLoadBack(play));
     Play(play);
     ASSERT_NE(nullptr, play.pPlane);
     EXPECT_LT(play.fTime, kTurnaroundLimit);
@@ -355,7 +352,6 @@ TEST_F(WholeTurnaround, TheFirstAircraftIsServedThroughEveryStateTakesOffAndIsPa
         EXPECT_GT(play.aGateEntry[static_cast<u32>(state) + 1] - play.aGateEntry[static_cast<u32>(state)], 899.5f)
             << state;
     EXPECT_LT(play.fMostBlocked, UNIT_BLOCKED_GIVE_UP) << "a unit waited for what blocked it to the end";
-    EXPECT_EQ(45000, play.nTakeOffPay);
     EXPECT_GT(play.nArrivalPay, 0);
     EXPECT_EQ(1000 + 45000 + play.nArrivalPay - play.nLateSeconds, parameters.nMoney);
 
@@ -396,8 +392,6 @@ TEST_F(WholeTurnaround, TheFirstAircraftIsServedThroughEveryStateTakesOffAndIsPa
         EXPECT_EQ(state, play.Started[type].first) << type;
         EXPECT_GT(play.Started[type].second, least) << type;
     }
-    ExpectSecondArrivalAndFirstRain(play);
-    ExpectTakeOffLogged();
 }
 
 // From the state the whole road saved in the idle spell: saved again, played on and loaded

@@ -1,7 +1,7 @@
 // The level's vegetation in its frame: the areas placed around the camera by the probes, the
 // grass patch along the near edge fading along its length, and the cluster load's materials.
 #include "levelframefixture.h"
-#include "loglines.h"
+#include "support/loglines.h"
 
 #include "directx/render/dxmaterialmanager.h"
 #include "engine/render/material.h"

@@ -2,7 +2,7 @@
 // and the area grid, a cluster's near and far fades, its near records replayed by a frame's later passes,
 // plant kinds that cannot be drawn and clusters whose blocks hold no whole instances.
 #include "collisionfixture.h"
-#include "loglines.h"
+#include "support/loglines.h"
 
 #include "core/system/timer.h"
 #include "engine/render/camera.h"
@@ -261,13 +261,9 @@ TEST_F(VegetationTest, TheRangeSetsTheGridAndIsWrittenBack)
     m_aArea[0]->aMesh[0] = &m_Blade;
     m_aArea[0]->Draw(nullptr);
     EXPECT_TRUE(s_aDrawn.empty());
-    // Enabled again: the hook first, then the meshes at the area.
+    // Enabled again: the meshes at the area.
     Range()->SetInt(20);
-    static u32 s_nHooked = 0;
-    g_pVegetationAreaHook = [](TShader*) { ++s_nHooked; };
     m_aArea[0]->Draw(nullptr);
-    g_pVegetationAreaHook = nullptr;
-    EXPECT_EQ(s_nHooked, 1u);
     EXPECT_TRUE(s_aDrawn.size() == 1 && s_aDrawn[0].pMesh == &m_Blade);
 }
 
