@@ -114,7 +114,10 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
 {
     auto* check = Row<UX::TExtendedCheckBox>("row_check");
     check->OnMouseEnter(nullptr);
-    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check)), std::tuple(check->pCheckBox, true));
+    Frame();
+    // Its style keeps the default blend of a tenth of a second: still blending a frame later.
+    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check), check->pLabel->nTargetState),
+              std::tuple(check->pCheckBox, true, UX::STATE_FOCUSED));
     auto* selector = Row<UX::TExtendedSelector>("row_selector");
     selector->OnMouseEnter(nullptr);
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(selector), Highlighted(check)), std::tuple(selector->pSelector, true, false));
