@@ -2,6 +2,7 @@
 // dragged and labelled, through the window layer.
 #include "uifixture.h"
 
+#include "engine/render/texture.h"
 #include "ui/uibutton.h"
 #include "ui/uigrid.h"
 #include "ui/uimenu.h"
@@ -104,6 +105,24 @@ TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
     }
 }
 
+// A picture fitted to its parent keeps its aspect, centred: inside it, or covering it (the main
+// menu's background).
+TEST_F(UIContainerTest, AFittedPictureKeepsItsAspectInsideOrOverItsParent)
+{
+    auto* parent = MakeRoot<TUIButton>("TUIButton", "frame", 400.0f, 300.0f);
+    auto* picture = MakeRoot<TUIButton>("TUIButton", "picture", 0.0f, 0.0f);
+    parent->AddChild(picture);
+    TTexture* white = g_pUIManager->GetWhiteTexture();
+    ASSERT_TRUE(white && white->m_nWidth == white->m_nHeight);
+    picture->SetImage(white);
+    for (const auto& [cover, side] : {std::pair{false, 300.0f}, {true, 400.0f}})
+    {
+        picture->FitToParent(cover);
+        EXPECT_EQ(std::tuple(picture->m_Size.x, picture->m_Size.y, picture->m_Position.x, picture->m_Position.y),
+                  std::tuple(side, side, (400.0f - side) * 0.5f, (300.0f - side) * 0.5f)) << cover;
+    }
+}
+
 // A closed button shown with fading fades in to open, and closed with fading fades out to closed;
 // twice.
 TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
@@ -199,8 +218,9 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
     });
     // The selected row and the first in view.
     const auto seen = [grid] { return std::tuple(grid->m_nSelectedRow, grid->GetScrollRow()); };
-    grid->SelectRow(9, true);
-    EXPECT_EQ(seen(), std::tuple(9, 5));
+    grid->SelectRow(8, true);
+    grid->SelectNextRow(true, false);
+    EXPECT_EQ(seen(), std::tuple(9, 5)) << "the last row";
     grid->SelectNextRow(true, false);
     EXPECT_EQ(seen(), std::tuple(9, 5)) << "without wrap it stays";
     grid->SelectNextRow(true, true);
@@ -210,7 +230,7 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
     EXPECT_EQ(seen(), std::tuple(0, 0)) << "on the first row only the view moves";
     grid->SelectPreviousRow(true, true);
     EXPECT_EQ(seen(), std::tuple(9, 5));
-    const std::vector<std::pair<i32, i32>> expected = {{9, -1}, {0, 9}, {9, 0}};
+    const std::vector<std::pair<i32, i32>> expected = {{8, -1}, {9, 8}, {0, 9}, {9, 0}};
     EXPECT_EQ(selections, expected);
     // The last row is selected, one past it is none; shrunk, the last row when the selection is gone.
     for (const auto& [row, selected] : {std::pair{9, 9}, {10, -1}, {12, -1}})

@@ -208,6 +208,10 @@ TEST_F(GridViewTest, OnlyChangedRowsAreRebound)
     set.SetRowCount(3);
     Frame();
     EXPECT_EQ(std::tuple(grid->FirstVisible, Shown(Row(2)), Shown(Row(3)), Shown(bar)), std::tuple(0, true, false, false));
+    // Ten again: the bar comes back.
+    set.SetRowCount(10);
+    Frame();
+    EXPECT_EQ(std::tuple(Shown(Row(3)), Shown(bar)), std::tuple(true, true));
 }
 
 // Assign keeps 16 bits of rows and refuses a cell that passes the record; a fixed string with

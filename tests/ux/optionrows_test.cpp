@@ -114,7 +114,10 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
 {
     auto* check = Row<UX::TExtendedCheckBox>("row_check");
     check->OnMouseEnter(nullptr);
-    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check)), std::tuple(check->pCheckBox, true));
+    Frame();
+    // Its style keeps the default blend of a tenth of a second: still blending a frame later.
+    EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(check), check->pLabel->nTargetState),
+              std::tuple(check->pCheckBox, true, UX::STATE_FOCUSED));
     auto* selector = Row<UX::TExtendedSelector>("row_selector");
     selector->OnMouseEnter(nullptr);
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(selector), Highlighted(check)), std::tuple(selector->pSelector, true, false));
@@ -241,7 +244,7 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
         captioned(data.AddControl<UX::TExtendedCheckBox>("bare_check", layer));
         data.AddControl<UX::TExtendedSelector>("bare_selector", layer);
         captioned(data.AddControl<UX::TExtendedLabel>("bare_label", layer));
-        captioned(data.AddControl<UX::TExtendedTextBox>("bare_text", layer));
+        data.AddControl<UX::TExtendedTextBox>("bare_text", layer);
         captioned(data.AddControl<UX::TExtendedKeyInput>("bare_keys", layer));
         // Every row also takes a control's own checks.
         for (UX::TControl* row = layer->lChild.pFirst; row; row = row->pNext)
@@ -252,6 +255,7 @@ TEST_F(OptionRowsTest, MissingPartsAreToldAtLoad)
         {"bare_track", "track bar"},    {"bare_date", "year list"},      {"bare_date", "month list"},
         {"bare_date", "day list"},      {"bare_check", "check box"},     {"bare_selector", "selector"},
         {"bare_selector", "caption"},   {"bare_label", "value label"},   {"bare_text", "text box"},
+        {"bare_text", "caption"},
         {"bare_keys", "primary button"}, {"bare_keys", "secondary button"}};
     for (const auto& [row, part] : told)
         EXPECT_TRUE(Logged(std::string("'") + row + "': no " + part + ": its work is skipped")) << row << ", " << part;

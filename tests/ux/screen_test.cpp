@@ -8,7 +8,9 @@
 #include "ux/controls/ux.control.gridview.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.layer.h"
+#include "ux/controls/ux.control.panel.h"
 #include "ux/controls/ux.control.slider.h"
+#include "ux/controls/ux.control.stacker.h"
 #include "ux/controls/ux.control.trackbar.h"
 #include "ux/ux.instance.h"
 
@@ -38,9 +40,11 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"30");
     form->Show(2);
     Frame();
-    // The saved games' list shows each game's title.
+    // The saved games' list shows each game's title, the first selected; the panel takes the chips' height.
     const auto* saved = static_cast<UX::TGridView*>(Find(UX_DEMO_SAVED_GAMES_NAME));
-    EXPECT_EQ(LabelText(saved->aDetail[0]->lChild.pFirst), u"Morning shift");
+    EXPECT_EQ(std::tuple(LabelText(saved->aDetail[0]->lChild.pFirst), saved->SelectedIndex), std::tuple(u"Morning shift", 0));
+    EXPECT_EQ(static_cast<UX::TPanel*>(Find("ux_demo_area"))->ContentHeight,
+              static_cast<UX::TStacker*>(Find("ux_demo_chips"))->GetContentHeight());
     slider->SetValue(70);
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"70");
     // The track bar's too, from its loaded value on.
