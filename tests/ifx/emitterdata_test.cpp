@@ -3,7 +3,7 @@
 #include "particlefixture.h"
 
 #include "core/cluster/clustertypedecl.h"
-#include "igame/effects/vegetation/loglines.h"
+#include "support/loglines.h"
 #include "ifx/particletypes.h"
 
 #include <string>
