@@ -3,8 +3,8 @@
 #include "particlefixture.h"
 
 #include "core/cluster/clustertypedecl.h"
-#include "support/loglines.h"
 #include "ifx/particletypes.h"
+#include "support/loglines.h"
 
 #include <string>
 #include <tuple>
