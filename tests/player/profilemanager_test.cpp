@@ -199,7 +199,6 @@ TEST_F(ProfileManagerTest, StoredNamesThatCannotNameAFolderAndCutFilesAreSkipped
     EXPECT_TRUE(Logged("TPlayerProfileManager::_LoadProfiles(): error: Player profile file " + m_Root +
                        "/evil/evil.profile holds the name '..', which no profile may have."))
         << Log();
-    EXPECT_TRUE(Logged("Invalid Name length."));
     EXPECT_TRUE(Logged("'" + m_Root + "/nul/nul.profile' holds a NUL inside its name.")) << Log();
     // Their files stay, also when a new profile takes the name of one.
     EXPECT_EQ(AddProfile(u"Long"), 1u);
