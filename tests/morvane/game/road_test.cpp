@@ -327,9 +327,8 @@ TEST_F(Road, AChosenGateTakesTheAircraftOnlyWithTheApronTokenAndABusyOrMissingOn
     gate.m_nState = gsLoading;
     m_Parameters.nChosenGate = 3;
     Frame();
-    EXPECT_EQ(&plane, gate.pPlane);
-    EXPECT_EQ(0, m_Parameters.nChosenGate);
-    EXPECT_EQ(&next, m_Parameters.aLandingZone[0].pWaitZonePlane);
+    EXPECT_EQ(std::tuple(gate.pPlane, m_Parameters.nChosenGate, m_Parameters.aLandingZone[0].pWaitZonePlane),
+              std::tuple(&plane, 0, &next));
     m_Parameters.nChosenGate = 9;
     Frame();
     EXPECT_EQ(0, m_Parameters.nChosenGate);
@@ -369,21 +368,21 @@ TEST_P(LandAtOnce, TakesAFreeZone0TurnedAboutAndEveryWaitingAircraftGetsAGate)
     const TMatrix landed = *plane.pBody->GetNode()->GetWorldMatrix();
     landing.m_nState = ANIMATION_STOPPED;
     Frame();
-    EXPECT_EQ(PLANE_LANDED, plane.m_nPlaneState);
-    EXPECT_EQ(1u, plane.m_nDriving) << "on its first path";
+    // On its first path.
+    EXPECT_EQ(std::tuple(plane.m_nPlaneState, plane.m_nDriving), std::tuple(PLANE_LANDED, 1u));
     const TMatrix& after = *plane.pBody->GetNode()->GetWorldMatrix();
     if (!before)
     {
-        EXPECT_EQ(&plane, m_Parameters.aLandingZone[0].pWaitZonePlane);
-        EXPECT_EQ(nullptr, m_Parameters.aLandingZone[4].pWaitZonePlane);
-        EXPECT_EQ(0, m_Parameters.nLandAtOnce);
+        EXPECT_EQ(std::tuple(m_Parameters.aLandingZone[0].pWaitZonePlane, m_Parameters.aLandingZone[4].pWaitZonePlane,
+                             m_Parameters.nLandAtOnce),
+                  std::tuple(&plane, static_cast<TAICommonUnit*>(nullptr), 0));
         ExpectRow(after.aRow[3], 7.0f, 1.0f, -3.0f);
         EXPECT_NEAR(-landed.aRow[2].z, after.aRow[2].z, 1e-4f) << "facing the other way";
         EXPECT_NEAR(-landed.aRow[0].x, after.aRow[0].x, 1e-4f);
         return;
     }
-    EXPECT_EQ(before, m_Parameters.aLandingZone[0].pWaitZonePlane);
-    EXPECT_EQ(&plane, m_Parameters.aLandingZone[4].pWaitZonePlane);
+    EXPECT_EQ(std::tuple(m_Parameters.aLandingZone[0].pWaitZonePlane, m_Parameters.aLandingZone[4].pWaitZonePlane),
+              std::tuple(before, &plane));
     EXPECT_NEAR(100.0f, after.aRow[3].x, 1e-3f) << "left where it landed";
     // Each in turn at zone 0 takes the gate chosen for it.
     TGate& first = AddGate(1);

@@ -166,9 +166,8 @@ TEST_F(Tasks, AnAITaskWaitingForItsStartCountsDownAndThenDrivesItsPath)
         task.Update(2.0f);
         task.RequestStart();
         task.Start();
-        EXPECT_TRUE(task.m_nStarted);
-        EXPECT_EQ(task.m_fCountdown, 28.0f) << "the wait counted";
-        EXPECT_EQ(task.pAIUnit->m_nCurrentPath, path) << selector;
-        EXPECT_EQ(task.m_nStartRequest, 0) << "the request is used up";
+        // The wait counted, the request is used up.
+        EXPECT_EQ(std::tuple(task.m_nStarted, task.m_fCountdown, task.pAIUnit->m_nCurrentPath, task.m_nStartRequest),
+                  std::tuple(1, 28.0f, path, 0)) << selector;
     }
 }
