@@ -114,6 +114,11 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
     unit.SetPlaneState(PLANE_READY);
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(33), Entry(0)}));
     EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState, ANIMATION_PLAYING);
+    // A state saved now names the form its prop holds.
+    void* texts = nullptr;
+    i32 size = 0;
+    ASSERT_EQ(Game().GetData(0, texts, size), 0);
+    EXPECT_NE(std::string(static_cast<const char*>(texts), size).find("plane_pData"), std::string::npos);
 
     // Leaving: the body is put back where the first link found it, kinematic.
     TNode* body = unit.pBody->GetNode();
