@@ -39,6 +39,7 @@ protected:
         m_Data.m_Name.Set("plane_pData", true);
         Named("plane_pData_Vdrive");
         m_pVehicle = &AddVehicle("plane_body", 0.0f, 0.0f);
+        m_pVehicle->pSecondaryBody = Box("plane_trailer", 3.0f, 0.5f, 0.0f);
         TNode* veh = Named("plane_pData_Veh");
         veh->AddObject(m_pVehicle);
         Named("plane_pData_Cargo");
@@ -120,10 +121,11 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
     ASSERT_EQ(Game().GetData(0, texts, size), 0);
     EXPECT_NE(std::string(static_cast<const char*>(texts), size).find("plane_pData"), std::string::npos);
 
-    // Leaving: the body is put back where the first link found it, kinematic.
+    // Leaving: the bodies are put back where the first link found them, kinematic.
     TNode* body = unit.pBody->GetNode();
     const f32 firstX = unit.aSavedMatrix[0].aRow[3].x;
-    body->SetWorldMatrix(Translation(40.0f, 0.5f, 0.0f), TNode::OrdinaryCause());
+    for (TDynamicsBody* moved : {unit.pBody, unit.pSecBody})
+        moved->GetNode()->SetWorldMatrix(Translation(40.0f, 0.5f, 0.0f), TNode::OrdinaryCause());
     unit.m_nPlaneState = PLANE_LEAVING;
     unit.SetPlaneState(PLANE_TAKING_OFF);
     EXPECT_EQ(std::tuple(unit.pBody->IsDynamic(), body->GetWorldMatrix()->aRow[3].x, m_Skeleton.Function.aAnimation[0],
@@ -132,6 +134,7 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
               std::tuple(false, firstX, &m_aAnimation[UNIT_ANIMATION_TAKE_OFF], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE],
                          0xAu, ANIMATION_PLAYING, 0.0f));
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(0), Entry(1)}));
+    EXPECT_EQ(unit.pSecBody->GetNode()->GetWorldMatrix()->aRow[3].x, 3.0f);
 
     // Gone: the prop's node disabled gives its form back, and the unit lets go of its scene.
     TDynamicsBody* planeBody = unit.pBody;
