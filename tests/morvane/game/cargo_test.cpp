@@ -184,13 +184,18 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     m_pGate->m_nState = gsParkAirplane;
     std::vector<std::pair<i32, f32>> stages;
     f32 time = 0.0f;
+    bool loadDocked = false;
+    i32 loadFrames = 0;
     for (i32 second = 0; second < 4000 && m_pGate->m_nState != gsIdle; ++second)
     {
-        const i32 before = m_pGate->m_nState;
+        const i32 before = m_pGate->m_nState, raised = m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED];
         m_pGate->Update(1.0f);
         time += 1.0f;
         if (m_pGate->m_nState != before)
             stages.push_back({m_pGate->m_nState, time});
+        // The lift rises for the new load only once the loader has docked (a frame after it is led).
+        ASSERT_TRUE(m_pGate->m_nState != gsLoading || raised || !m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED] || loadDocked)
+            << time;
         // The maintenance vehicle goes home once its work is done.
         ASSERT_TRUE(!Task(gtMaintenanceToGarage).m_nStarted || Task(gtDeployMaintenance).m_nDone) << time;
         for (u32 i = 0; i < m_pGate->aGateTask.GetCount(); ++i)
@@ -201,15 +206,17 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
         }
         TTask& unload = Task(gtCargoPlaneToStorage);
         TTask& load = Task(gtCargoStorageToPlane);
+        loadFrames = m_pGate->m_nState == gsLoading && load.IsDeploying() && !m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED]
+                         ? loadFrames + 1
+                         : 0;
         TTask* docking = m_pGate->m_nState == gsUnloading && unload.IsDeploying() &&
                                  !m_pGate->aCargoPhase[CARGO_PHASE_DOOR_OPEN]
                              ? &unload
-                         : m_pGate->m_nState == gsLoading && load.IsDeploying() &&
-                                 !m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED]
-                             ? &load
-                             : nullptr;
+                         : loadFrames > 1 ? &load
+                                          : nullptr;
         if (docking)
         {
+            loadDocked = docking == &load;
             docking->MarkTakenOver();
             PlaceLoader(0.0f, 90.0f);
             m_Action.Set(1.0f);
