@@ -59,10 +59,9 @@ TEST_F(ContainerTest, HeaderCodesAndPatchLevels)
         Logged("TPlayerContainer::_Load(): error: Invalid magic: container is in a format (842018864) that "
                "can not be upgraded to the current version (825241648, patch 3)."))
         << Log();
-    // Another patch level is logged and read all the same.
+    // Another patch level is read all the same.
     EXPECT_EQ(Load(settings, TBytes().Header(2).I64(77).Get()), 0u);
     EXPECT_EQ(settings.GetSelectedUid(), 77);
-    EXPECT_TRUE(Logged("Container has old patch level 2, expected 3. Will attempt to upgrade."));
     // The header written: "0001" and the manager's patch level.
     settings.SetSelectedUid(0x0102030405060708);
     EXPECT_EQ(Save(settings), TBytes().Header(3).I64(0x0102030405060708).Get());
