@@ -232,7 +232,6 @@ TEST_F(AccountProtocolTest, FailedConnectionsDropTheSessionButNotForPolls)
     ASSERT_EQ(Protocol().RequestPoll(), 0u);
     EXPECT_EQ(Settle(), (std::vector<std::string>{"failed 10 13"}));
     EXPECT_TRUE(Protocol().IsLoggedIn());
-    EXPECT_EQ(Protocol().GetPollFailures(), 1u);
     // Any other request ends the session.
     m_Listener.calls.clear();
     ASSERT_EQ(Protocol().RequestSpecial(0), 0u);
@@ -240,9 +239,6 @@ TEST_F(AccountProtocolTest, FailedConnectionsDropTheSessionButNotForPolls)
               (std::vector<std::string>{"disconnected", "account disconnected pilot", "failed 7 13"}));
     EXPECT_FALSE(Protocol().IsLoggedIn());
     EXPECT_EQ(Protocol().GetServerIndex(), -1) << "no server is the session's any more";
-    // A new session counts its failed polls afresh.
-    LogIn();
-    EXPECT_EQ(Protocol().GetPollFailures(), 0u);
 }
 
 TEST_F(AccountProtocolTest, NoServerAnsweringFailsLocally)

@@ -47,9 +47,8 @@ TEST_F(SocketTest, ConnectCodes)
     EXPECT_EQ(TSocket::Connect(&m_Socket, "255.255.255.255", 300, 80), 5u);
     // The reserved domain is refused without a lookup.
     const u32 lookups = TSocket::GetLookupCount();
-    EXPECT_EQ(TSocket::Connect(&m_Socket, "accounts.invalid", 300, 80), 1u);
-    EXPECT_EQ(TSocket::Connect(&m_Socket, "INVALID.", 300, 80), 1u);
-    EXPECT_EQ(TSocket::Connect(&m_Socket, "", 300, 80), 1u);
+    for (const char* host : {"accounts.invalid", "INVALID.", ""})
+        EXPECT_EQ(TSocket::Connect(&m_Socket, host, 300, 80), 1u) << host;
     EXPECT_EQ(TSocket::GetLookupCount(), lookups);
     EXPECT_FALSE(TSocket::IsReservedInvalid("notinvalid"));
 
@@ -57,16 +56,14 @@ TEST_F(SocketTest, ConnectCodes)
     EXPECT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, peer.Port()), 0u);
     // A variable that holds a socket is not connected again.
     const SOCKET held = m_Socket;
-    EXPECT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, peer.Port()), 1u);
-    EXPECT_EQ(m_Socket, held);
-    EXPECT_EQ(TSocket::Close(&m_Socket), 0u);
-    EXPECT_EQ(TSocket::Close(&m_Socket), 1u);
+    EXPECT_EQ(std::vector<u32>({TSocket::Connect(&m_Socket, "127.0.0.1", 300, peer.Port()), m_Socket == held,
+                                TSocket::Close(&m_Socket), TSocket::Close(&m_Socket)}),
+              std::vector<u32>({1, 1, 0, 1}));
 
     u32 address = 0;
     u16 port = 0;
     EXPECT_EQ(TSocket::Resolve("127.0.0.1", 4711, &address, &port), 0u);
-    EXPECT_EQ(address, 0x0100007Fu);
-    EXPECT_EQ(port, static_cast<u16>((4711 >> 8) | ((4711 & 0xFF) << 8)));
+    EXPECT_EQ(std::tuple(address, port), std::tuple(0x0100007Fu, static_cast<u16>((4711 >> 8) | ((4711 & 0xFF) << 8))));
     EXPECT_EQ(TSocket::Resolve("telemetry.invalid", 80, &address, &port), 3u);
 
     // Nobody takes the connection.
@@ -190,8 +187,7 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
     hints.ai_flags = winsock::AI_NUMERICHOST;
     winsock::addrinfo* found = &hints;
     EXPECT_EQ(winsock::getaddrinfo("localhost", "80", &hints, &found), winsock::WSAHOST_NOT_FOUND);
-    EXPECT_EQ(found, nullptr);
-    EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAHOST_NOT_FOUND);
+    EXPECT_EQ(std::tuple(found, winsock::WSAGetLastError()), std::tuple(static_cast<winsock::addrinfo*>(nullptr), winsock::WSAHOST_NOT_FOUND));
 }
 
 // Each set keeps its own ready sockets, a set zeroed and filled again included (its array still
@@ -224,9 +220,9 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
     winsock::FdZero(&except);
     winsock::FdSet(m_Socket, &except);
     EXPECT_EQ(winsock::select(0, &read, &write, &except, &wait), 2);
-    EXPECT_EQ(std::vector<unsigned>({read.fd_count, except.fd_count}), std::vector<unsigned>({1, 0}));
-    EXPECT_FALSE(winsock::FdIsSet(other, &read));
-    EXPECT_TRUE(winsock::FdIsSet(other, &write));
+    EXPECT_EQ(std::vector<unsigned>({read.fd_count, except.fd_count, winsock::FdIsSet(other, &read) != 0,
+                                     winsock::FdIsSet(other, &write) != 0}),
+              std::vector<unsigned>({1, 0, 0, 1}));
 
     int error = -1, length = 4;
     EXPECT_EQ(winsock::getsockopt(other, 0xFFFF, 0x1008, reinterpret_cast<char*>(&error), &length),

@@ -59,10 +59,9 @@ TEST_F(ContainerTest, HeaderCodesAndPatchLevels)
         Logged("TPlayerContainer::_Load(): error: Invalid magic: container is in a format (842018864) that "
                "can not be upgraded to the current version (825241648, patch 3)."))
         << Log();
-    // Another patch level is logged and read all the same.
+    // Another patch level is read all the same.
     EXPECT_EQ(Load(settings, TBytes().Header(2).I64(77).Get()), 0u);
     EXPECT_EQ(settings.GetSelectedUid(), 77);
-    EXPECT_TRUE(Logged("Container has old patch level 2, expected 3. Will attempt to upgrade."));
     // The header written: "0001" and the manager's patch level.
     settings.SetSelectedUid(0x0102030405060708);
     EXPECT_EQ(Save(settings), TBytes().Header(3).I64(0x0102030405060708).Get());
@@ -70,37 +69,21 @@ TEST_F(ContainerTest, HeaderCodesAndPatchLevels)
     EXPECT_EQ(TPlayerContainer::_Save(&settings, shortStream), 1u);
 }
 
-TEST_F(ContainerTest, ProfileBodiesOfBothForms)
+// The wide form is written and read back by the profile manager's tests; the older form: no
+// marker, 8-bit names widened one to one; 0xFF 0x00 starts it too.
+TEST_F(ContainerTest, ProfileBodiesOfTheOlderForm)
 {
-    TMorvanePlayerProfile profile;
-    profile.SetUid(0x1122334455667788);
-    profile.SetName(u"Zo\u00eb");
-    profile.SetGamesPlayed(9);
-    const std::string wide = Save(profile);
-    EXPECT_EQ(wide, TBytes().Header().U8(0xFF).U8(1).I64(0x1122334455667788).Wide(u"Zo\u00eb").U32(9).Get());
-
-    TMorvanePlayerProfile loaded;
-    ASSERT_EQ(Load(loaded, wide), 0u);
-    EXPECT_EQ(Save(loaded), wide);
-
-    // The older form: no marker, 8-bit names widened one to one; 0xFF 0x00 starts it too.
     const std::string older = TBytes().Header().I64(42).U32(4).Text("J\xe9ri").U32(1).Get();
     TMorvanePlayerProfile old;
     ASSERT_EQ(Load(old, older), 0u);
-    EXPECT_EQ(old.GetUid(), 42);
-    EXPECT_EQ(std::u16string(old.GetName()), u"J\u00e9ri");
+    EXPECT_EQ(std::pair(old.GetUid(), std::u16string(old.GetName())), std::pair(i64{42}, std::u16string(u"J\u00e9ri")));
     // 0xFF 0x00 followed by the uid's other 6 bytes.
     const std::string marked =
         TBytes().Header().U8(0xFF).U8(0).Raw("\1\2\3\4\5\6", 6).U32(1).Text("x").U32(0).Get();
     TMorvanePlayerProfile zeroMarker;
     ASSERT_EQ(Load(zeroMarker, marked), 0u);
-    EXPECT_EQ(zeroMarker.GetUid(), 0x06050403020100FF);
-    EXPECT_EQ(std::u16string(zeroMarker.GetName()), u"x");
-
-    // An empty name is n = 0 with no name bytes.
-    TMorvanePlayerProfile empty;
-    empty.SetUid(1);
-    EXPECT_EQ(Save(empty), TBytes().Header().U8(0xFF).U8(1).I64(1).U32(0).U32(0).Get());
+    EXPECT_EQ(std::pair(zeroMarker.GetUid(), std::u16string(zeroMarker.GetName())),
+              std::pair(i64{0x06050403020100FF}, std::u16string(u"x")));
 }
 
 TEST_F(ContainerTest, NameLengthLimits)

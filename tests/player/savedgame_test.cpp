@@ -134,11 +134,9 @@ TEST_F(SavedGameTest, ASaveWhoseProfileFolderWentMissingIsFoundAtTheNextStart)
         Manager().FinalizeManager();
         ASSERT_EQ(Start(), 0u);
         ASSERT_EQ(Manager().GetProfileCount(), 1) << gone;
-        EXPECT_EQ(Manager().GetSelectedIndex(), 0) << gone;
-        EXPECT_EQ(Profile().GetUid(), uid) << gone;
-        EXPECT_EQ(std::u16string(Profile().GetName()), u"Anna") << gone;
-        EXPECT_EQ(Profile().GetSavedGameCount(), 1) << gone;
-        EXPECT_FALSE(Logged("Invalid selected profile uid")) << gone;
+        EXPECT_EQ(std::tuple(Manager().GetSelectedIndex(), Profile().GetUid(), std::u16string(Profile().GetName()),
+                             Profile().GetSavedGameCount(), Logged("Invalid selected profile uid")),
+                  std::tuple(0, uid, std::u16string(u"Anna"), 1, false)) << gone;
         s_nNow += 10000;
     }
 }
@@ -215,10 +213,8 @@ TEST_F(SavedGameTest, PlacesNewRecordsInTheList)
     s_nNow += 10000;
     TPlayerSavedGame* third = Profile().SaveGame(0, SAVE_GAME_INSERT, -1);
     ASSERT_EQ(Profile().GetSavedGameCount(), 3);
-    EXPECT_EQ(Record(0), third);
-    EXPECT_EQ(Record(2), again);
-    EXPECT_EQ(Profile().GetSavedGame(3), nullptr);
-    EXPECT_EQ(Profile().GetSavedGame(-1), nullptr);
+    EXPECT_EQ(std::vector<TPlayerSavedGame*>({Record(0), Record(2), Profile().GetSavedGame(3), Profile().GetSavedGame(-1)}),
+              std::vector<TPlayerSavedGame*>({third, again, nullptr, nullptr}));
 
     // A replace index takes that record's place and deletes its file.
     const std::string secondFile = Id(static_cast<u64>(second->GetId())) + ".save";
@@ -230,10 +226,8 @@ TEST_F(SavedGameTest, PlacesNewRecordsInTheList)
     const std::string thirdFile = Id(static_cast<u64>(third->GetId())) + ".save";
     s_nNow += 10000;
     TPlayerSavedGame* firstPlace = Profile().SaveGame(0, SAVE_GAME_FIRST, -1);
-    EXPECT_EQ(Record(0), firstPlace);
-    EXPECT_EQ(Profile().GetSavedGameCount(), 3);
-    EXPECT_TRUE(Exists("anna/" + thirdFile));
-    EXPECT_EQ(Entries("anna").size(), 5u);
+    EXPECT_EQ(std::tuple(Record(0), Profile().GetSavedGameCount(), Exists("anna/" + thirdFile), Entries("anna").size()),
+              std::tuple(firstPlace, 3, true, size_t{5}));
 }
 
 TEST_F(SavedGameTest, DeleteGameAndThePendingRecord)
@@ -248,10 +242,8 @@ TEST_F(SavedGameTest, DeleteGameAndThePendingRecord)
     TPlayerSavedGame* newer = Profile().SaveGame(0, SAVE_GAME_INSERT, -1);
     EXPECT_EQ(Profile().DeleteGame(1), 0u);
     ASSERT_EQ(Profile().GetSavedGameCount(), 1);
-    EXPECT_EQ(Record(0), newer);
-    EXPECT_EQ(Manager().GetPendingSavedGame(), nullptr);
+    EXPECT_EQ(std::tuple(Record(0), Manager().GetPendingSavedGame()), std::tuple(newer, static_cast<TPlayerSavedGame*>(nullptr)));
     EXPECT_EQ(Profile().DeleteGame(0), 0u);
-    EXPECT_EQ(Manager().GetPendingSavedGame(), nullptr);
     EXPECT_EQ(Entries("anna"), (std::vector<std::string>{"anna.profile"}));
 
     // A file that cannot be deleted: 1, the record stays.
@@ -433,9 +425,9 @@ TEST_F(SavedGameTest, ALoadWaitingForItsLevelRunsAfterTheClusterLoadAndADamagedO
 
     // The load asks for the level and waits.
     EXPECT_EQ(Profile().LoadGame(record, 0, 0), 0u);
-    EXPECT_EQ(m_State.m_nLoads, 0);
-    EXPECT_STREQ(g_pResourceManager->m_PendingRepository.GetText(), "data/other.data");
-    EXPECT_EQ(Manager().GetPendingSavedGame(), record);
+    EXPECT_EQ(std::tuple(m_State.m_nLoads, std::string(g_pResourceManager->m_PendingRepository.GetText()),
+                         Manager().GetPendingSavedGame()),
+              std::tuple(0, std::string("data/other.data"), record));
 
     // A cluster load that is not this saved game's forgets another pending record.
     g_pResourceManager->m_CurrentRepository = TName("data/other.data", true);

@@ -149,10 +149,10 @@ TEST_F(Cargo, TheLoadSlidesOutAcrossFirstThenAlongAtHalfAUnitASecond)
     m_Action.Set(1.0f);
     m_pGate->Update(0.1f);
     m_Action.Set(0.0f);
-    EXPECT_EQ(1, m_pGate->aCargoPhase[CARGO_PHASE_DOOR_OPEN]);
-    EXPECT_EQ(ANIMATION_PLAYING, m_Door.m_nState) << "the freighter's door opens";
-    EXPECT_EQ(1u, m_pLoader->m_nHold) << "held by the lift";
-    EXPECT_FALSE(m_pLoader->pBody->IsDynamic());
+    // The freighter's door opens, the lift holds the loader.
+    EXPECT_EQ(std::tuple(m_pGate->aCargoPhase[CARGO_PHASE_DOOR_OPEN], m_Door.m_nState, m_pLoader->m_nHold,
+                         m_pLoader->pBody->IsDynamic()),
+              std::tuple(1, ANIMATION_PLAYING, 1u, 0u));
     m_pGate->Update(0.1f);
     m_pGate->Update(0.1f);
     EXPECT_EQ(1, m_pGate->aCargoPhase[CARGO_PHASE_LOAD_ON_LOADER]);
@@ -168,9 +168,9 @@ TEST_F(Cargo, TheLoadSlidesOutAcrossFirstThenAlongAtHalfAUnitASecond)
     EXPECT_FLOAT_EQ(0.0f, Load().z);
     EXPECT_EQ(1, m_pGate->aCargoPhase[CARGO_PHASE_LOAD_MOVED]);
     m_pGate->Update(0.1f);
-    EXPECT_EQ(0u, m_pLoader->m_nHold) << "free to drive to the storage";
-    EXPECT_TRUE(m_pLoader->pBody->IsDynamic());
-    EXPECT_EQ(0, m_pLoader->pVehicle->inputEnabled) << "its requests still last one frame";
+    // Free to drive to the storage; its requests still last one frame.
+    EXPECT_EQ(std::tuple(m_pLoader->m_nHold, m_pLoader->pBody->IsDynamic(), m_pLoader->pVehicle->inputEnabled),
+              std::tuple(0u, 1u, 0));
 }
 
 // The player serves a freighter from parking to take-off: the other legs arrive when their
@@ -184,13 +184,18 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     m_pGate->m_nState = gsParkAirplane;
     std::vector<std::pair<i32, f32>> stages;
     f32 time = 0.0f;
+    bool loadDocked = false;
+    i32 loadFrames = 0;
     for (i32 second = 0; second < 4000 && m_pGate->m_nState != gsIdle; ++second)
     {
-        const i32 before = m_pGate->m_nState;
+        const i32 before = m_pGate->m_nState, raised = m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED];
         m_pGate->Update(1.0f);
         time += 1.0f;
         if (m_pGate->m_nState != before)
             stages.push_back({m_pGate->m_nState, time});
+        // The lift rises for the new load only once the loader has docked (a frame after it is led).
+        ASSERT_TRUE(m_pGate->m_nState != gsLoading || raised || !m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED] || loadDocked)
+            << time;
         // The maintenance vehicle goes home once its work is done.
         ASSERT_TRUE(!Task(gtMaintenanceToGarage).m_nStarted || Task(gtDeployMaintenance).m_nDone) << time;
         for (u32 i = 0; i < m_pGate->aGateTask.GetCount(); ++i)
@@ -201,15 +206,17 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
         }
         TTask& unload = Task(gtCargoPlaneToStorage);
         TTask& load = Task(gtCargoStorageToPlane);
+        loadFrames = m_pGate->m_nState == gsLoading && load.IsDeploying() && !m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED]
+                         ? loadFrames + 1
+                         : 0;
         TTask* docking = m_pGate->m_nState == gsUnloading && unload.IsDeploying() &&
                                  !m_pGate->aCargoPhase[CARGO_PHASE_DOOR_OPEN]
                              ? &unload
-                         : m_pGate->m_nState == gsLoading && load.IsDeploying() &&
-                                 !m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED]
-                             ? &load
-                             : nullptr;
+                         : loadFrames > 1 ? &load
+                                          : nullptr;
         if (docking)
         {
+            loadDocked = docking == &load;
             docking->MarkTakenOver();
             PlaceLoader(0.0f, 90.0f);
             m_Action.Set(1.0f);
@@ -227,13 +234,11 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     EXPECT_GT(stages[2].second - stages[1].second, CARGO_UNLOADING_TIME);
     EXPECT_GT(stages[3].second - stages[2].second, CARGO_IDLE_TIME);
     EXPECT_GT(stages[4].second - stages[3].second, CARGO_LOADING_TIME);
-    EXPECT_EQ(gsWaitForTakeoff, stages[4].first);
-    EXPECT_EQ(PLANE_LEAVING, m_pPlane->m_nPlaneState);
+    EXPECT_EQ(std::pair(stages[4].first, m_pPlane->m_nPlaneState), std::pair(static_cast<int>(gsWaitForTakeoff), PLANE_LEAVING));
     // The new load went into the hold, the loader drives again.
     EXPECT_FLOAT_EQ(5.5f, Load().x);
     EXPECT_FLOAT_EQ(10.45f, Load().z);
-    EXPECT_EQ(0u, m_pLoader->m_nHold);
-    EXPECT_EQ(0, m_pLoader->pVehicle->inputEnabled);
+    EXPECT_EQ(std::pair(m_pLoader->m_nHold, m_pLoader->pVehicle->inputEnabled), std::pair(0u, 0));
     for (const i32 phase : m_pGate->aCargoPhase)
         EXPECT_EQ(0, phase);
 }

@@ -86,11 +86,8 @@ TEST_F(Cheats, LevelUpTakesOneGateAndRaisesEachServiceBelowTheTop)
     EXPECT_EQ(Money(), 1000);
 
     Run("cheating.levelup 1");
-    EXPECT_EQ(fuel.GetAILevel(), 1);
-    EXPECT_EQ(taxi.GetAILevel(), 3);
-    EXPECT_EQ(luggage.GetAILevel(), 3);
-    EXPECT_EQ(luggageToGate.GetAILevel(), 3);
-    EXPECT_EQ(Money(), 1000 - 5000 - 20000);
+    EXPECT_EQ(std::tuple(fuel.GetAILevel(), taxi.GetAILevel(), luggage.GetAILevel(), luggageToGate.GetAILevel(), Money()),
+              std::tuple(1, 3, 3, 3, 1000 - 5000 - 20000));
     // Asked for the top level all the same, the gate sells nothing.
     gate.LevelUpService(gtDeployTaxi);
     EXPECT_EQ(Money(), 1000 - 5000 - 20000);

@@ -83,8 +83,7 @@ TEST_F(CrossroadTest, AThirtyThirdUnitWaitsOutsideUntilAPlaceFrees)
     m_Area.Update(Game().Units(), kFrame);
     EXPECT_EQ(m_Area.aAIUnit.GetCount(), CROSSROAD_QUEUE_CAPACITY) << "the 32nd is taken";
     TAICommonUnit& last = *units.back();
-    EXPECT_FALSE(m_Area.IsQueued(&last));
-    EXPECT_EQ(last.m_nHold, 1u);
+    EXPECT_EQ(std::tuple(m_Area.IsQueued(&last), last.m_nHold), std::tuple(false, 1u));
     EXPECT_NE(Log().find("the crossroad's queue of 32 is full: it waits outside"), std::string::npos) << Log();
     // The head leaves: the waiting unit takes the free place.
     Move(*units[0], 50.0f, 0.0f);

@@ -252,10 +252,8 @@ TEST_F(Gates, ALedAircraftGetsItsTaxiPathAndKeepsBehindItsCar)
     EXPECT_EQ(gsWaitForTakeoff, m_pGate->m_nState);
     Step();
     ASSERT_TRUE(RunUntil(gsProceedingToTakeoff, 2.0f * kDrive));
-    EXPECT_EQ(1, Task(gtDeployTaxi).m_nDone);
-    EXPECT_EQ(1, Task(gtTaxi).m_nStarted);
-    EXPECT_EQ(3, m_pPlane->m_nCurrentPath);
-    EXPECT_EQ(1u, m_pPlane->m_nDriving);
+    EXPECT_EQ(std::tuple(Task(gtDeployTaxi).m_nDone, Task(gtTaxi).m_nStarted, m_pPlane->m_nCurrentPath, m_pPlane->m_nDriving),
+              std::tuple(1, 1, 3, 1u));
 
     // The aircraft brakes while its car is more than 18 away.
     TVehicle& planeVehicle = AddVehicle("plane_vehicle", 0.0f, 0.0f);

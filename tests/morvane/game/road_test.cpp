@@ -95,12 +95,10 @@ TEST_F(Road, TheFirstArrivalComesOnTheFirstFrameTheNext1740sLaterThenAMinuteSoon
     TAICommonUnit& plane = AddPlane();
     m_Parameters.nLandAtOnce = 0;
     Frame();
-    EXPECT_EQ(PLANE_LANDED, plane.m_nPlaneState) << "no landing animation: landed at once";
-    EXPECT_EQ(&plane, m_Parameters.pLandingPlane);
-    EXPECT_FLOAT_EQ(1740.0f, m_Parameters.fArrivalInterval);
-    EXPECT_FLOAT_EQ(1740.0f, m_Parameters.fArrivalTimer);
-    EXPECT_EQ(&plane, m_Parameters.aLandingZone[4].pWaitZonePlane);
-    EXPECT_EQ(1, m_Parameters.aLandingZone[4].nEntered);
+    // No landing animation: landed at once.
+    EXPECT_EQ(std::tuple(plane.m_nPlaneState, m_Parameters.pLandingPlane, m_Parameters.fArrivalInterval, m_Parameters.fArrivalTimer,
+                         m_Parameters.aLandingZone[4].pWaitZonePlane, m_Parameters.aLandingZone[4].nEntered),
+              std::tuple(PLANE_LANDED, &plane, 1740.0f, 1740.0f, &plane, 1));
 
     // The next: another idle aircraft once the timer has run down and zone 4 is free.
     TAICommonUnit& second = AddPlane();
@@ -161,29 +159,25 @@ TEST_F(Road, RainBeginsOnceTheSkyHasBlendedEndsAfterItsTimeAndComesAgain)
         m_Parameters.fRainDurationTimer = 1.0f;
         m_Parameters.fSavedTransition = saved;
         frame();
-        EXPECT_EQ(m_Parameters.nRainScheduled, 0);
-        EXPECT_EQ(m_Parameters.fSavedTransition, 0.0f);
+        EXPECT_EQ(std::pair(m_Parameters.nRainScheduled, m_Parameters.fSavedTransition), std::pair(0, 0.0f));
         EXPECT_GT(change.GetBlend(), saved);
         EXPECT_LT(change.GetBlend(), 1.0f);
         EXPECT_FALSE(transition.IsRunning()) << "no rain's look before the sky is whole";
         while (change.IsMoving())
             frame();
-        EXPECT_EQ(change.GetBlend(), 1.0f);
-        EXPECT_FALSE(transition.IsRunning());
+        EXPECT_EQ(std::tuple(change.GetBlend(), transition.IsRunning()), std::tuple(1.0f, 0u));
         frame();
-        EXPECT_TRUE(transition.IsRunning());
-        EXPECT_EQ(transition.Target().nName, looks[1].nName);
-        EXPECT_EQ(transition.GetDuration(), 10.0f);
+        EXPECT_EQ(std::tuple(transition.IsRunning(), transition.Target().nName, transition.GetDuration()),
+                  std::tuple(true, looks[1].nName, 10.0f));
         EXPECT_FLOAT_EQ(m_Parameters.fRainDurationTimer, 1.0f - kFrame) << "the rain's time runs from then";
         frame();
         EXPECT_FLOAT_EQ(transition.GetClock(), 2.0f * kFrame) << "the look begins once";
         for (i32 i = 0; i < 30 && m_Parameters.nRainScheduled == 0; ++i)
             frame();
         EXPECT_EQ(m_Parameters.nRainScheduled, 1) << "the rain ends on its 31st frame";
-        EXPECT_TRUE(change.IsMoving());
         EXPECT_LT(change.GetBlend(), 1.0f) << "the sky blends back";
-        EXPECT_EQ(transition.Target().nName, looks[0].nName);
-        EXPECT_EQ(transition.GetDuration(), 8.0f);
+        EXPECT_EQ(std::tuple(change.IsMoving(), transition.Target().nName, transition.GetDuration()),
+                  std::tuple(true, looks[0].nName, 8.0f));
         EXPECT_GE(m_Parameters.fNextRainTimer, 20.0f * 60.0f);
         EXPECT_LT(m_Parameters.fNextRainTimer, 45.0f * 60.0f);
         EXPECT_GE(m_Parameters.fRainDurationTimer, 4.0f * 60.0f);
@@ -238,10 +232,9 @@ TEST_F(Road, TheRunwayCarriesOneMovementAtATime)
         leaving.m_nPlaneState = PLANE_TAKING_OFF;
         m_Parameters.pTakeOffPlane = &leaving;
         Frame();
-        EXPECT_EQ(money + pay, Money()) << freighter;
-        EXPECT_EQ(PLANE_IDLE, leaving.m_nPlaneState);
-        EXPECT_EQ(nullptr, m_Parameters.pTakeOffPlane);
-        EXPECT_EQ(GAME_LANDING_ALLOWED, m_Parameters.nFlags & (GAME_LANDING_ALLOWED | GAME_TAKING_OFF)) << freighter;
+        EXPECT_EQ(std::tuple(Money(), leaving.m_nPlaneState, m_Parameters.pTakeOffPlane,
+                             m_Parameters.nFlags & (GAME_LANDING_ALLOWED | GAME_TAKING_OFF)),
+                  std::tuple(money + pay, PLANE_IDLE, nullptr, GAME_LANDING_ALLOWED)) << freighter;
     }
 }
 
@@ -260,10 +253,9 @@ TEST_F(Road, TheLandingQueueHandsAnAircraftDownOneZoneAtATime)
     EXPECT_EQ(&plane, m_Parameters.aLandingZone[2].pWaitZonePlane);
     m_Parameters.aLandingZone[1].pWaitZonePlane = nullptr;
     Frame();
-    EXPECT_EQ(&plane, m_Parameters.aLandingZone[1].pWaitZonePlane);
-    EXPECT_EQ(1, m_Parameters.aLandingZone[1].nEntered);
-    EXPECT_EQ(nullptr, m_Parameters.aLandingZone[2].pWaitZonePlane);
-    EXPECT_EQ(0, m_Parameters.aLandingZone[2].nEntered);
+    EXPECT_EQ(std::tuple(m_Parameters.aLandingZone[1].pWaitZonePlane, m_Parameters.aLandingZone[1].nEntered,
+                         m_Parameters.aLandingZone[2].pWaitZonePlane, m_Parameters.aLandingZone[2].nEntered),
+              std::tuple(&plane, 1, nullptr, 0));
     // 8 from its zone it drives on.
     plane.pBody->GetNode()->SetWorldMatrix(Translation(0.0f, 0.0f, 28.0f), TNode::OrdinaryCause());
     plane.SetHold(1);
@@ -335,9 +327,8 @@ TEST_F(Road, AChosenGateTakesTheAircraftOnlyWithTheApronTokenAndABusyOrMissingOn
     gate.m_nState = gsLoading;
     m_Parameters.nChosenGate = 3;
     Frame();
-    EXPECT_EQ(&plane, gate.pPlane);
-    EXPECT_EQ(0, m_Parameters.nChosenGate);
-    EXPECT_EQ(&next, m_Parameters.aLandingZone[0].pWaitZonePlane);
+    EXPECT_EQ(std::tuple(gate.pPlane, m_Parameters.nChosenGate, m_Parameters.aLandingZone[0].pWaitZonePlane),
+              std::tuple(&plane, 0, &next));
     m_Parameters.nChosenGate = 9;
     Frame();
     EXPECT_EQ(0, m_Parameters.nChosenGate);
@@ -377,21 +368,21 @@ TEST_P(LandAtOnce, TakesAFreeZone0TurnedAboutAndEveryWaitingAircraftGetsAGate)
     const TMatrix landed = *plane.pBody->GetNode()->GetWorldMatrix();
     landing.m_nState = ANIMATION_STOPPED;
     Frame();
-    EXPECT_EQ(PLANE_LANDED, plane.m_nPlaneState);
-    EXPECT_EQ(1u, plane.m_nDriving) << "on its first path";
+    // On its first path.
+    EXPECT_EQ(std::tuple(plane.m_nPlaneState, plane.m_nDriving), std::tuple(PLANE_LANDED, 1u));
     const TMatrix& after = *plane.pBody->GetNode()->GetWorldMatrix();
     if (!before)
     {
-        EXPECT_EQ(&plane, m_Parameters.aLandingZone[0].pWaitZonePlane);
-        EXPECT_EQ(nullptr, m_Parameters.aLandingZone[4].pWaitZonePlane);
-        EXPECT_EQ(0, m_Parameters.nLandAtOnce);
+        EXPECT_EQ(std::tuple(m_Parameters.aLandingZone[0].pWaitZonePlane, m_Parameters.aLandingZone[4].pWaitZonePlane,
+                             m_Parameters.nLandAtOnce),
+                  std::tuple(&plane, static_cast<TAICommonUnit*>(nullptr), 0));
         ExpectRow(after.aRow[3], 7.0f, 1.0f, -3.0f);
         EXPECT_NEAR(-landed.aRow[2].z, after.aRow[2].z, 1e-4f) << "facing the other way";
         EXPECT_NEAR(-landed.aRow[0].x, after.aRow[0].x, 1e-4f);
         return;
     }
-    EXPECT_EQ(before, m_Parameters.aLandingZone[0].pWaitZonePlane);
-    EXPECT_EQ(&plane, m_Parameters.aLandingZone[4].pWaitZonePlane);
+    EXPECT_EQ(std::tuple(m_Parameters.aLandingZone[0].pWaitZonePlane, m_Parameters.aLandingZone[4].pWaitZonePlane),
+              std::tuple(before, &plane));
     EXPECT_NEAR(100.0f, after.aRow[3].x, 1e-3f) << "left where it landed";
     // Each in turn at zone 0 takes the gate chosen for it.
     TGate& first = AddGate(1);

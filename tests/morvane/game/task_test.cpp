@@ -122,10 +122,8 @@ TEST_F(Tasks, ThePlayersWorkRunsOnlyWithinTheRadiusAndHalfAUnit)
     EXPECT_EQ(task.pPlayerVehicle->m_nWorking, 0u);
     task.pTaskArea->Position.x = 2.4f;
     task.Update(9.5f);
-    EXPECT_TRUE(task.m_nDone);
-    EXPECT_FALSE(task.IsWorking());
-    EXPECT_EQ(task.m_fWorkTimer, 0.0f);
-    EXPECT_EQ(task.m_nCountdownStarted, 0);
+    EXPECT_EQ(std::tuple(task.m_nDone != 0, task.IsWorking() != 0, task.m_fWorkTimer, task.m_nCountdownStarted),
+              std::tuple(true, false, 0.0f, 0));
 }
 
 TEST_F(Tasks, AResetSendsTheUnitBackAndStartsTheTaskAgainAtACost)
@@ -139,11 +137,10 @@ TEST_F(Tasks, AResetSendsTheUnitBackAndStartsTheTaskAgainAtACost)
     Game().GetParameters().pActiveTask = &task;
     task.Reset();
     EXPECT_EQ(Money(), 1000 - 2500);
-    EXPECT_EQ(task.m_fCountdown, task.m_fDeadline) << "the countdown starts again";
-    EXPECT_TRUE(task.m_nStarted);
-    EXPECT_FALSE(task.m_nArrived);
-    EXPECT_FALSE(task.m_nDone);
-    EXPECT_EQ(Game().GetParameters().pActiveTask, nullptr);
+    // The countdown starts again.
+    EXPECT_EQ(std::tuple(task.m_fCountdown, task.m_nStarted != 0, task.m_nArrived != 0, task.m_nDone != 0,
+                         Game().GetParameters().pActiveTask),
+              std::tuple(task.m_fDeadline, true, false, false, static_cast<TTask*>(nullptr)));
     // A task not started is not reset.
     TTask& idle = AddTask(&m_aGate.front(), gtDeployFuel);
     idle.Reset();
@@ -169,9 +166,8 @@ TEST_F(Tasks, AnAITaskWaitingForItsStartCountsDownAndThenDrivesItsPath)
         task.Update(2.0f);
         task.RequestStart();
         task.Start();
-        EXPECT_TRUE(task.m_nStarted);
-        EXPECT_EQ(task.m_fCountdown, 28.0f) << "the wait counted";
-        EXPECT_EQ(task.pAIUnit->m_nCurrentPath, path) << selector;
-        EXPECT_EQ(task.m_nStartRequest, 0) << "the request is used up";
+        // The wait counted, the request is used up.
+        EXPECT_EQ(std::tuple(task.m_nStarted, task.m_fCountdown, task.pAIUnit->m_nCurrentPath, task.m_nStartRequest),
+                  std::tuple(1, 28.0f, path, 0)) << selector;
     }
 }

@@ -39,6 +39,7 @@ protected:
         m_Data.m_Name.Set("plane_pData", true);
         Named("plane_pData_Vdrive");
         m_pVehicle = &AddVehicle("plane_body", 0.0f, 0.0f);
+        m_pVehicle->pSecondaryBody = Box("plane_trailer", 3.0f, 0.5f, 0.0f);
         TNode* veh = Named("plane_pData_Veh");
         veh->AddObject(m_pVehicle);
         Named("plane_pData_Cargo");
@@ -114,30 +115,32 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
     unit.SetPlaneState(PLANE_READY);
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(33), Entry(0)}));
     EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState, ANIMATION_PLAYING);
+    // A state saved now names the form its prop holds.
+    void* texts = nullptr;
+    i32 size = 0;
+    ASSERT_EQ(Game().GetData(0, texts, size), 0);
+    EXPECT_NE(std::string(static_cast<const char*>(texts), size).find("plane_pData"), std::string::npos);
 
-    // Leaving: the body is put back where the first link found it, kinematic.
+    // Leaving: the bodies are put back where the first link found them, kinematic.
     TNode* body = unit.pBody->GetNode();
     const f32 firstX = unit.aSavedMatrix[0].aRow[3].x;
-    body->SetWorldMatrix(Translation(40.0f, 0.5f, 0.0f), TNode::OrdinaryCause());
+    for (TDynamicsBody* moved : {unit.pBody, unit.pSecBody})
+        moved->GetNode()->SetWorldMatrix(Translation(40.0f, 0.5f, 0.0f), TNode::OrdinaryCause());
     unit.m_nPlaneState = PLANE_LEAVING;
     unit.SetPlaneState(PLANE_TAKING_OFF);
-    EXPECT_FALSE(unit.pBody->IsDynamic());
-    EXPECT_EQ(body->GetWorldMatrix()->aRow[3].x, firstX);
-    EXPECT_EQ(m_Skeleton.Function.aAnimation[0], &m_aAnimation[UNIT_ANIMATION_TAKE_OFF]);
-    EXPECT_EQ(m_Skeleton.Function.aAnimation[1], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE]);
+    EXPECT_EQ(std::tuple(unit.pBody->IsDynamic(), body->GetWorldMatrix()->aRow[3].x, m_Skeleton.Function.aAnimation[0],
+                         m_Skeleton.Function.aAnimation[1], m_Skeleton.m_nFlags & 0xA,
+                         m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_nState, m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_fTime),
+              std::tuple(false, firstX, &m_aAnimation[UNIT_ANIMATION_TAKE_OFF], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE],
+                         0xAu, ANIMATION_PLAYING, 0.0f));
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(0), Entry(1)}));
-    EXPECT_EQ(m_Skeleton.m_nFlags & 0xA, 0xAu);
-    EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_nState, ANIMATION_PLAYING);
-    EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_fTime, 0.0f);
+    EXPECT_EQ(unit.pSecBody->GetNode()->GetWorldMatrix()->aRow[3].x, 3.0f);
 
     // Gone: the prop's node disabled gives its form back, and the unit lets go of its scene.
     TDynamicsBody* planeBody = unit.pBody;
     unit.SetPlaneState(PLANE_IDLE);
-    EXPECT_TRUE(planeBody->IsDynamic());
-    EXPECT_EQ(unit.pBody, nullptr);
-    EXPECT_EQ(m_Skeleton.m_nFlags & 0xA, 0u);
-    EXPECT_TRUE(Channels().empty());
-    EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_nState, ANIMATION_STOPPED);
-    EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState, ANIMATION_STOPPED);
-    EXPECT_FALSE(unit.pProp->GetNode()->IsEnabled());
+    EXPECT_EQ(std::tuple(planeBody->IsDynamic(), unit.pBody, m_Skeleton.m_nFlags & 0xA, Channels().empty(),
+                         m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_nState, m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState,
+                         unit.pProp->GetNode()->IsEnabled() != 0),
+              std::tuple(true, static_cast<TDynamicsBody*>(nullptr), 0u, true, ANIMATION_STOPPED, ANIMATION_STOPPED, false));
 }

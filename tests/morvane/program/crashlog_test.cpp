@@ -110,9 +110,8 @@ TEST(CrashLogDeathTest, CrashInsideAPrintStillWritesTheLog)
     const std::string log = TGameCopy::ReadText(home + "/My Games/Brevicorn/system.log");
     const size_t before = log.find("CrashInsideAPrint(): a line before the fault");
     const size_t crash = log.find("***** CRASH *****");
-    EXPECT_NE(before, std::string::npos) << log;
     EXPECT_NE(crash, std::string::npos) << log;
-    EXPECT_LT(before, crash);
+    EXPECT_LT(before, crash) << log;
     EXPECT_NE(log.find("**** end call stack"), std::string::npos);
     RemoveCrashHome(home);
 }

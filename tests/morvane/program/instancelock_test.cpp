@@ -1,27 +1,11 @@
-// One copy of the game per user folder: the lock lies in the folder the copies write, whatever
-// their temp folders, and a killed copy's lock goes with it.
+// The instance lock as the game takes it (the game's second copy: the program tests).
 #include "gamecopy.h"
 #include "platform/instance/namedmutex.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-
-TEST(InstanceLock, ASecondCopyWithAnotherTempFolderEndsAtOnceAndAKilledCopyBlocksNoStart)
-{
-    TGameCopy game;
-    const pid_t first = game.Start("temp1");
-    ASSERT_GT(first, 0);
-    ASSERT_NE(game.SystemLog().find("TManagerManager::Begin(): 'State'"), std::string::npos);
-    EXPECT_EQ(game.Run("temp2"), 1);
-    EXPECT_EQ(game.Errors(), "WinMain(): error: another copy of the program is running\n");
-    kill(first, SIGKILL);
-    waitpid(first, nullptr, 0);
-    EXPECT_EQ(game.Run("temp2"), 0) << game.Errors();
-}
 
 // The lock as the game takes it: one holder per folder and name, taken again once given back. A
 // folder still to be made is made with its parents; one that cannot hold the file sends the lock

@@ -342,8 +342,9 @@ TEST_F(Program, AUserFolderThatCannotBeMadeLeavesTheGuardToTheTempFolder)
         std::filesystem::exists(m_Path + "/temp/Global_Brevicorn.morvane." + std::to_string(getuid()) + ".lock"));
 }
 
-// The copies write one user folder: a second one started meets the first's lock, and the first's
-// log and settings stay as they are.
+// The copies write one user folder: a second one started, with another temp folder, meets the
+// first's lock, and the first's log and settings stay as they are; the killed first's lock goes
+// with it.
 TEST_F(Program, SecondCopyWhileTheFirstRunsEndsAtOnce)
 {
     const std::string settings = m_Game.UserPath() + "settings.icom";
@@ -353,7 +354,7 @@ TEST_F(Program, SecondCopyWhileTheFirstRunsEndsAtOnce)
     const std::string before = SystemLog();
     ASSERT_NE(before.find("TManagerManager::Begin(): 'State'"), std::string::npos);
 
-    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(m_Game.Run("temp2"), 1);
     EXPECT_EQ(Errors(), "WinMain(): error: another copy of the program is running\n");
     EXPECT_EQ(ReadText(settings), "set game.gamma 3\n");
     // The first copy may go on logging; the second neither rewrites the log nor starts in it.
@@ -367,4 +368,5 @@ TEST_F(Program, SecondCopyWhileTheFirstRunsEndsAtOnce)
 
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    EXPECT_EQ(m_Game.Run("temp2"), 0) << Errors();
 }

@@ -332,14 +332,15 @@ TEST(MessageBox, ServerBoxFitsItsTextAndEndsOnlyWhenDismissed)
         EXPECT_EQ(std::vector<int>({hints.min_width, hints.max_width, hints.min_height, hints.max_height}),
                   std::vector<int>({width, width, height, height}));
         const int left = (width - 80) / 2, top = height - 16 - 26;
-        // Drawn: the button's outline, black on white.
+        // Drawn: the button's outline, black on white, and nothing past its corners.
         bool drawn = false;
         for (int i = 0; i < 1000 && !drawn; ++i, usleep(10000))
             if (XImage* image = XGetImage(display, box.Get(), 0, 0, width, height, AllPlanes, ZPixmap))
             {
                 const unsigned long black = BlackPixel(display, DefaultScreen(display));
                 drawn = XGetPixel(image, left, top) == black && XGetPixel(image, left + 79, top + 25) == black &&
-                        XGetPixel(image, left - 1, top) != black;
+                        XGetPixel(image, left - 1, top) != black && XGetPixel(image, left + 80, top) != black &&
+                        XGetPixel(image, left, top + 26) != black;
                 XDestroyImage(image);
             }
         EXPECT_TRUE(drawn);

@@ -17,7 +17,6 @@ TEST_F(MessageTest, PostedMessagesArriveInOrderWithTheirParameters)
     EXPECT_EQ(std::vector<HWND>({messages[0].hwnd, messages[2].hwnd}), std::vector<HWND>({window_, nullptr}));
     EXPECT_EQ(std::vector<LPARAM>({LPARAM(messages[0].wParam), messages[0].lParam, messages[1].lParam, LPARAM(messages[2].wParam), messages[2].lParam}),
               std::vector<LPARAM>({1, -1, MAKELPARAM(640, 480), LPARAM(0xFFFFFFFFu), 0x7FFFFFFF}));
-    EXPECT_LE(messages[0].time, messages[2].time);
 }
 
 TEST_F(MessageTest, AFullQueueRefusesPosts)

@@ -244,6 +244,7 @@ TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
 {
     const RAWINPUTDEVICE sinkWithoutWindow[] = {{1, 2, 0, window_}, {1, 6, RIDEV_INPUTSINK, nullptr}};
     EXPECT_FALSE(RegisterRawInputDevices(sinkWithoutWindow, 2, sizeof(RAWINPUTDEVICE)));
+    EXPECT_FALSE(RegisterRawInputDevices(sinkWithoutWindow, 1, sizeof(RAWINPUTDEVICE) + 4)) << "records of another size";
     Key(SDL_SCANCODE_A, true);
     Motion(0, 0, 1, 1);
     for (const MSG& message : Drain())
