@@ -17,7 +17,6 @@ std::atomic<bool> s_bInstalled{false};
 // process as the signal would.
 void WatchTerminationSignals(sigset_t signals)
 {
-    pthread_setname_np(pthread_self(), "SignalWatch");
     for (;;)
     {
         int signal = 0;
@@ -51,7 +50,10 @@ void InstallTerminationRequest()
     for (int signal : kSignals)
         sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(WatchTerminationSignals, signals).detach();
+    // Named here, not by the thread itself: named by the time the request is installed.
+    std::thread watch(WatchTerminationSignals, signals);
+    pthread_setname_np(watch.native_handle(), "SignalWatch");
+    watch.detach();
 }
 
 bool TakeTerminationRequest()
