@@ -223,6 +223,12 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
     EXPECT_EQ(std::vector<unsigned>({read.fd_count, except.fd_count, winsock::FdIsSet(other, &read) != 0,
                                      winsock::FdIsSet(other, &write) != 0}),
               std::vector<unsigned>({1, 0, 0, 1}));
+    // A set holds 64 sockets: the 65th is left out, not written past its end.
+    winsock::FdZero(&except);
+    for (SOCKET s = 1000; s <= 1000 + winsock::FD_SET_CAPACITY; ++s)
+        winsock::FdSet(s, &except);
+    EXPECT_EQ(except.fd_count, winsock::FD_SET_CAPACITY);
+    EXPECT_FALSE(winsock::FdIsSet(1000 + winsock::FD_SET_CAPACITY, &except));
 
     int error = -1, length = 4;
     EXPECT_EQ(winsock::getsockopt(other, 0xFFFF, 0x1008, reinterpret_cast<char*>(&error), &length),
