@@ -3,28 +3,12 @@
 #include "clusterfixture.h"
 
 #include "core/cluster/clusterloadhook.h"
-#include "core/system/log.h"
+#include "support/loglines.h"
 
 #include <cstring>
 
 namespace
 {
-class TLogCapture : public TLogListener
-{
-public:
-    TLogCapture() { g_pSystemLog->SetListener(this); }
-    ~TLogCapture() override { g_pSystemLog->SetListener(nullptr); }
-    void OnLogLine(u32, const char* text) override { lines.push_back(text); }
-    bool Saw(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 // A word written over at an offset of the image, and the log line that names the damage.
 struct TPatch
 {
@@ -50,11 +34,11 @@ protected:
     // Refused before anything changed, with a log line holding the text.
     void ExpectRefused(const std::vector<u8>& image, const char* text, u32 size = 0)
     {
-        TLogCapture capture;
+        TLogLines capture;
         m_Images.push_back(std::make_unique<std::vector<u8>>(image));
         const u32 bytes = size ? size : static_cast<u32>(image.size());
         EXPECT_EQ(g_pCluster->Load(m_Images.back()->data(), bytes, 0), 1);
-        EXPECT_TRUE(capture.Saw(text)) << "no log line with '" << text << "'";
+        EXPECT_TRUE(capture.Count(text) > 0) << "no log line with '" << text << "'";
         EXPECT_TRUE(m_Journal.empty());
         ExpectGraph();
     }
@@ -62,10 +46,10 @@ protected:
     // Refused during the fix-up: the cluster is cleared.
     void ExpectCleared(const std::vector<u8>& image, const char* text)
     {
-        TLogCapture capture;
+        TLogLines capture;
         m_Journal.clear();
         EXPECT_EQ(Load(image), 2);
-        EXPECT_TRUE(capture.Saw(text)) << "no log line with '" << text << "'";
+        EXPECT_TRUE(capture.Count(text) > 0) << "no log line with '" << text << "'";
         EXPECT_EQ(m_Journal, (std::vector<std::string>{"listener.unload", "listener.unload"}));
         // The refused image's objects never reach a listener.
         ASSERT_FALSE(m_Watcher.seen.empty());

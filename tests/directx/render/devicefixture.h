@@ -4,12 +4,12 @@
 // released with the window at the end. The manager system is open (listeners may register), the
 // working folder is a scratch folder with the file system unlocked, console lines are recorded,
 // and the main loop's sleeps are counted instead of slept.
-#include "core/system/log.h"
 #include "directx/render/dxdevice.h"
 #include "directx/render/dxdevicevariables.h"
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/command/commandmethods.h"
 #include "platform/window/winuser.h"
+#include "support/loglines.h"
 #include "support/scratchfolder.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +53,7 @@ private:
 };
 
 // The system log's lines, prefix and message.
-class TLogRecorder : public TLogListener
-{
-public:
-    TLogRecorder() { g_pSystemLog->SetListener(this); }
-    ~TLogRecorder() override { g_pSystemLog->SetListener(nullptr); }
-    void OnLogLine(u32, const char* text) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
+using TLogRecorder = TLogLines;
 
 class TConsoleRecorder : public TCommandMethods
 {
