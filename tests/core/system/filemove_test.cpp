@@ -1,4 +1,4 @@
-// Moving, copying and deleting files, the disk-space query's test hook, and the
+// Moving, copying and deleting files and moving folders, the disk-space query's test hook, and the
 // file search and the folder list used twice.
 #include "core/system/directorylist.h"
 #include "core/system/findfile.h"
@@ -68,6 +68,26 @@ TEST(FileCopy, ReplacesTheDestinationWholeOrNotAtAll)
     signal(SIGXFSZ, previous);
     EXPECT_EQ(std::tuple(1u, std::string("kept"), size_t{3}),
               std::tuple(cut, directory.ReadFile("saves/129000000000000000.save"), EntryCount(base + "/saves")));
+}
+
+TEST(DirectoryMove, RenamesAFolderWithItsContentUnlessTheDestinationExists)
+{
+    TTestDirectory directory;
+    const std::string base = directory.Path();
+    directory.WriteFile("alice/alice.profile", "profile");
+    directory.WriteFile("alice/128895012300010000.save", "game");
+    // Written the Windows way, as the profile folders are named.
+    EXPECT_EQ(__DirectoryMove(Wide(base + "\\alice").c_str(), Wide(base + "\\bob").c_str()), 0u);
+    EXPECT_FALSE(std::filesystem::exists(base + "/alice"));
+    EXPECT_EQ(directory.ReadFile("bob/alice.profile") + directory.ReadFile("bob/128895012300010000.save"), "profilegame");
+
+    // An existing destination, even an empty folder, is never replaced; files are no folders.
+    std::filesystem::create_directories(base + "/carol");
+    EXPECT_EQ(__DirectoryMove(Wide(base + "/bob").c_str(), Wide(base + "/carol").c_str()), 1u);
+    EXPECT_EQ(directory.ReadFile("bob/alice.profile"), "profile");
+    EXPECT_EQ(__DirectoryMove(Wide(base + "/bob/alice.profile").c_str(), Wide(base + "/dave").c_str()), 1u);
+    EXPECT_EQ(__DirectoryMove(Wide(base + "/missing").c_str(), Wide(base + "/dave").c_str()), 1u);
+    EXPECT_FALSE(std::filesystem::exists(base + "/dave"));
 }
 
 // A search object used again: a names-only search tells no size or attributes of the search
