@@ -445,11 +445,11 @@ pass p0
     FLOAT countFloat = 0.0f, scaleFloat = 0.0f;
     EXPECT_EQ(D3D_OK, effect->GetFloat("Count", &countFloat));
     EXPECT_EQ(D3D_OK, effect->GetInt("Scale", &scale));
-    EXPECT_EQ(D3D_OK, effect->SetFloat("Count", 3e10f));
+    EXPECT_EQ(D3D_OK, effect->SetFloat("Count", -3e10f));
     EXPECT_EQ(D3D_OK, effect->SetInt("Scale", 7));
     EXPECT_EQ(D3D_OK, effect->GetInt("Count", &count));
     EXPECT_EQ(D3D_OK, effect->GetFloat("Scale", &scaleFloat));
-    EXPECT_EQ(std::tuple(3.0f, -2, 0x7FFFFFFF, 7.0f), std::tuple(countFloat, scale, count, scaleFloat));
+    EXPECT_EQ(std::tuple(3.0f, -2, INT(0x80000000), 7.0f), std::tuple(countFloat, scale, count, scaleFloat));
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetInt("M", 1));
     const INT set[3] = {4, 5, -6};
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->GetIntArray("Flags", flags, 4));
