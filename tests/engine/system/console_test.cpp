@@ -335,6 +335,8 @@ TEST_F(ConsoleTest, PrivateLinesAndLinesThatDoNotRunAreNeverKeptAndLeaveNoWordBe
         {"ivate.login pilot cUtLinePassword72", "cUtLinePassword72", "Enter", 0, "^G..."},
         {"cUtToThePassword73", "cUtToThePassword73", "Enter", 0, "^G..."},
         {"test.private.login pilot eScapedPassword74", "eScapedPassword74", "Esc", 0, nullptr},
+        // Completed after its blank: the words the completion was given are wiped too.
+        {"test.private.login pilot bLankThenEscape78 ", "bLankThenEscape78", "Esc", 0, nullptr},
         {"test.privat.login pilot eScapedTypoPassword75", "eScapedTypoPassword75", "Esc", 0, nullptr},
         {"test.plain; test.privat.login pilot tWoStatements76", "tWoStatements76", "Enter", 0, "^Gtest.plain ..."},
         {"test.private.login pilot cOrrectLine77; test.plain", "cOrrectLine77", "Enter", 1, "^Gtest.private.login ..."},

@@ -101,8 +101,12 @@ TEST_F(StateTest, SaveFilesAreCompressedAndAFailedSaveKeepsThePreviousOne)
     EXPECT_EQ(saved.substr(0, 4), "INDA");
     EXPECT_FALSE(std::filesystem::exists(m_Path + "/save/first.save.comp"));
 
+    // The player who typed the save is told it failed.
     a.m_nFailPass = 1;
-    EXPECT_EQ(g_pStateManager->SaveToFile("first"), STATE_OBJECT_FAILED);
+    m_Listener.lines.clear();
+    Manager().ExecuteText("state.save first");
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("error: unable to save 'first': "), std::string::npos) << Texts()[0];
     EXPECT_EQ(ReadFile("save/first.save"), saved);
     EXPECT_FALSE(std::filesystem::exists(m_Path + "/save/first.save.comp"));
 

@@ -176,6 +176,13 @@ TEST_F(SystemCommands, PhasesTypedInsideAFrameAreRefused)
     Manager().ExecuteText("manager.end;manager.finalize");
     EXPECT_EQ(s_aPhases, (std::vector<std::string>{"PhaseTarget.update.0", "PhaseTarget.end.0",
                                                    "PhaseTarget.finalize.0"}));
+    // The list names every manager once, with its type where that is not its name.
+    m_Listener.lines.clear();
+    Manager().ExecuteText("manager.list");
+    const std::vector<std::string> listed = Texts();
+    EXPECT_EQ(listed.size(), g_ManagerManager.GetManagerCount());
+    for (const char* line : {"   PhaseTarget|200", "   Collision|200Nx"})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), line), 1) << line;
 }
 
 // A device whose main loop is a test's frames.
@@ -240,13 +247,15 @@ TEST_F(SystemCommands, ASettingsFileThatDidNotRunWholeIsKeptAsideOnceBeforeItIsW
     EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.1"));
     WriteFile("user/system/settings.icom", damaged);
     ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
+    Manager().ExecuteText("set test.int 7");
     for (int save = 0; save < 2; ++save)
     {
         Manager().SaveSettings();
         EXPECT_EQ(ReadFile("user/system/settings.icom.unreadable.1"), damaged) << save;
         EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.2")) << save;
-        EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 3\n"), std::string::npos) << save;
+        EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 7\n"), std::string::npos) << save;
     }
+    EXPECT_TRUE(Logged("settings.icom' did not run whole: kept aside as '"));
 }
 
 TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)
