@@ -21,6 +21,7 @@ TEST_F(ClusterTest, GraphOfEveryLinkKindIsStoredInItsEncodingsAndLoadsAtNewAddre
     EXPECT_EQ(g_ShapeManager.aShape.GetCount(), 0);
     ASSERT_EQ(Load(image), 0);
     ExpectGraph();
+    EXPECT_EQ(g_ShapeManager.nToldCount, 4) << "a manager of a pointer array is told of its objects";
     // Shapes are used where they lie in the image.
     const u8* loaded = m_Images.back()->data();
     for (i32 i = 0; i < 4; ++i)
@@ -303,6 +304,7 @@ TEST_F(ClusterTest, HandleLinksResolveOnceAndAreForgottenAtAClearAndAddressesNam
     BuildGraph();
     const std::vector<u8> image = SaveAll();
     ASSERT_EQ(Load(image), 0);
+    EXPECT_TRUE(g_pCluster->IsLoaded()) << "a run that loaded data saves its settings";
     TClusterHandleLink link(TClusterHandle(2, TEST_SHAPE_TYPE));
     EXPECT_EQ(link.Get(), g_ShapeManager.aShape[2]);
     // The cache answers from then on, and it is registered for reset once.
@@ -327,9 +329,10 @@ TEST_F(ClusterTest, HandleLinksResolveOnceAndAreForgottenAtAClearAndAddressesNam
     // Neither the null handle nor one past the array links anything, nor is registered.
     TClusterHandleLink none;
     EXPECT_EQ(none.Get(), nullptr);
-    TClusterHandleLink past(TClusterHandle(9, TEST_SHAPE_TYPE));
+    TClusterHandleLink past(TClusterHandle(4, TEST_SHAPE_TYPE));
     EXPECT_EQ(past.Get(), nullptr);
     EXPECT_EQ(g_pCluster->AddResetPointer(&past.pObject), 0);
+    EXPECT_EQ(TClusterHandle(3, TEST_GROUP_TYPE).GetObject(), nullptr) << "one past a block of three";
     // The last registered pointer is taken off too: a clear leaves it alone.
     g_pCluster->RemoveResetPointer(&past.pObject);
     i32 kept = 0;

@@ -44,8 +44,9 @@ TShapeManager::TShapeManager()
     RegisterId(TEST_SHAPE_MANAGER_ID);
 }
 
-i32 TShapeManager::SetArray(u32, void*, i32)
+i32 TShapeManager::SetArray(u32, void*, i32 count)
 {
+    nToldCount = count;
     return 0;
 }
 

@@ -83,6 +83,7 @@ public:
     i32 SetData(i32 index, const void* data, i32 size) override;
 
     DArray<TTestShape*> aShape;
+    i32 nToldCount = -1; // the count the last SetArray told
     i32 nBlocks = 1;
     std::string block = "shape block";
 };
