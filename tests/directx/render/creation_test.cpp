@@ -13,7 +13,13 @@ using CreationTest = DeviceTest;
 TEST_F(CreationTest, WindowedDeviceTakesTheClientSizeAndWritesTheVariablesBack)
 {
     g_device_size.Store(1024.0f, 600.0f, 0.0f, 1.0f);
+    // As a start-up script sets it; a Vista-class device takes it.
+    TCommandManager::Instance().ExecuteText("set device.frame.latency 5");
     Create();
+    UINT latency = 0;
+    static_cast<IDirect3DDevice9Ex*>(m_pManager->GetDevice())->GetMaximumFrameLatency(&latency);
+    g_device_frame_latency.Store(1);
+    EXPECT_EQ(latency, 5u);
     const TDxDeviceSettings& settings = m_pManager->GetSettings();
     EXPECT_TRUE(settings.IsWindowed());
     RECT client;
