@@ -34,6 +34,20 @@ TEST_F(CreationTest, WindowedDeviceTakesTheClientSizeAndWritesTheVariablesBack)
     EXPECT_EQ(g_DxDeviceStatistics.nDepthStencil, 32u * 1024 * 600 / 8);
 }
 
+// A full-screen device takes the display mode nearest the player's size, which device_size keeps.
+TEST_F(CreationTest, AFullScreenDeviceTakesTheNearestModeAndKeepsThePlayersSize)
+{
+    g_device_windowed.Store(0);
+    g_device_size.Store(1920.0f, 1200.0f, 0.0f, 1.0f);
+    Create();
+    const TVector size = g_device_size.GetVector();
+    EXPECT_EQ(std::vector<f64>({1, 1920, 1080, 1920, 1080, 1920, 1200}),
+              std::vector<f64>({static_cast<f64>(m_pManager->IsFullScreen()), static_cast<f64>(m_pManager->GetBackBufferWidth()),
+                                static_cast<f64>(m_pManager->GetBackBufferHeight()),
+                                static_cast<f64>(m_pManager->GetVideoWidth()), static_cast<f64>(m_pManager->GetVideoHeight()),
+                                size.x, size.y}));
+}
+
 // A failed full-screen device is retried windowed at the same size, then windowed at 800 x 600
 // on adapter 0 from the corner.
 class CreationFallbackTest : public DeviceTest, public testing::WithParamInterface<u32>

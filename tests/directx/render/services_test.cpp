@@ -138,11 +138,11 @@ TEST_F(ServicesTest, PixelsLandClippedToTheBackBufferAndScreenshotsAreNumberedAn
     // device_info lists the device's settings when typed alone; a word after it is refused.
     m_Console.lines.clear();
     Run("device_info", {"now"});
+    const std::string refused = std::to_string(m_Console.lines.size());
     Run("device_info");
     ASSERT_GE(m_Console.lines.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>({m_Console.lines[0].substr(0, 2), m_Console.lines[1], m_Console.lines[2]}),
-              std::vector<std::string>({"E:", "Device settings", "   adapter|2000"}));
-    EXPECT_EQ(std::count(m_Console.lines.begin(), m_Console.lines.end(), "Device settings"), 1);
+    EXPECT_EQ(std::vector<std::string>({refused, m_Console.lines[0].substr(0, 2), m_Console.lines[1], m_Console.lines[2]}),
+              std::vector<std::string>({"1", "E:", "Device settings", "   adapter|2000"}));
 }
 
 } // namespace
