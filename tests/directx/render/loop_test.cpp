@@ -186,26 +186,18 @@ TEST_P(HeadlessStepTest, EachFrameStepsTheGivenSecondsAtMostAFifteenth)
 {
     const TStepCase& c = GetParam();
     TLogRecorder log;
-    const char* const names[2] = {"VESTAMOR_HEADLESS", "VESTAMOR_HEADLESS_STEP"};
-    const char* const values[2] = {"1", c.text};
-    std::string kept[2];
-    bool had[2];
-    for (u32 i = 0; i < 2; ++i)
-    {
-        const char* value = std::getenv(names[i]);
-        had[i] = value != nullptr;
-        kept[i] = value ? value : "";
-        setenv(names[i], values[i], 1);
-    }
+    // Every test program runs headless.
+    setenv("VESTAMOR_HEADLESS_STEP", c.text, 1);
     QuitAfterUpdates(2);
     m_pManager->__Run();
+    unsetenv("VESTAMOR_HEADLESS_STEP");
     const f32 fixed = g_pTimer->GetFixedStep();
     g_pTimer->SetFixedStep(0.0f);
-    for (u32 i = 0; i < 2; ++i)
-        had[i] ? setenv(names[i], kept[i].c_str(), 1) : unsetenv(names[i]);
     EXPECT_EQ(fixed, c.step);
     if (c.step > 0.0f)
+    {
         EXPECT_EQ(s_Recorder.aStep.back(), c.step);
+    }
     std::vector<std::string> lines;
     for (const std::string& line : log.lines)
         if (line.find("VESTAMOR_HEADLESS_STEP") != std::string::npos || line.find("each frame") != std::string::npos)

@@ -5,6 +5,7 @@
 #include "directx/render/dxmaterialmanager.h"
 #include "directx/render/dxviewportmanager.h"
 #include "engine/render/viewportrendering.h"
+#include "engine/system/scenetypes.h"
 
 #include "core/cluster/cluster.h"
 #include "core/stream/memorystream.h"
@@ -122,6 +123,13 @@ TEST_F(ViewportTest, LoadedViewportsThatFollowTheBackBufferTakeTheDeviceSize)
     EXPECT_EQ(records(), expected(800, 600));
     ASSERT_EQ(g_pCluster->Load(again.data(), static_cast<u32>(again.size()), CLUSTER_LOAD_NO_CLEAR), 0);
     EXPECT_EQ(records(), expected(800, 600));
+
+    // The first of a load's viewport sets becomes the current set, and goes with the cluster.
+    TViewportSet sets[2] = {};
+    g_pCluster->GetSlot(ViewportSetDecl().GetTypeId()).SetArray(sets, 2);
+    EXPECT_EQ(g_pDxViewportManager->GetCurrentSet(), &sets[0]);
+    EXPECT_EQ(g_pDxViewportManager->SetArray(CAMERA_TYPE_ID, nullptr, 0), 1);
     g_pCluster->Clear();
+    EXPECT_EQ(g_pDxViewportManager->GetCurrentSet(), nullptr);
 }
 } // namespace
