@@ -1,6 +1,7 @@
 #include "directx/render/dxfontdata.h"
 
 #include "core/system/log.h"
+#include "directx/render/dxdeviceint.h"
 #include "directx/render/dxfontmanager.h"
 #include "engine/render/device.h"
 
@@ -171,9 +172,7 @@ void TDxFontData::_Draw(const char* text, i32 count, RECT& rect, DWORD format, u
 {
     if (!m_pFont || !m_pSprite)
         return;
-    m_pSprite->Begin(kSpriteFlags);
-    m_pFont->DrawTextA(m_pSprite, text, count, &rect, format, color);
-    m_pSprite->End();
+    g_pDxDeviceInt->DrawTextA(m_pFont, m_pSprite, kSpriteFlags, text, count, &rect, format, color);
 }
 
 i32 TDxFontData::_WriteSegment(const char* text, i32 count, const f32 rect[4], i32 mode, u32 color)
@@ -259,10 +258,8 @@ void TDxFontData::WriteRectW(const f32 rect[4], const TColor& color, const char1
         return;
     RECT area = {static_cast<LONG>(rect[0]), static_cast<LONG>(rect[1]), static_cast<LONG>(rect[2]),
                  static_cast<LONG>(rect[3])};
-    m_pSprite->Begin(kSpriteFlags);
-    m_pFont->DrawTextW(m_pSprite, reinterpret_cast<LPCWSTR>(text), -1, &area, Alignment(mode) | DT_WORDBREAK,
-                       FontTextColor(color));
-    m_pSprite->End();
+    g_pDxDeviceInt->DrawTextW(m_pFont, m_pSprite, kSpriteFlags, reinterpret_cast<LPCWSTR>(text), -1, &area,
+                              Alignment(mode) | DT_WORDBREAK, FontTextColor(color));
 }
 
 i32 TDxFontData::Write(f32 x, f32 y, const TColor& color, const char* text, i32 mode)
@@ -297,7 +294,6 @@ void TDxFontData::WriteW(f32 x, f32 y, const TColor& color, const char16_t* text
     const LONG left = static_cast<LONG>(x + static_cast<f32>(offset));
     const LONG top = static_cast<LONG>(y);
     RECT area = {left, top, left + 1000, top + 1000};
-    m_pSprite->Begin(kSpriteFlags);
-    m_pFont->DrawTextW(m_pSprite, reinterpret_cast<LPCWSTR>(text), -1, &area, DT_LEFT, FontTextColor(color));
-    m_pSprite->End();
+    g_pDxDeviceInt->DrawTextW(m_pFont, m_pSprite, kSpriteFlags, reinterpret_cast<LPCWSTR>(text), -1, &area, DT_LEFT,
+                              FontTextColor(color));
 }

@@ -46,10 +46,12 @@ TEST_F(ChangesTest, WindowedResizeResetsAfterAnOversizedFullScreenMode)
 {
     g_device_windowed.SetInt(0);
     m_pManager->_ApplyPendingChange();
+    EXPECT_TRUE(m_pManager->IsFullScreen());
     SetSize("100000", "100000");
     m_pManager->_ApplyPendingChange();
     g_device_windowed.SetInt(1);
     m_pManager->_ApplyPendingChange();
+    EXPECT_FALSE(m_pManager->IsFullScreen());
     Send(WM_NULL);
     IDirect3DSurface9* surface = nullptr;
     m_pManager->GetDevice()->GetRenderTarget(0, &surface);

@@ -13,7 +13,13 @@ using CreationTest = DeviceTest;
 TEST_F(CreationTest, WindowedDeviceTakesTheClientSizeAndWritesTheVariablesBack)
 {
     g_device_size.Store(1024.0f, 600.0f, 0.0f, 1.0f);
+    // As a start-up script sets it; a Vista-class device takes it.
+    TCommandManager::Instance().ExecuteText("set device.frame.latency 5");
     Create();
+    UINT latency = 0;
+    static_cast<IDirect3DDevice9Ex*>(m_pManager->GetDevice())->GetMaximumFrameLatency(&latency);
+    g_device_frame_latency.Store(1);
+    EXPECT_EQ(latency, 5u);
     const TDxDeviceSettings& settings = m_pManager->GetSettings();
     EXPECT_TRUE(settings.IsWindowed());
     RECT client;
@@ -26,6 +32,20 @@ TEST_F(CreationTest, WindowedDeviceTakesTheClientSizeAndWritesTheVariablesBack)
                                 static_cast<TDxRenderTarget*>(m_pManager->GetBackBufferTarget())->m_nWidth}));
     EXPECT_EQ(g_DxDeviceStatistics.nBackBuffer, 32u * 1024 * 600 / 8 * 2);
     EXPECT_EQ(g_DxDeviceStatistics.nDepthStencil, 32u * 1024 * 600 / 8);
+}
+
+// A full-screen device takes the display mode nearest the player's size, which device_size keeps.
+TEST_F(CreationTest, AFullScreenDeviceTakesTheNearestModeAndKeepsThePlayersSize)
+{
+    g_device_windowed.Store(0);
+    g_device_size.Store(1920.0f, 1200.0f, 0.0f, 1.0f);
+    Create();
+    const TVector size = g_device_size.GetVector();
+    EXPECT_EQ(std::vector<f64>({1, 1920, 1080, 1920, 1080, 1920, 1200}),
+              std::vector<f64>({static_cast<f64>(m_pManager->IsFullScreen()), static_cast<f64>(m_pManager->GetBackBufferWidth()),
+                                static_cast<f64>(m_pManager->GetBackBufferHeight()),
+                                static_cast<f64>(m_pManager->GetVideoWidth()), static_cast<f64>(m_pManager->GetVideoHeight()),
+                                size.x, size.y}));
 }
 
 // A failed full-screen device is retried windowed at the same size, then windowed at 800 x 600

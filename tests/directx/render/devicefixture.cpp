@@ -43,7 +43,7 @@ void RestoreDeviceVariables()
     g_device_cursor_clip.Store(1);
     g_device_present_flush.Store(1);
     g_device_present_interleave_flush.Store(0);
-    g_device_frame_latency.Store(1);
+    // The frame latency keeps the value it starts with: a start-up script's set takes its type.
     // Tests that assign through the console mark them changed; the next test starts unchanged.
     for (TVariable* variable : std::initializer_list<TVariable*>{
              &g_device_adapter, &g_device_pos, &g_device_size, &g_device_windowed, &g_device_verticalsyn,

@@ -6,6 +6,7 @@
 #include "engine/system/managermanager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -166,6 +167,57 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               3, 3, 0, std::vector<u32>(3, DX_INACTIVE_SLEEP_MS)}),
     [](const testing::TestParamInfo<TLoopCase>& info) { return std::string(info.param.name); });
+
+// A headless run's VESTAMOR_HEADLESS_STEP: each frame steps those seconds, at most 1/15 s (a
+// longer step is cut, with a warning); a text that is no positive number is an error line and
+// the clock steps the frames.
+struct TStepCase
+{
+    const char* text;
+    f32 step;
+    std::vector<std::string> lines;
+};
+
+class HeadlessStepTest : public LoopTest, public testing::WithParamInterface<TStepCase>
+{
+};
+
+TEST_P(HeadlessStepTest, EachFrameStepsTheGivenSecondsAtMostAFifteenth)
+{
+    const TStepCase& c = GetParam();
+    TLogRecorder log;
+    // Every test program runs headless.
+    setenv("VESTAMOR_HEADLESS_STEP", c.text, 1);
+    QuitAfterUpdates(2);
+    m_pManager->__Run();
+    unsetenv("VESTAMOR_HEADLESS_STEP");
+    const f32 fixed = g_pTimer->GetFixedStep();
+    g_pTimer->SetFixedStep(0.0f);
+    EXPECT_EQ(fixed, c.step);
+    if (c.step > 0.0f)
+    {
+        EXPECT_EQ(s_Recorder.aStep.back(), c.step);
+    }
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines)
+        if (line.find("VESTAMOR_HEADLESS_STEP") != std::string::npos || line.find("each frame") != std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HeadlessStepTest,
+    testing::Values(TStepCase{"0.05", 0.05f, {"TDxDeviceManager::__Run(): each frame steps 0.05 s"}},
+                    TStepCase{"0.0666666701", 1.0f / 15.0f, {"TDxDeviceManager::__Run(): each frame steps 0.0666667 s"}},
+                    TStepCase{"0.0667", 1.0f / 15.0f,
+                              {"TDxDeviceManager::__Run(): VESTAMOR_HEADLESS_STEP 0.0667 cut to 0.0666667 s",
+                               "TDxDeviceManager::__Run(): each frame steps 0.0666667 s"}},
+                    TStepCase{"0.05s", 0.0f,
+                              {"TDxDeviceManager::__Run(): VESTAMOR_HEADLESS_STEP '0.05s' is no positive number of "
+                               "seconds: the clock steps the frames"}},
+                    TStepCase{"0", 0.0f,
+                              {"TDxDeviceManager::__Run(): VESTAMOR_HEADLESS_STEP '0' is no positive number of "
+                               "seconds: the clock steps the frames"}}));
 
 TEST_F(LoopTest, AFailingPresentIsLoggedOnce)
 {

@@ -34,6 +34,37 @@ protected:
     u32 Counter(u32 word) const { return g_RenderStatsCurrent.aCounter[word]; }
 };
 
+// A stored description's elements make the declaration up to the first unknown one (with its
+// line); a count past the 16 elements held is cut to them (with its line).
+TEST_F(MeshTest, DeclarationsTakeTheKnownElementsOfTheSixteenHeld)
+{
+    const struct
+    {
+        u32 count, unknownAt, built;
+        const char* line;
+    } cases[] = {
+        {16, 16, 16, ""},
+        {17, 16, 16, "BuildVertexElements(): error: 17 vertex elements (at most 16)"},
+        {3, 1, 1, "BuildVertexElements(): error: vertex element 1: unknown type 0 or usage 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        TMeshDescription description = {};
+        description.nElementCount = c.count;
+        for (u32 i = 0; i < MESH_ELEMENT_CAPACITY; ++i)
+            description.aElement[i] = Element(1, i == c.unknownAt ? 0 : 3, i);
+        TMeshDeviceElement elements[MESH_ELEMENT_CAPACITY + 1] = {};
+        const size_t before = m_Log.SystemLog().size();
+        BuildVertexElements(description, elements);
+        const std::string lines = m_Log.SystemLog().substr(before);
+        EXPECT_EQ(std::vector<u32>({elements[c.built - 1].nOffset, elements[c.built - 1].nUsageIndex, elements[c.built].nStream}),
+                  std::vector<u32>({12 * (c.built - 1), c.built - 1, 0xFF}));
+        EXPECT_EQ(lines.find("BuildVertexElements") == std::string::npos, *c.line == 0) << lines;
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+    }
+}
+
 TEST_F(MeshTest, TwentyInstancesDrawTwentyFortyEighthsOfTheGeometry)
 {
     TDxShader* shader = MakeShader("instanced", {kTexturedEffect}, {Record(0, 0)});

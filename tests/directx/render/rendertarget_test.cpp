@@ -52,6 +52,15 @@ TEST_F(RenderTargetTest, AReleasedTargetIsTheNextOneTaken)
     // Taken as its own, it is no longer offered to a shareable request.
     EXPECT_NE(NewTarget("blur", 512, 512, 0x204, 1), depth);
     EXPECT_EQ(g_pDxRenderTargetManager->GetRenderTargetCount(), 2);
+
+    // The pool's end (manager.end) leaves no target, free or bound, the depth target included.
+    NewTarget("scene", 512, 512, 0x102, 0)->SetRenderTarget(depth);
+    g_pDxRenderTargetManager->EndManager();
+    EXPECT_EQ(std::vector<i64>({0, 0, 0, 0}),
+              std::vector<i64>({g_pDxRenderTargetManager->GetRenderTargetCount(),
+                                g_pDxRenderTargetManager->GetFreeCount(),
+                                g_pDxRenderTargetManager->GetCurrentTarget(0) != nullptr,
+                                g_pDxRenderTargetManager->GetCurrentDepthTarget() != nullptr}));
 }
 
 // The pool refuses a 65th target; a depth target whose format has no depth surface (vertex data

@@ -108,28 +108,6 @@ TEST(RenderTypes, StoredShadersTakeTheirParameterTablesFromThePrototype)
               std::vector<i32>({0, 0, 0, 0}));
 }
 
-// A loaded cluster's first viewport set becomes the current set and goes with the cluster.
-TEST(RenderTypes, TheFirstLoadedViewportSetBecomesCurrent)
-{
-    g_pCluster->LinkTypes();
-    g_ManagerManager.Initialize();
-    g_pCluster->Clear();
-    TMemoryStream stream;
-    TClusterManager* managers[] = {g_pDxViewportManager};
-    ASSERT_EQ(g_pCluster->SaveToStream(stream, managers, 1), 0);
-    std::vector<u8> image(stream.GetData(), stream.GetData() + stream.GetSize());
-    ASSERT_EQ(g_pCluster->Load(image.data(), static_cast<u32>(image.size()), 0), 0);
-
-    // The hand-over a load makes of an image's sets.
-    TViewportSet sets[2] = {};
-    g_pCluster->GetSlot(ViewportSetDecl().GetTypeId()).SetArray(sets, 2);
-    EXPECT_EQ(g_pDxViewportManager->GetCurrentSet(), &sets[0]);
-    g_pCluster->Clear();
-    EXPECT_EQ(g_pDxViewportManager->GetCurrentSet(), nullptr);
-    EXPECT_EQ(g_pDxViewportManager->SetArray(CAMERA_TYPE_ID, nullptr, 0), 1);
-    g_pDxViewportManager->Clear();
-}
-
 TEST(RenderTypes, DescriptorsFitTheirRecords)
 {
     struct TCase

@@ -134,6 +134,15 @@ TEST_F(ServicesTest, PixelsLandClippedToTheBackBufferAndScreenshotsAreNumberedAn
     EXPECT_NEAR(centre[1], 0x60, 3);
     EXPECT_NEAR(centre[2], 0xA0, 3);
     g_screenshot_name.Assign(std::vector<TName>{TName("vestamor", true)}.data(), 1);
+
+    // device_info lists the device's settings when typed alone; a word after it is refused.
+    m_Console.lines.clear();
+    Run("device_info", {"now"});
+    const std::string refused = std::to_string(m_Console.lines.size());
+    Run("device_info");
+    ASSERT_GE(m_Console.lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>({refused, m_Console.lines[0].substr(0, 2), m_Console.lines[1], m_Console.lines[2]}),
+              std::vector<std::string>({"1", "E:", "Device settings", "   adapter|2000"}));
 }
 
 } // namespace

@@ -26,13 +26,20 @@ TEST_F(ShaderTest, DrawsFindTheProgramOfTheirKeyAndAMissingOneEndsTheProgram)
     shader->End();
     EXPECT_EQ(shader->GetCurrentProgram(), nullptr);
 
+    // A texture the data names by "rid" is linked into its sampler's slot, slot 0 included.
+    TTexture* wall = g_pDxTextureManager->CreateTexture(TName("wall", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, TEXTURE_DYNAMIC);
+    std::string named = kTexturedEffect;
+    named.replace(named.find(" shared"), 7, "\nannotation string rid = \"wall\"\nannotation int texturesampler = 0");
+    TDxShader* linked = MakeShader("linked", {named}, {Record(0, 0)});
+    ASSERT_EQ(linked->Require(), 0);
+    EXPECT_EQ(linked->aTexture[0], wall);
+
     // A missing program ends the program with its description.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TDxShader* unlinked = MakeShader("unlinked", {kTexturedEffect}, {Record(0, 0)});
-    TTexture* texture = g_pDxTextureManager->CreateTexture(TName("wall", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, TEXTURE_DYNAMIC);
-    unlinked->SetTexture(0, texture);
+    unlinked->SetTexture(0, wall);
     TMaterial material;
-    material.aTexture[4] = texture;
+    material.aTexture[4] = wall;
     EXPECT_DEATH(unlinked->Begin(nullptr, &m_Mesh, &material),
                  "unlinked shader 'unlinked' \\(mesh '' node ''\\) : AddVertexTexture \\[layout_pt\\+17\\] define '' "
                  "texture 17= color0 env0 \\(shd 1= color0, mat 16= env0\\)");

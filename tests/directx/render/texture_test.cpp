@@ -178,6 +178,17 @@ TEST_F(TextureLoadTest, ShortLevelTablesAreNotReadPastAndSkyTexturesAreMadeAt512
     EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
     EXPECT_EQ(cube->GetLevelCount(), 1u);
     EXPECT_EQ(sky->m_nFormat, 0x102);
+    // Without its top level a texture is loaded as a missing one: no device object.
+    TTexture* bare = g_pDxTextureManager->CreateTexture(TName("bare", true), 16, 16, 1, 1, TEXTURE_2D, 0x102, 0);
+    AttachData(*bare);
+    EXPECT_EQ(bare->Require(), 0);
+    EXPECT_TRUE(bare->IsLoaded());
+    EXPECT_EQ(bare->m_pTexture, nullptr);
+    // Dynamic textures are 2D or cube: a dynamic volume (damaged flags) ends the program.
+    EXPECT_EXIT(g_pDxTextureManager
+                    ->CreateTexture(TName("fog", true), 8, 8, 8, 1, TEXTURE_VOLUME, 0x102, TEXTURE_DYNAMIC)
+                    ->Require(),
+                ::testing::ExitedWithCode(1), "invalid dynamic texture type");
 }
 
 class TEndCounter : public TTextureAnimationMethods
