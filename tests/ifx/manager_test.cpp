@@ -10,6 +10,8 @@
 #include "support/consolelines.h"
 #include "support/recordingcanvas.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -189,6 +191,50 @@ TEST_F(ManagerTest, AStateSavedOrLoadedTakesTheEffectsAway)
         EXPECT_EQ(load ? Manager().LoadState(pass, stream) : Manager().SaveState(pass, stream), 0);
         EXPECT_EQ(Manager().GetActiveCount(), active) << load << " " << pass;
     }
+}
+
+// A stored system's particle-array words are the writing run's (its heap): a load forgets them,
+// and the system takes storage of its own, given back when its level goes.
+TEST_F(ManagerTest, ALoadedSystemNeverUsesItsStoredParticleWords)
+{
+    TIParticleEmitterData* data = MakeData("stored", 8);
+    data->Rate = {10.0f, 0.0f};
+    TParticleSystem* written = Manager().CreateSystem(Manager().CreateEmitter(nullptr, data));
+    // An owned capacity, a count and an address that mean nothing in this run.
+    const u32 garbage[3] = {8, 8, 0xDEAD0040u};
+    u32 own[3];
+    std::memcpy(own, static_cast<void*>(&written->aParticle), sizeof own);
+    std::memcpy(static_cast<void*>(&written->aParticle), garbage, sizeof garbage);
+    TMemoryStream stream;
+    TClusterManager* managers[] = {&Manager()};
+    const i32 saved = g_pCluster->SaveToStream(stream, managers, 1);
+    std::memcpy(static_cast<void*>(&written->aParticle), own, sizeof own);
+    ASSERT_EQ(saved, 0);
+    const std::vector<u8> image(stream.GetData(), stream.GetData() + stream.GetSize());
+    ASSERT_NE(std::search(image.begin(), image.end(), reinterpret_cast<const u8*>(garbage),
+                          reinterpret_cast<const u8*>(garbage + 3)),
+              image.end());
+
+    g_pCluster->ClearListeners();
+    g_pCluster->AddListener(&Manager());
+    // Loaded twice as a level is, each load clearing the one before; a load gives back what the
+    // pool's records held, so the loaded system's storage is all there is.
+    std::vector<u8> loads[2] = {image, image};
+    for (std::vector<u8>& level : loads)
+    {
+        ASSERT_EQ(g_pCluster->Load(level.data(), static_cast<u32>(level.size()), 0), 0);
+        ASSERT_EQ(Manager().GetSystemCount(), 1);
+        TParticleSystem* system = Manager().GetSystem(0);
+        ASSERT_EQ(std::tuple(system->aParticle.GetData(), system->aParticle.GetCount(), system->aParticle.IsOwned()),
+                  std::tuple(nullptr, 0, false));
+        system->Start();
+        Manager().Update(0.5f);
+        EXPECT_EQ(std::tuple(system->aParticle.GetCount(), LiveCount(system), TIParticleSystem::GetReservedParticles()),
+                  std::tuple(8, 5, 8));
+    }
+    g_pCluster->Clear();
+    EXPECT_EQ(TIParticleSystem::GetReservedParticles(), 0);
+    g_pCluster->ClearListeners();
 }
 
 TEST_F(ManagerTest, AllEffectsTogetherHoldABudgetOfParticles)
