@@ -92,11 +92,16 @@ TEST_F(ManagerTest, SubEffectsTakeARecordEachAndEndOnTheirOwn)
     ASSERT_EQ(system->m_nSubSystemCount, 2);
     TParticleSystem* second = system->aSubSystem[1];
     EXPECT_EQ(second->pEmitter->pEmitterData, m_pLasting);
-    // The sub-effects hang on the effect's node, and stop and start again with it.
+    // The sub-effects hang on the effect's node, and stop and start again with it, but for one
+    // whose flag word is 0.
     EXPECT_EQ(second->pEmitter->GetNode()->GetParent(), system->pEmitter->GetNode());
+    TParticleSystem* first = system->aSubSystem[0];
+    first->m_nFlags = 0;
     system->Stop(1);
+    EXPECT_EQ(std::pair(first->IsRunning(), second->IsRunning()), std::pair(1u, 0u));
+    first->Stop(1);
     system->Start();
-    EXPECT_TRUE(second->IsRunning());
+    EXPECT_EQ(std::pair(first->IsRunning(), second->IsRunning()), std::pair(0u, 1u));
 
     Manager().Update(0.1f);
     EXPECT_EQ(Manager().GetActiveCount(), 2u);
