@@ -258,13 +258,10 @@ TEST_F(EmitterTest, TheRandomStartFrameStaysInsideTheSheet)
     TIParticleSystem* system = MakeSystem(data);
     system->ResetParticles();
     EmitterOf(system)->Emit(512);
-    std::set<f32> frames;
+    std::set<std::pair<f32, f32>> frames;
     for (i32 i = 0; i < 512; ++i)
-    {
-        frames.insert(system->aParticle[i].fFrame);
-        EXPECT_EQ(system->aParticle[i].fFrameRate, 2.0f);
-    }
-    EXPECT_EQ(frames, (std::set<f32>{0.0f, 1.0f, 2.0f, 3.0f}));
+        frames.insert({system->aParticle[i].fFrame, system->aParticle[i].fFrameRate});
+    EXPECT_EQ(frames, (std::set<std::pair<f32, f32>>{{0.0f, 2.0f}, {1.0f, 2.0f}, {2.0f, 2.0f}, {3.0f, 2.0f}}));
     // Without frames, frame 0.
     data->m_nSheetFrames = 0;
     system->ResetParticles();
