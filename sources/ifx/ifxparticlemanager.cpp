@@ -1,6 +1,7 @@
 #include "ifx/ifxparticlemanager.h"
 
 #include "core/cluster/cluster.h"
+#include "core/cluster/clusterloadhook.h"
 #include "core/system/criticalsection.h"
 #include "directx/render/dxloadedarray.h"
 #include "engine/render/camera.h"
@@ -79,6 +80,10 @@ TIFXParticleManager::TIFXParticleManager()
     RegisterArray(&ParticleEmitterDecl(), &m_Emitter.aLoaded);
     RegisterArray(&ParticleGlobalAreaDecl(), &m_GlobalArea.aLoaded);
     RegisterArray(&ParticleSystemDecl(), &m_System.aLoaded);
+    // The writer's words where a loaded system's particle array lives mean nothing here: gone
+    // as the fix-up makes the object, before anything reads or frees them.
+    SetClusterLoadHook(PARTICLE_SYSTEM_TYPE_ID,
+                       [](void* object) { static_cast<TIParticleSystem*>(object)->ForgetLoadedParticles(); });
     RegisterArray(&ParticleNodeSystemDecl(), &m_NodeSystem.aLoaded);
 }
 
@@ -216,9 +221,6 @@ i32 TIFXParticleManager::SetArray(u32 typeId, void*, i32 count)
         break;
     case PARTICLE_SYSTEM_TYPE_ID:
         Take(m_System, count);
-        // The writer's words where a loaded system's particle array lives mean nothing here.
-        for (i32 i = 0; i < count; ++i)
-            m_System.Get(i)->ForgetLoadedParticles();
         break;
     case PARTICLE_NODE_SYSTEM_TYPE_ID:
         Take(m_NodeSystem, count);
@@ -485,6 +487,9 @@ void TIFXParticleManager::OnClusterUnload()
     // The images are still in place: effects hanging under loaded nodes leave them now.
     Flush();
     DetachMadeObjects();
+    // Storage a loaded system took since its load is not the image's: it would be lost with it.
+    for (i32 i = 0; i < m_System.GetLoadedCount(); ++i)
+        m_System.Get(i)->FreeParticles();
 }
 
 void TIFXParticleManager::OnClusterLoad()

@@ -186,6 +186,13 @@ void TIParticleSystem::ForgetLoadedParticles()
     m_nLive = 0;
 }
 
+void TIParticleSystem::FreeParticles()
+{
+    FreeStorage(aParticle);
+    m_nFreeHead = PARTICLE_LIST_END;
+    m_nLive = 0;
+}
+
 void TIParticleSystem::Reinitialise(bool keepParticles)
 {
     // Kept, the particle storage serves the next effect: spawning allocates nothing then.

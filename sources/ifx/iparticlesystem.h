@@ -41,9 +41,10 @@ public:
     // Sizes the particle array to the data's maximum (growing it when needed) and frees every
     // particle: each links to the one below, the highest index heads the list.
     void ResetParticles();
-    // Gives back the particle array (a pool record's reset).
     // Loaded systems hold the writer's words where the particle array lives: none is kept.
     void ForgetLoadedParticles();
+    // Gives back the particle array (a loaded system's, before its image goes).
+    void FreeParticles();
     // The particles all systems hold storage for.
     static i32 GetReservedParticles();
     // Back to the state of a new system (a pool record), its particle storage kept or freed.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -263,5 +264,34 @@ TEST(ParticleQuad, FramesSquareTheirOtherAxisToTheKeptOne)
         for (const TVector& a : writer.MakeFrame(particle, TVector(0.0f, 0.0f, 5.0f, 1.0f)).aAxis)
             axes.insert(axes.end(), {a.x, a.y, a.z});
         EXPECT_EQ(axes, expected) << mode;
+    }
+}
+
+// A sheet frame's cell: the layout byte counts the columns (0: one row), the rows follow from
+// the frame count, a frame past the last draws the last, a sheet of one frame the whole area.
+TEST(ParticleQuad, SheetFramesLieInTheirColumnAndRow)
+{
+    TIParticleEmitterData data;
+    const f32 area[4] = {0.5f, 0.25f, 1.5f, 1.25f};
+    std::memcpy(data.aTextureRect, area, sizeof area);
+    const TMatrix node(1.0f);
+    TCamera camera;
+    const struct
+    {
+        u8 columns, frames;
+        f32 frame;
+        std::vector<f32> cell;
+    } rows[] = {
+        {0, 8, 3.0f, {0.875f, 0.25f, 1.0f, 1.25f}},  {4, 6, 5.0f, {0.75f, 0.75f, 1.0f, 1.25f}},
+        {2, 8, 7.9f, {1.0f, 1.0f, 1.5f, 1.25f}},     {4, 8, 20.0f, {1.25f, 0.75f, 1.5f, 1.25f}},
+        {4, 1, 3.0f, {0.5f, 0.25f, 1.5f, 1.25f}},
+    };
+    for (const auto& row : rows)
+    {
+        data.m_nSheetColumns = row.columns;
+        data.m_nSheetFrames = row.frames;
+        std::vector<f32> cell(4);
+        TParticleQuadWriter(data, node, camera, nullptr).FrameRectangle(row.frame, cell.data());
+        EXPECT_EQ(cell, row.cell) << &row - rows;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/system/timer.h"
 #include "engine/system/command/commandmanager.h"
+#include "ifx/particlearea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,13 +258,10 @@ TEST_F(EmitterTest, TheRandomStartFrameStaysInsideTheSheet)
     TIParticleSystem* system = MakeSystem(data);
     system->ResetParticles();
     EmitterOf(system)->Emit(512);
-    std::set<f32> frames;
+    std::set<std::pair<f32, f32>> frames;
     for (i32 i = 0; i < 512; ++i)
-    {
-        frames.insert(system->aParticle[i].fFrame);
-        EXPECT_EQ(system->aParticle[i].fFrameRate, 2.0f);
-    }
-    EXPECT_EQ(frames, (std::set<f32>{0.0f, 1.0f, 2.0f, 3.0f}));
+        frames.insert({system->aParticle[i].fFrame, system->aParticle[i].fFrameRate});
+    EXPECT_EQ(frames, (std::set<std::pair<f32, f32>>{{0.0f, 2.0f}, {1.0f, 2.0f}, {2.0f, 2.0f}, {3.0f, 2.0f}}));
     // Without frames, frame 0.
     data->m_nSheetFrames = 0;
     system->ResetParticles();
@@ -379,6 +377,59 @@ TEST_F(EmitterTest, APullAreaLeavesItsMaskedAxesAlone)
                           std::tuple(p.fSpeed > 1.001f, d[0] > 0.0f, std::fabs(square - 1.0f) < 1e-4f))
                     << i << ": " << p.fSpeed;
             }
+    }
+}
+
+// Four flights bent at once come out bit for bit as each bent alone (gravity and acceleration,
+// then the areas up to the count given): inside and outside a pull, masked, a braking particle,
+// a standing one at the centre (the plain way, with gravity or without), a noise area.
+TEST(ParticleArea, FourAtOnceBendAsEachAlone)
+{
+    const TParticleAreaRecord pull = {1, PARTICLE_AREA_PULL, {}, 5.0f, 4.0f, 1.0f, 0},
+                              masked = {2, PARTICLE_AREA_PULL, {}, 5.0f, 4.0f, 1.0f, PARTICLE_AREA_AXIS_Y},
+                              noise = {3, PARTICLE_AREA_NOISE, {}, 5.0f, 4.0f, 1.0f, 0};
+    const struct
+    {
+        f32 gravity;
+        std::vector<const TParticleAreaRecord*> areas;
+        u32 count;
+        bool standing;
+    } rows[] = {{18.0f, {&pull, &masked}, 1, false}, {0.0f, {&masked, &pull}, 2, false},
+                {0.0f, {&pull, &pull}, 1, true},     {18.0f, {&pull, &pull}, 1, true},
+                {18.0f, {&noise, &pull}, 1, false}};
+    for (const auto& row : rows)
+    {
+        TParticleAreaStep steps[2];
+        for (u32 a = 0; a < 2; ++a)
+            ASSERT_TRUE(steps[a].Prepare(*row.areas[a], TVector(0.0f, 3.0f, 0.0f, 1.0f)));
+        TParticle alone[4] = {}, four[4];
+        const f32 places[4][3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 2.0f, 1.0f}, {0.5f, 9.0f, -0.5f}};
+        const f32 speeds[4] = {1.0f, 2.0f, 0.5f, 3.0f}, accelerations[4] = {0.0f, 2.0f, -1.0f, -80.0f};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            std::copy(places[i], places[i] + 3, alone[i].aPosition);
+            alone[i].aDirection[i % 3] = 1.0f;
+            alone[i].fSpeed = speeds[i];
+            alone[i].fAcceleration = accelerations[i];
+        }
+        // At the centre, still once gravity has pulled: the four take the plain way.
+        if (row.standing)
+        {
+            alone[2] = {};
+            alone[2].aDirection[1] = 1.0f;
+            alone[2].aPosition[1] = 3.0f;
+            alone[2].fSpeed = row.gravity * 0.1f;
+        }
+        std::copy(alone, alone + 4, four);
+        TParticle* const pointers[4] = {&four[0], &four[1], &four[2], &four[3]};
+        BendFourParticles(pointers, row.gravity, 0.1f, steps, row.count);
+        for (u32 i = 0; i < 4; ++i)
+        {
+            AccelerateParticle(alone[i], row.gravity, 0.1f);
+            for (u32 a = 0; a < row.count; ++a)
+                steps[a].Apply(alone[i], 0.1f);
+            EXPECT_EQ(std::memcmp(&alone[i], &four[i], sizeof(TParticle)), 0) << &row - rows << " " << i;
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "support/consolelines.h"
 #include "support/recordingcanvas.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -90,11 +92,16 @@ TEST_F(ManagerTest, SubEffectsTakeARecordEachAndEndOnTheirOwn)
     ASSERT_EQ(system->m_nSubSystemCount, 2);
     TParticleSystem* second = system->aSubSystem[1];
     EXPECT_EQ(second->pEmitter->pEmitterData, m_pLasting);
-    // The sub-effects hang on the effect's node, and stop and start again with it.
+    // The sub-effects hang on the effect's node, and stop and start again with it, but for one
+    // whose flag word is 0.
     EXPECT_EQ(second->pEmitter->GetNode()->GetParent(), system->pEmitter->GetNode());
+    TParticleSystem* first = system->aSubSystem[0];
+    first->m_nFlags = 0;
     system->Stop(1);
+    EXPECT_EQ(std::pair(first->IsRunning(), second->IsRunning()), std::pair(1u, 0u));
+    first->Stop(1);
     system->Start();
-    EXPECT_TRUE(second->IsRunning());
+    EXPECT_EQ(std::pair(first->IsRunning(), second->IsRunning()), std::pair(0u, 1u));
 
     Manager().Update(0.1f);
     EXPECT_EQ(Manager().GetActiveCount(), 2u);
@@ -189,6 +196,50 @@ TEST_F(ManagerTest, AStateSavedOrLoadedTakesTheEffectsAway)
         EXPECT_EQ(load ? Manager().LoadState(pass, stream) : Manager().SaveState(pass, stream), 0);
         EXPECT_EQ(Manager().GetActiveCount(), active) << load << " " << pass;
     }
+}
+
+// A stored system's particle-array words are the writing run's (its heap): a load forgets them,
+// and the system takes storage of its own, given back when its level goes.
+TEST_F(ManagerTest, ALoadedSystemNeverUsesItsStoredParticleWords)
+{
+    TIParticleEmitterData* data = MakeData("stored", 8);
+    data->Rate = {10.0f, 0.0f};
+    TParticleSystem* written = Manager().CreateSystem(Manager().CreateEmitter(nullptr, data));
+    // An owned capacity, a count and an address that mean nothing in this run.
+    const u32 garbage[3] = {8, 8, 0xDEAD0040u};
+    u32 own[3];
+    std::memcpy(own, static_cast<void*>(&written->aParticle), sizeof own);
+    std::memcpy(static_cast<void*>(&written->aParticle), garbage, sizeof garbage);
+    TMemoryStream stream;
+    TClusterManager* managers[] = {&Manager()};
+    const i32 saved = g_pCluster->SaveToStream(stream, managers, 1);
+    std::memcpy(static_cast<void*>(&written->aParticle), own, sizeof own);
+    ASSERT_EQ(saved, 0);
+    const std::vector<u8> image(stream.GetData(), stream.GetData() + stream.GetSize());
+    ASSERT_NE(std::search(image.begin(), image.end(), reinterpret_cast<const u8*>(garbage),
+                          reinterpret_cast<const u8*>(garbage + 3)),
+              image.end());
+
+    g_pCluster->ClearListeners();
+    g_pCluster->AddListener(&Manager());
+    // Loaded twice as a level is, each load clearing the one before; a load gives back what the
+    // pool's records held, so the loaded system's storage is all there is.
+    std::vector<u8> loads[2] = {image, image};
+    for (std::vector<u8>& level : loads)
+    {
+        ASSERT_EQ(g_pCluster->Load(level.data(), static_cast<u32>(level.size()), 0), 0);
+        ASSERT_EQ(Manager().GetSystemCount(), 1);
+        TParticleSystem* system = Manager().GetSystem(0);
+        ASSERT_EQ(std::tuple(system->aParticle.GetData(), system->aParticle.GetCount(), system->aParticle.IsOwned()),
+                  std::tuple(nullptr, 0, false));
+        system->Start();
+        Manager().Update(0.5f);
+        EXPECT_EQ(std::tuple(system->aParticle.GetCount(), LiveCount(system), TIParticleSystem::GetReservedParticles()),
+                  std::tuple(8, 5, 8));
+    }
+    g_pCluster->Clear();
+    EXPECT_EQ(TIParticleSystem::GetReservedParticles(), 0);
+    g_pCluster->ClearListeners();
 }
 
 TEST_F(ManagerTest, AllEffectsTogetherHoldABudgetOfParticles)

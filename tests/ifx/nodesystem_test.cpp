@@ -81,6 +81,7 @@ TEST_F(NodeSystemTest, AClusterLoadResetsThePoolAndActivatesTheNodeSystems)
     m_pNodeSystem->m_nDriverCount = 5;
     TIParticleSystem* listed = MakeSystem(m_pData);
     listed->Start();
+    Manager().CreateGlobalArea(&m_Node);
     Manager().Suspend(0, 1);
     EXPECT_EQ(Manager().GetSuspendCount(), 0);
     Manager().OnClusterLoad();
@@ -95,7 +96,10 @@ TEST_F(NodeSystemTest, AClusterLoadResetsThePoolAndActivatesTheNodeSystems)
     m_pNodeSystem->CheckLoaded();
     EXPECT_TRUE(m_pNodeSystem->m_nDriverCount == 4 && !m_pNodeSystem->pParticleSystem);
 
-    // The unload takes the effects off their nodes while those still stand.
+    // The unload takes the effects, and the node system, emitter and area made here, off their
+    // nodes while those still stand.
     Manager().OnClusterUnload();
-    EXPECT_TRUE(!Manager().IsClusterLoaded() && Manager().GetActiveCount() == 0 && m_Node.GetChildCount() == 0);
+    EXPECT_EQ(std::vector<u32>({Manager().IsClusterLoaded(), Manager().GetActiveCount(),
+                                static_cast<u32>(m_Node.GetChildCount()), m_Node.GetObjectCount()}),
+              std::vector<u32>({0, 0, 0, 0}));
 }
