@@ -108,6 +108,10 @@ TEST_F(Query, MeshHitsReportFaceAndBarycentricCoordinates)
     // The other triangle of the quad.
     scene->raycastClosestShape(down(-0.5f, 1.5f), NX_ALL_SHAPES, hit);
     EXPECT_EQ(hit.faceID, quad * 2 + 1);
+    // The mesh's last edge is hit, on the first triangle of its quad; a ray beside it misses.
+    ASSERT_NE(scene->raycastClosestShape(down(-4, 0.3f), NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_EQ(hit.faceID, (quad - 1) * 2);
+    EXPECT_EQ(scene->raycastClosestShape(down(-4.001f, 0.3f), NX_ALL_SHAPES, hit), nullptr);
     // A mesh without triangle materials answers its shape's.
     NxTriangleMeshShapeDesc plain;
     plain.meshData = cookGrid(4, 8);
