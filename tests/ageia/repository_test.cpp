@@ -189,6 +189,8 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
     hinge->DeleteObject(&joint);
 }
 
+// A count past the array is cut to it, a negative one to none: the geometries it leaves out are
+// built into no actor and keep no stored shape word.
 TEST_F(DynamicsRepositoryTest, AStoredGeometryCountPastTheBodysArrayIsCut)
 {
     TNxDynamicsBody* damaged = nullptr;
@@ -198,8 +200,10 @@ TEST_F(DynamicsRepositoryTest, AStoredGeometryCountPastTheBodysArrayIsCut)
         while (damaged->GetGeometryCount() < BODY_GEOMETRY_CAPACITY)
             damaged->__CreateGeometry(damaged->pNode, GEOMETRY_SPHERE);
     }
+    TNxDynamicsBody* negative = Box("negative", 10.0f, 0.0f, 0.0f);
     // Only the stored record holds the count past the array.
     damaged->m_nGeometryCount = BODY_GEOMETRY_CAPACITY + 1;
+    negative->m_nGeometryCount = -1;
     {
         TRepositoryWriter writer(62, 0);
         TClusterManager* managers[9];
@@ -207,15 +211,22 @@ TEST_F(DynamicsRepositoryTest, AStoredGeometryCountPastTheBodysArrayIsCut)
         managers[count++] = &Manager();
         const bool written = writer.Write("damaged.data", managers, count, false);
         damaged->m_nGeometryCount = BODY_GEOMETRY_CAPACITY;
+        negative->m_nGeometryCount = 1;
         ASSERT_TRUE(written);
     }
     g_pCluster->Clear();
     ASSERT_EQ(0, g_pResourceManager->LoadRepository("damaged.data", 0));
-    ASSERT_EQ(2, Manager().GetBodyCount());
-    for (i32 i = 0; i < 2; ++i)
-        EXPECT_EQ(BODY_GEOMETRY_CAPACITY, Manager().GetBody(i)->GetGeometryCount()) << i;
+    ASSERT_EQ(3, Manager().GetBodyCount());
+    EXPECT_EQ(std::vector<i32>({BODY_GEOMETRY_CAPACITY, BODY_GEOMETRY_CAPACITY, 0}),
+              std::vector<i32>({Manager().GetBody(0)->GetGeometryCount(), Manager().GetBody(1)->GetGeometryCount(),
+                                Manager().GetBody(2)->GetGeometryCount()}));
+    auto* left = static_cast<TNxDynamicsGeometry*>(
+        g_pNodeManager->FindNode(TName("negative").GetId())->FindObject(g_NameTDynamicsGeometry.GetId()));
+    ASSERT_NE(nullptr, left);
+    EXPECT_EQ(nullptr, left->GetShape());
     const std::string log = m_Folder.SystemLog();
     EXPECT_NE(log.find("body 'damaged': 43 geometries cut to 42"), std::string::npos) << log;
+    EXPECT_NE(log.find("body 'negative': -1 geometries cut to 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("body 'full'"), std::string::npos);
 }
 
