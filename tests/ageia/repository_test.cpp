@@ -244,13 +244,21 @@ TEST_F(DynamicsRepositoryTest, StoredJointsAreBuiltAfterALoadWithTheirSavedState
     hinge->SetAngularLimits(-20.0f, 20.0f, 0.0f, 0.0f, 0.0f);
     // A joint whose physics joint the writing program had: the loaded record must not use it.
     ASSERT_NE(nullptr, hinge->GetJoint());
+    // A stored joint of a kind past the known ones is never built, and the log says so.
+    auto* stray = static_cast<TNxDynamicsJoint*>(Manager().CreateJoint(g_pNodeManager->CreateNode("stray"), JOINT_REVOLUTE));
+    stray->SetBodyA(door);
+    stray->m_nType = JOINT_TYPE_COUNT;
     WriteAndClear(60, "joints.data");
     ASSERT_EQ(0, Manager().GetJointCount());
 
     ASSERT_EQ(0, g_pResourceManager->LoadRepository("joints.data", 0));
-    ASSERT_EQ(1, Manager().GetJointCount());
+    ASSERT_EQ(2, Manager().GetJointCount());
     auto* loaded = static_cast<TNxDynamicsJoint*>(Manager().GetJoint(0));
     ASSERT_NE(nullptr, loaded->GetJoint());
+    EXPECT_EQ(nullptr, static_cast<TNxDynamicsJoint*>(Manager().GetJoint(1))->GetJoint());
+    const std::string log = m_Folder.SystemLog();
+    EXPECT_NE(log.find("joint 'stray' of type " + std::to_string(JOINT_TYPE_COUNT) + " is never built"), std::string::npos) << log;
+    EXPECT_EQ(log.find("joint 'hinge'"), std::string::npos) << log;
     EXPECT_EQ(std::make_tuple(1u, static_cast<void*>(loaded), u32(JOINT_REVOLUTE), static_cast<TDynamicsJoint*>(loaded)),
               std::make_tuple(Scene().getNbJoints(), loaded->GetJoint()->userData, u32(loaded->GetType()),
                               static_cast<TNxDynamicsBody*>(loaded->pBodyA)->lJointA.pFirst));
