@@ -242,8 +242,10 @@ TEST_F(DynamicsRepositoryTest, StoredJointsAreBuiltAfterALoadWithTheirSavedState
     hinge->OnEnable(1);
     hinge->SetMotor(3.0f, 50.0f, -1);
     hinge->SetAngularLimits(-20.0f, 20.0f, 0.0f, 0.0f, 0.0f);
-    // A joint whose physics joint the writing program had: the loaded record must not use it.
+    // A joint whose physics joint the writing program had: the loaded record must not use it, nor
+    // the kind word its stored descriptor holds.
     ASSERT_NE(nullptr, hinge->GetJoint());
+    hinge->GetDescriptor().type = NX_JOINT_D6;
     // A stored joint of a kind past the known ones is never built, and the log says so.
     auto* stray = static_cast<TNxDynamicsJoint*>(Manager().CreateJoint(g_pNodeManager->CreateNode("stray"), JOINT_REVOLUTE));
     stray->SetBodyA(door);
@@ -263,6 +265,7 @@ TEST_F(DynamicsRepositoryTest, StoredJointsAreBuiltAfterALoadWithTheirSavedState
               std::make_tuple(Scene().getNbJoints(), loaded->GetJoint()->userData, u32(loaded->GetType()),
                               static_cast<TNxDynamicsBody*>(loaded->pBodyA)->lJointA.pFirst));
     EXPECT_STREQ("door", loaded->pBodyA->pNode->m_Name.GetText());
+    ASSERT_NE(nullptr, loaded->GetJoint()->isRevoluteJoint());
     NxMotorDesc motor;
     loaded->GetJoint()->isRevoluteJoint()->getMotor(motor);
     NxJointLimitPairDesc limits;
