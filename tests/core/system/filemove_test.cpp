@@ -135,6 +135,15 @@ TEST(DirectoryList, ASecondScanReplacesTheFirstsFiles)
     EXPECT_STREQ(list[0].path, "b.txt");
     list.Scan((directory.Path() + "/saves/*.none").c_str());
     EXPECT_EQ(std::tuple(0, false), std::tuple(list.GetCount(), list.IsFound()));
+    // The working folder's repositories, those of its folders named from there.
+    directory.WriteFile("top.data", "t");
+    directory.WriteFile("levels/airport.data", "a");
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(directory.Path());
+    list.Scan("*.data");
+    std::filesystem::current_path(working);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(std::string(list[0].path) + " " + list[1].path, "top.data levels/airport.data");
 }
 
 // What a loader asks of a path (Windows separators too): there, a plain file, its first bytes;
