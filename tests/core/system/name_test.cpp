@@ -114,6 +114,7 @@ TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
 
     TScopedNames target;
     target.names->Add(Id("runtime.only"), "runtime.only");
+    target.names->Add(Id("Node"), "Node"); // held by both: kept once
     target.names->Add(Id("command.keyword"), "command.keyword");
     target.names->AddKeyword(TName("command.keyword"));
     target.names->AddKeyword(TName("keyword.without.text"));
