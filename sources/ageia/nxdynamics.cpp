@@ -237,10 +237,11 @@ void TNxDynamicsManager::ForgetLoadedWords(u32 typeId)
             body->m_nState &= ~BODY_STATE_FRAME_UPDATE;
             if (body->m_nGeometryCount < 0 || body->m_nGeometryCount > BODY_GEOMETRY_CAPACITY)
             {
+                const i32 cut = body->m_nGeometryCount < 0 ? 0 : BODY_GEOMETRY_CAPACITY;
                 TLog::Print(g_pSystemLog, LOG_ERROR, "TNxDynamicsManager::SetArray(): error: ",
                             "body '%s': %d geometries cut to %d", body->GetNode()->m_Name.GetText(),
-                            body->m_nGeometryCount, BODY_GEOMETRY_CAPACITY);
-                body->m_nGeometryCount = body->m_nGeometryCount < 0 ? 0 : BODY_GEOMETRY_CAPACITY;
+                            body->m_nGeometryCount, cut);
+                body->m_nGeometryCount = cut;
             }
         }
 }

@@ -366,6 +366,7 @@ TEST_F(CollisionTest, OverlapsAndChecksFindTheMeshTheirVolumeTouches)
         {"box, below the list excluded", 3, box(8.0f, 1.0f, excluded), nullptr, false},
         {"box, below another excluded", 3, box(8.0f, 1.0f, nullptr, other), far, false},
         {"capsule", 1, capsule(3.0f), near, true},
+        {"capsule, by its radius", 1, capsule(4.1f), near, true},
         {"capsule in the gap", 1, capsule(4.7f), nullptr, true},
         {"capsule, far's mask", 3, capsule(8.0f), far, true},
         {"capsule, another mask", 1, capsule(8.0f), nullptr, false},

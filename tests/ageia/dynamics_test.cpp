@@ -274,6 +274,9 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
              body->WakeUp(1.0f);
          },
          [&] { return body->IsSleeping() || Manager().GetFirstAwake() != body ? 1.0f : 0.0f; }, 0.0f},
+        // Its node disabled, it sleeps at once, kinematic.
+        {"Disable", [&] { body->pNode->Enable(0, 0); },
+         [&] { return static_cast<f32>(body->IsSleeping() && actor.readBodyFlag(NX_BF_KINEMATIC)); }, 1.0f},
     };
     for (const auto& c : calls)
     {
@@ -283,6 +286,7 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
     }
     // Its node moved by hand, the shape stands where the node now is.
+    body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(2.0f, 5.0f, 0.0f), TNode::OrdinaryCause());
     g_pNodeManager->UpdateManager(0.0f);
     EXPECT_NEAR(2.0f, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape()->getGlobalPosition().x, 1e-5f);

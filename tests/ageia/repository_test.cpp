@@ -189,6 +189,8 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
     hinge->DeleteObject(&joint);
 }
 
+// A count past the array is cut to it, a negative one to none: the geometries it leaves out are
+// built into no actor and keep no stored shape word.
 TEST_F(DynamicsRepositoryTest, AStoredGeometryCountPastTheBodysArrayIsCut)
 {
     TNxDynamicsBody* damaged = nullptr;
@@ -198,8 +200,10 @@ TEST_F(DynamicsRepositoryTest, AStoredGeometryCountPastTheBodysArrayIsCut)
         while (damaged->GetGeometryCount() < BODY_GEOMETRY_CAPACITY)
             damaged->__CreateGeometry(damaged->pNode, GEOMETRY_SPHERE);
     }
+    TNxDynamicsBody* negative = Box("negative", 10.0f, 0.0f, 0.0f);
     // Only the stored record holds the count past the array.
     damaged->m_nGeometryCount = BODY_GEOMETRY_CAPACITY + 1;
+    negative->m_nGeometryCount = -1;
     {
         TRepositoryWriter writer(62, 0);
         TClusterManager* managers[9];
@@ -207,15 +211,22 @@ TEST_F(DynamicsRepositoryTest, AStoredGeometryCountPastTheBodysArrayIsCut)
         managers[count++] = &Manager();
         const bool written = writer.Write("damaged.data", managers, count, false);
         damaged->m_nGeometryCount = BODY_GEOMETRY_CAPACITY;
+        negative->m_nGeometryCount = 1;
         ASSERT_TRUE(written);
     }
     g_pCluster->Clear();
     ASSERT_EQ(0, g_pResourceManager->LoadRepository("damaged.data", 0));
-    ASSERT_EQ(2, Manager().GetBodyCount());
-    for (i32 i = 0; i < 2; ++i)
-        EXPECT_EQ(BODY_GEOMETRY_CAPACITY, Manager().GetBody(i)->GetGeometryCount()) << i;
+    ASSERT_EQ(3, Manager().GetBodyCount());
+    EXPECT_EQ(std::vector<i32>({BODY_GEOMETRY_CAPACITY, BODY_GEOMETRY_CAPACITY, 0}),
+              std::vector<i32>({Manager().GetBody(0)->GetGeometryCount(), Manager().GetBody(1)->GetGeometryCount(),
+                                Manager().GetBody(2)->GetGeometryCount()}));
+    auto* left = static_cast<TNxDynamicsGeometry*>(
+        g_pNodeManager->FindNode(TName("negative").GetId())->FindObject(g_NameTDynamicsGeometry.GetId()));
+    ASSERT_NE(nullptr, left);
+    EXPECT_EQ(nullptr, left->GetShape());
     const std::string log = m_Folder.SystemLog();
     EXPECT_NE(log.find("body 'damaged': 43 geometries cut to 42"), std::string::npos) << log;
+    EXPECT_NE(log.find("body 'negative': -1 geometries cut to 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("body 'full'"), std::string::npos);
 }
 
@@ -231,19 +242,30 @@ TEST_F(DynamicsRepositoryTest, StoredJointsAreBuiltAfterALoadWithTheirSavedState
     hinge->OnEnable(1);
     hinge->SetMotor(3.0f, 50.0f, -1);
     hinge->SetAngularLimits(-20.0f, 20.0f, 0.0f, 0.0f, 0.0f);
-    // A joint whose physics joint the writing program had: the loaded record must not use it.
+    // A joint whose physics joint the writing program had: the loaded record must not use it, nor
+    // the kind word its stored descriptor holds.
     ASSERT_NE(nullptr, hinge->GetJoint());
+    hinge->GetDescriptor().type = NX_JOINT_D6;
+    // A stored joint of a kind past the known ones is never built, and the log says so.
+    auto* stray = static_cast<TNxDynamicsJoint*>(Manager().CreateJoint(g_pNodeManager->CreateNode("stray"), JOINT_REVOLUTE));
+    stray->SetBodyA(door);
+    stray->m_nType = JOINT_TYPE_COUNT;
     WriteAndClear(60, "joints.data");
     ASSERT_EQ(0, Manager().GetJointCount());
 
     ASSERT_EQ(0, g_pResourceManager->LoadRepository("joints.data", 0));
-    ASSERT_EQ(1, Manager().GetJointCount());
+    ASSERT_EQ(2, Manager().GetJointCount());
     auto* loaded = static_cast<TNxDynamicsJoint*>(Manager().GetJoint(0));
     ASSERT_NE(nullptr, loaded->GetJoint());
+    EXPECT_EQ(nullptr, static_cast<TNxDynamicsJoint*>(Manager().GetJoint(1))->GetJoint());
+    const std::string log = m_Folder.SystemLog();
+    EXPECT_NE(log.find("joint 'stray' of type " + std::to_string(JOINT_TYPE_COUNT) + " is never built"), std::string::npos) << log;
+    EXPECT_EQ(log.find("joint 'hinge'"), std::string::npos) << log;
     EXPECT_EQ(std::make_tuple(1u, static_cast<void*>(loaded), u32(JOINT_REVOLUTE), static_cast<TDynamicsJoint*>(loaded)),
               std::make_tuple(Scene().getNbJoints(), loaded->GetJoint()->userData, u32(loaded->GetType()),
                               static_cast<TNxDynamicsBody*>(loaded->pBodyA)->lJointA.pFirst));
     EXPECT_STREQ("door", loaded->pBodyA->pNode->m_Name.GetText());
+    ASSERT_NE(nullptr, loaded->GetJoint()->isRevoluteJoint());
     NxMotorDesc motor;
     loaded->GetJoint()->isRevoluteJoint()->getMotor(motor);
     NxJointLimitPairDesc limits;

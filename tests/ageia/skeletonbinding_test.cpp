@@ -84,6 +84,8 @@ TEST_F(SkeletonBindingTest, SimulatedWheelsRollAndSteerTheirBones)
     wheel->SetWheelParameter(WHEEL_FLAG_AXLE_SPEED_OVERRIDE, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     wheel->SetWheelParameter(WHEEL_AXLE_SPEED, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     ASSERT_EQ(body, Manager().GetFirstAwake());
+    // A wheel added to the built body has no shape before the next build: its bone waits.
+    static_cast<TNxDynamicsGeometry*>(body->__CreateGeometry(hub, GEOMETRY_WHEEL))->pSkeleton = m_pSkeleton.get();
 
     Manager().UpdateManager(0.5f);
     // One radian of roll, no steering; the wheel hangs at the end of its travel (1).

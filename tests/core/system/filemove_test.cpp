@@ -49,9 +49,10 @@ TEST(FileCopy, ReplacesTheDestinationWholeOrNotAtAll)
     directory.WriteFile("saves/128895012300010000.save", "older copy");
     const std::u16string from = Wide(base + "/saves/200906151230011234.save");
     const std::u16string to = Wide(base + "/saves/128895012300010000.save");
+    const size_t descriptors = EntryCount("/proc/self/fd");
     EXPECT_EQ(__FileCopy(from.c_str(), to.c_str()), 0u);
     EXPECT_EQ(directory.ReadFile("saves/128895012300010000.save"), std::string(70000, 's'));
-    EXPECT_EQ(EntryCount(base + "/saves"), 2u);
+    EXPECT_EQ(std::tuple(size_t{2}, descriptors), std::tuple(EntryCount(base + "/saves"), EntryCount("/proc/self/fd")));
 
     // A missing source or a folder copies nothing.
     EXPECT_EQ(__FileCopy(Wide(base + "/saves/missing.save").c_str(), to.c_str()), 1u);
@@ -134,6 +135,15 @@ TEST(DirectoryList, ASecondScanReplacesTheFirstsFiles)
     EXPECT_STREQ(list[0].path, "b.txt");
     list.Scan((directory.Path() + "/saves/*.none").c_str());
     EXPECT_EQ(std::tuple(0, false), std::tuple(list.GetCount(), list.IsFound()));
+    // The working folder's repositories, those of its folders named from there.
+    directory.WriteFile("top.data", "t");
+    directory.WriteFile("levels/airport.data", "a");
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(directory.Path());
+    list.Scan("*.data");
+    std::filesystem::current_path(working);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(std::string(list[0].path) + " " + list[1].path, "top.data levels/airport.data");
 }
 
 // What a loader asks of a path (Windows separators too): there, a plain file, its first bytes;

@@ -95,6 +95,12 @@ TEST(NameManager, FullTableAndFullPoolRefuseWithoutOverrun)
     // The sign bit is copied in: a logical shift would give 0xCA6598D0.
     EXPECT_EQ(std::tuple(0x356598D0u, 0x356598D0u), std::tuple(TName("abc").GetId(), CalculateCrc32("bc", 2, CalculateCrc32("a", 1, 0))));
     EXPECT_NE(TName("ABC"), TName("abc"));
+    // Log lines name a stored name by its text, one without a text by its id, no name by nothing.
+    char unstored[16];
+    snprintf(unstored, sizeof unstored, "#%08x", Id("never.stored"));
+    for (const auto& [name, printed] : {std::pair{TName("Resource", true), std::string("Resource")},
+                                        {TName("never.stored"), std::string(unstored)}, {TName(), std::string()}})
+        EXPECT_EQ(name.GetPrintText(), printed) << printed;
 }
 
 TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
@@ -108,6 +114,7 @@ TEST(NameManager, BlocksRestoreAcrossADifferentPoolAddress)
 
     TScopedNames target;
     target.names->Add(Id("runtime.only"), "runtime.only");
+    target.names->Add(Id("Node"), "Node"); // held by both: kept once
     target.names->Add(Id("command.keyword"), "command.keyword");
     target.names->AddKeyword(TName("command.keyword"));
     target.names->AddKeyword(TName("keyword.without.text"));

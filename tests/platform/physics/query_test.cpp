@@ -108,6 +108,13 @@ TEST_F(Query, MeshHitsReportFaceAndBarycentricCoordinates)
     // The other triangle of the quad.
     scene->raycastClosestShape(down(-0.5f, 1.5f), NX_ALL_SHAPES, hit);
     EXPECT_EQ(hit.faceID, quad * 2 + 1);
+    // The mesh's outer edges along both sides of a first triangle are hit; a ray beside one misses.
+    for (const auto& [x, z, face] : {std::tuple{-4.0f, 0.3f, (quad - 1) * 2}, {-3.3f, -4.0f, 0u}, {-4.001f, 0.3f, ~0u}})
+    {
+        hit.faceID = ~0u;
+        EXPECT_EQ(scene->raycastClosestShape(down(x, z), NX_ALL_SHAPES, hit) != nullptr, face != ~0u) << x << " " << z;
+        EXPECT_EQ(hit.faceID, face) << x << " " << z;
+    }
     // A mesh without triangle materials answers its shape's.
     NxTriangleMeshShapeDesc plain;
     plain.meshData = cookGrid(4, 8);

@@ -85,7 +85,9 @@ TEST_F(Scene, BoxesSettleOnACookedMeshAndFallAsleepOnTheSteppingThread)
 TEST_F(Scene, ASleepingBodyStaysWhereItIsAndWakesWithItsCounter)
 {
     NxActor* box = addBox(NxVec3(0, 10, 0), NxVec3(0.5f, 0.5f, 0.5f));
+    box->setLinearVelocity(NxVec3(3, 0, 0));
     box->putToSleep();
+    EXPECT_EQ(box->getLinearVelocity().x, 0.0f); // at rest before the next step too
     run(0.5f);
     EXPECT_TRUE(box->isSleeping() && box->getGlobalPosition().y == 10);
     box->wakeUp(5);
