@@ -90,16 +90,23 @@ TEST_F(UIContainerTest, TheMenuActionsStepTheFocusWrappingOverVisibleEntries)
     EXPECT_EQ(std::tuple(next, menu->GetFocusIndex()), std::tuple(3, 3));
 }
 
-// A menu takes the size of its open entries: a closed one takes no cell, and the menu grows
-// back when it opens again.
+// A menu's entries of no size take their captions' sizes, and the menu the size of its open
+// entries: a closed one takes no cell, and the menu grows back when it opens again.
 TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
 {
-    TUIMenu* menu = Menu(3);
-    const f32 w = menu->GetChildren()[0]->m_Size.x, h = menu->GetChildren()[0]->m_Size.y;
+    auto* menu = MakeRoot<TUIMenu>("TUIMenu", "menu", 0.0f, 0.0f);
+    for (const char* caption : {"A much longer entry", "Entry", "Mid"})
+        menu->AddButton(caption, "UILabelStyle", 0);
+    menu->UpdateLayout();
+    const std::vector<TUIItem*>& entries = menu->GetChildren();
+    const f32 w = entries[0]->m_Size.x, h = entries[0]->m_Size.y;
     ASSERT_GT(w * h, 0.0f);
+    for (TUIItem* entry : entries)
+        EXPECT_FLOAT_EQ(entry->m_Size.x, entry->m_Caption.GetExtent().fWidth) << entry->m_Caption.GetText();
+    EXPECT_GT(w, entries[2]->m_Size.x);
     for (const auto& [open, rows] : {std::pair{true, 3.0f}, {false, 2.0f}, {true, 3.0f}})
     {
-        menu->GetChildren()[2]->Show(open, true);
+        entries[2]->Show(open, true);
         menu->UpdateLayout();
         EXPECT_EQ(std::tuple(menu->m_Size.x, menu->m_Size.y), std::tuple(w, rows * h + (rows - 1.0f) * menu->m_fRowGap)) << open;
     }
@@ -123,8 +130,8 @@ TEST_F(UIContainerTest, AFittedPictureKeepsItsAspectInsideOrOverItsParent)
     }
 }
 
-// A closed button shown with fading fades in to open, and closed with fading fades out to closed;
-// twice.
+// A closed button shown with fading fades in to open, and closed with fading fades out to closed,
+// its open state changing at the fade's end; twice.
 TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
 {
     auto* button = static_cast<TUIButton*>(Menu(1)->GetChildren()[0]);
@@ -134,7 +141,7 @@ TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
              {std::tuple{true, UI_FADE_IN, UI_FADE_OPEN}, {false, UI_FADE_OUT, UI_FADE_CLOSED}})
         {
             button->Show(open, false);
-            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(fading)) << open;
+            EXPECT_EQ(std::tuple(button->m_nFadeState, button->IsOpen()), std::tuple(static_cast<u32>(fading), !open)) << open;
             Frames(20);
             EXPECT_EQ(std::tuple(button->m_nFadeState, button->IsOpen()), std::tuple(static_cast<u32>(end), open));
         }

@@ -10,12 +10,14 @@
 #include "engine/render/texturemanager.h"
 #include "support/recordingcanvas.h"
 #include "ui/uibutton.h"
+#include "ui/uidraw.h"
 #include "ui/uitext.h"
 
 #include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,65 @@ TEST_F(UIDrawTest, IconsThatCannotBeDrawnDrawNothingAndAreToldOnce)
     fallback.Draw(rect, UI_STATE_DOWN, 0xFFFFFFFF, nullptr);
     ASSERT_EQ(m_Canvas.Quads(), 1u);
     EXPECT_EQ(m_Canvas.TopLeft(0).v, 0.0f);
+    // Without frames a state draws its own texture whole.
+    TUIIcon whole = fallback;
+    whole.nFrameCount = 0;
+    whole.pMouseOver = white;
+    m_Canvas.Clear();
+    whole.Draw(rect, UI_STATE_OVER, 0xFFFFFFFF, nullptr);
+    ASSERT_EQ(m_Canvas.Quads(), 1u);
+    EXPECT_EQ(std::tuple(m_Canvas.textures[0], m_Canvas.TopLeft(0).v, m_Canvas.BottomRight(0).v), std::tuple(white, 0.0f, 1.0f));
+}
+
+// A clip (a scroll bar's thumb) leaves out a quad wholly outside it, touching edges included,
+// and cuts the rest with its texture coordinates in proportion.
+TEST_F(UIDrawTest, AClipLeavesOutWhatLiesOutsideAndCutsTheRestInProportion)
+{
+    TUIIcon icon = m_Icon;
+    icon.nSlicing = UI_SLICE_PLAIN;
+    for (f32& b : icon.aBorder)
+        b = 0.0f;
+    const f32 frame = 1.0f / 6.0f;
+    // (the clip, the quad drawn as left, top, right, bottom and u0, v0, u1, v1; none when empty)
+    const std::pair<TUIRect, std::vector<f32>> cases[] = {
+        {{100.0f, 0.0f, 200.0f, 40.0f}, {}},
+        {{-100.0f, 0.0f, 0.0f, 40.0f}, {}},
+        {{0.0f, 40.0f, 100.0f, 80.0f}, {}},
+        {{0.0f, -40.0f, 100.0f, 0.0f}, {}},
+        {{50.0f, 10.0f, 150.0f, 30.0f}, {50.0f, 10.0f, 100.0f, 30.0f, 0.5f, 0.25f * frame, 1.0f, 0.75f * frame}},
+        {{-20.0f, -10.0f, 60.0f, 20.0f}, {0.0f, 0.0f, 60.0f, 20.0f, 0.0f, 0.0f, 0.6f, 0.5f * frame}}};
+    for (const auto& [clip, quad] : cases)
+    {
+        m_Canvas.Clear();
+        icon.Draw({0.0f, 0.0f, 100.0f, 40.0f}, UI_STATE_NORMAL, 0xFFFFFFFF, &clip);
+        std::vector<f32> drawn;
+        if (m_Canvas.Quads() == 1)
+        {
+            const TCanvasVertex &a = m_Canvas.TopLeft(0), &b = m_Canvas.BottomRight(0);
+            drawn = {a.x, a.y, b.x, b.y, a.u, a.v, b.u, b.v};
+        }
+        EXPECT_EQ(m_Canvas.Quads(), quad.empty() ? 0u : 1u) << clip.fLeft << ", " << clip.fTop;
+        for (size_t i = 0; i < quad.size() && i < drawn.size(); ++i)
+            EXPECT_FLOAT_EQ(drawn[i], quad[i]) << clip.fLeft << ", " << clip.fTop << ": " << i;
+    }
+}
+
+// A frame of a vertical strip draws its own rows; a frame outside the strip, or a strip of no
+// frames, draws nothing.
+TEST_F(UIDrawTest, AFrameOfAStripDrawsItsRowsAndOneOutsideItNothing)
+{
+    // (the frame, the frame count, the rows drawn as v0, v1; none when empty)
+    const std::tuple<i32, i32, std::vector<f32>> cases[] = {
+        {0, 4, {0.0f, 0.25f}}, {3, 4, {0.75f, 1.0f}}, {4, 4, {}}, {-1, 4, {}}, {0, 0, {}}};
+    for (const auto& [frame, count, rows] : cases)
+    {
+        m_Canvas.Clear();
+        UIDrawFrame({0.0f, 0.0f, 100.0f, 40.0f}, frame, count, 0xFFFFFFFF, m_pStrip, nullptr);
+        std::vector<f32> drawn;
+        if (m_Canvas.Quads() == 1)
+            drawn = {m_Canvas.TopLeft(0).v, m_Canvas.BottomRight(0).v};
+        EXPECT_EQ(std::tuple(m_Canvas.Quads(), drawn), std::tuple(rows.empty() ? 0u : 1u, rows)) << frame << " of " << count;
+    }
 }
 
 // The cursor is drawn once a frame: not by the UI while another manager (the UX, drawn after
