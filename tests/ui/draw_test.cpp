@@ -98,54 +98,37 @@ TEST_F(UIDrawTest, IconsThatCannotBeDrawnDrawNothingAndAreToldOnce)
     EXPECT_EQ(std::tuple(m_Canvas.textures[0], m_Canvas.TopLeft(0).v, m_Canvas.BottomRight(0).v), std::tuple(white, 0.0f, 1.0f));
 }
 
-// A clip (a scroll bar's thumb) leaves out a quad wholly outside it, touching edges included,
-// and cuts the rest with its texture coordinates in proportion.
-TEST_F(UIDrawTest, AClipLeavesOutWhatLiesOutsideAndCutsTheRestInProportion)
+// A frame of a vertical strip draws its own rows, and a clip (a scroll bar's thumb) leaves out
+// what lies wholly outside it, touching edges included, and cuts the rest with its texture
+// coordinates in proportion; a frame outside the strip, or a strip of no frames, draws nothing.
+TEST_F(UIDrawTest, AStripsFrameDrawsItsRowsCutByTheClip)
 {
-    TUIIcon icon = m_Icon;
-    icon.nSlicing = UI_SLICE_PLAIN;
-    for (f32& b : icon.aBorder)
-        b = 0.0f;
-    const f32 frame = 1.0f / 6.0f;
-    // (the clip, the quad drawn as left, top, right, bottom and u0, v0, u1, v1; none when empty)
-    const std::pair<TUIRect, std::vector<f32>> cases[] = {
-        {{100.0f, 0.0f, 200.0f, 40.0f}, {}},
-        {{-100.0f, 0.0f, 0.0f, 40.0f}, {}},
-        {{0.0f, 40.0f, 100.0f, 80.0f}, {}},
-        {{0.0f, -40.0f, 100.0f, 0.0f}, {}},
-        {{50.0f, 10.0f, 150.0f, 30.0f}, {50.0f, 10.0f, 100.0f, 30.0f, 0.5f, 0.25f * frame, 1.0f, 0.75f * frame}},
-        {{-20.0f, -10.0f, 60.0f, 20.0f}, {0.0f, 0.0f, 60.0f, 20.0f, 0.0f, 0.0f, 0.6f, 0.5f * frame}}};
-    for (const auto& [clip, quad] : cases)
+    const TUIRect none = {-1e6f, -1e6f, 1e6f, 1e6f};
+    // (the frame, the frame count, the clip, the quad drawn as left, top, right, bottom and u0,
+    // v0, u1, v1; none when empty)
+    const std::tuple<i32, i32, TUIRect, std::vector<f32>> cases[] = {
+        {0, 4, none, {0.0f, 0.0f, 100.0f, 40.0f, 0.0f, 0.0f, 1.0f, 0.25f}},
+        {3, 4, none, {0.0f, 0.0f, 100.0f, 40.0f, 0.0f, 0.75f, 1.0f, 1.0f}},
+        {4, 4, none, {}},
+        {-1, 4, none, {}},
+        {0, 0, none, {}},
+        {0, 1, {100.0f, 0.0f, 200.0f, 40.0f}, {}},
+        {0, 1, {-100.0f, 0.0f, 0.0f, 40.0f}, {}},
+        {0, 1, {0.0f, 40.0f, 100.0f, 80.0f}, {}},
+        {0, 1, {0.0f, -40.0f, 100.0f, 0.0f}, {}},
+        {1, 2, {50.0f, 10.0f, 150.0f, 30.0f}, {50.0f, 10.0f, 100.0f, 30.0f, 0.5f, 0.625f, 1.0f, 0.875f}},
+        {0, 1, {-20.0f, -10.0f, 60.0f, 20.0f}, {0.0f, 0.0f, 60.0f, 20.0f, 0.0f, 0.0f, 0.6f, 0.5f}}};
+    for (const auto& [frame, count, clip, quad] : cases)
     {
         m_Canvas.Clear();
-        icon.Draw({0.0f, 0.0f, 100.0f, 40.0f}, UI_STATE_NORMAL, 0xFFFFFFFF, &clip);
+        UIDrawFrame({0.0f, 0.0f, 100.0f, 40.0f}, frame, count, 0xFFFFFFFF, m_pStrip, &clip);
         std::vector<f32> drawn;
         if (m_Canvas.Quads() == 1)
         {
             const TCanvasVertex &a = m_Canvas.TopLeft(0), &b = m_Canvas.BottomRight(0);
             drawn = {a.x, a.y, b.x, b.y, a.u, a.v, b.u, b.v};
         }
-        EXPECT_EQ(m_Canvas.Quads(), quad.empty() ? 0u : 1u) << clip.fLeft << ", " << clip.fTop;
-        for (size_t i = 0; i < quad.size() && i < drawn.size(); ++i)
-            EXPECT_FLOAT_EQ(drawn[i], quad[i]) << clip.fLeft << ", " << clip.fTop << ": " << i;
-    }
-}
-
-// A frame of a vertical strip draws its own rows; a frame outside the strip, or a strip of no
-// frames, draws nothing.
-TEST_F(UIDrawTest, AFrameOfAStripDrawsItsRowsAndOneOutsideItNothing)
-{
-    // (the frame, the frame count, the rows drawn as v0, v1; none when empty)
-    const std::tuple<i32, i32, std::vector<f32>> cases[] = {
-        {0, 4, {0.0f, 0.25f}}, {3, 4, {0.75f, 1.0f}}, {4, 4, {}}, {-1, 4, {}}, {0, 0, {}}};
-    for (const auto& [frame, count, rows] : cases)
-    {
-        m_Canvas.Clear();
-        UIDrawFrame({0.0f, 0.0f, 100.0f, 40.0f}, frame, count, 0xFFFFFFFF, m_pStrip, nullptr);
-        std::vector<f32> drawn;
-        if (m_Canvas.Quads() == 1)
-            drawn = {m_Canvas.TopLeft(0).v, m_Canvas.BottomRight(0).v};
-        EXPECT_EQ(std::tuple(m_Canvas.Quads(), drawn), std::tuple(rows.empty() ? 0u : 1u, rows)) << frame << " of " << count;
+        EXPECT_EQ(drawn, quad) << frame << " of " << count << ", clip " << clip.fLeft << ", " << clip.fTop;
     }
 }
 
