@@ -204,12 +204,15 @@ TEST_F(UIDrawTest, ItemsLetTheLoadedRecordsGoWithTheClusterAndFindThemAgain)
     TTexture* white = g_pUIManager->GetWhiteTexture();
     ASSERT_NE(white, nullptr);
     button->SetImage(white);
-    const auto records = [button] { return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage); };
+    // The records, and the input's readiness (the cursor and actions found).
+    const auto records = [button] {
+        return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage, g_pUIManager->IsInputReady());
+    };
     const auto loaded = records();
     g_pUIManager->OnClusterUnload();
-    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr));
+    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr, false));
     g_pUIManager->OnClusterLoad();
     EXPECT_EQ(records(), loaded);
-    EXPECT_EQ(std::get<2>(loaded), white);
+    EXPECT_EQ(std::tuple(std::get<2>(loaded), std::get<3>(loaded)), std::tuple(white, true));
 }
 } // namespace
