@@ -3,6 +3,7 @@
 #include "uifixture.h"
 
 #include "engine/render/texture.h"
+#include "engine/system/command/deferredvariable.h"
 #include "ui/uibutton.h"
 #include "ui/uigrid.h"
 #include "ui/uimenu.h"
@@ -81,6 +82,12 @@ TEST_F(UIContainerTest, TheMenuActionsStepTheFocusWrappingOverVisibleEntries)
     auto* focused = static_cast<TUIButton*>(menu->GetChildren()[3]);
     EXPECT_EQ(std::tuple(g_pUIManager->m_pDefaultItem, s_nMenuSounds, focused->GetIconState()),
               std::tuple(static_cast<TUIItem*>(focused), 5u, static_cast<u32>(UI_STATE_CHECKED)));
+    // While the console shows, the keys are its own.
+    TDeferredVariable console("console_show");
+    console.SetInt(1);
+    Tap(0x50, true);
+    console.SetInt(0);
+    EXPECT_EQ(menu->GetFocusIndex(), 3);
     // With one visible entry the focus stays.
     menu->GetChildren()[0]->SetVisible(false);
     menu->GetChildren()[1]->SetVisible(false);
@@ -90,18 +97,57 @@ TEST_F(UIContainerTest, TheMenuActionsStepTheFocusWrappingOverVisibleEntries)
     EXPECT_EQ(std::tuple(next, menu->GetFocusIndex()), std::tuple(3, 3));
 }
 
-// A menu takes the size of its open entries: a closed one takes no cell, and the menu grows
-// back when it opens again.
+// A menu's entries of no size take their captions' sizes, one given a size keeps it, and the
+// menu takes the size of its open entries: a closed one takes no cell, and the menu grows back
+// when it opens again. A row places them side by side with the gap, or spreads them over its
+// spread width.
 TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
 {
-    TUIMenu* menu = Menu(3);
-    const f32 w = menu->GetChildren()[0]->m_Size.x, h = menu->GetChildren()[0]->m_Size.y;
-    ASSERT_GT(w * h, 0.0f);
-    for (const auto& [open, rows] : {std::pair{true, 3.0f}, {false, 2.0f}, {true, 3.0f}})
+    auto* menu = MakeRoot<TUIMenu>("TUIMenu", "menu", 0.0f, 0.0f);
+    menu->m_nAlign = UI_ALIGN_NEAR;
+    for (const char* caption : {"A much longer entry", "Entry", "Mid", "Sized"})
+        menu->AddButton(caption, "UILabelStyle", 0);
+    const std::vector<TUIItem*>& entries = menu->GetChildren();
+    entries[3]->SetSize(400.0f, 50.0f);
+    menu->UpdateLayout();
+    const f32 w = entries[0]->m_Size.x, h = entries[0]->m_Size.y, gap = menu->m_fRowGap;
+    ASSERT_TRUE(w * h > 0.0f && w < 400.0f && h < 50.0f);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(entries[i]->m_Size.x, entries[i]->m_Caption.GetExtent().fWidth) << entries[i]->m_Caption.GetText();
+    EXPECT_GT(w, entries[2]->m_Size.x);
+    for (const auto& [open, rows] : {std::pair{true, 4.0f}, {false, 3.0f}, {true, 4.0f}})
     {
-        menu->GetChildren()[2]->Show(open, true);
+        entries[2]->Show(open, true);
         menu->UpdateLayout();
-        EXPECT_EQ(std::tuple(menu->m_Size.x, menu->m_Size.y), std::tuple(w, rows * h + (rows - 1.0f) * menu->m_fRowGap)) << open;
+        EXPECT_EQ(std::tuple(menu->m_Size.x, menu->m_Size.y), std::tuple(400.0f, (rows - 1.0f) * (h + gap) + 50.0f)) << open;
+    }
+    // A row, spread first: its right end then leaves it room for the gapped one.
+    auto* row = MakeRoot<TUIMenu>("TUIMenu", "row", 0.0f, 0.0f);
+    row->m_nHorizontal = 1;
+    row->m_fColumnGap = 10.0f;
+    for (const char* caption : {"A much longer entry", "Entry", "Mid"})
+        row->AddButton(caption, "UILabelStyle", 0);
+    f32 total = 0.0f;
+    for (TUIItem* entry : row->GetChildren())
+        total += entry->m_Caption.GetExtent().fWidth;
+    for (const f32 spread : {total + 100.0f, -1.0f})
+    {
+        row->m_fSpreadWidth = spread;
+        row->UpdateLayout();
+        const f32 between = spread < 0.0f ? 10.0f : (spread - total) / 2.0f;
+        std::vector<f32> placed, expected;
+        f32 x = 0.0f;
+        for (TUIItem* entry : row->GetChildren())
+        {
+            const f32 width = entry->m_Caption.GetExtent().fWidth;
+            placed.insert(placed.end(), {entry->m_Position.x, entry->m_Size.x});
+            expected.insert(expected.end(), {x, width});
+            x += width + between;
+        }
+        placed.push_back(row->m_Size.x);
+        expected.push_back(x - between);
+        for (size_t i = 0; i < placed.size(); ++i)
+            EXPECT_NEAR(placed[i], expected[i], 0.01f) << spread << ": " << i;
     }
 }
 
@@ -123,8 +169,8 @@ TEST_F(UIContainerTest, AFittedPictureKeepsItsAspectInsideOrOverItsParent)
     }
 }
 
-// A closed button shown with fading fades in to open, and closed with fading fades out to closed;
-// twice.
+// A closed button shown with fading fades in to open, and closed with fading fades out to closed,
+// its open state changing at the fade's end; twice.
 TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
 {
     auto* button = static_cast<TUIButton*>(Menu(1)->GetChildren()[0]);
@@ -134,7 +180,7 @@ TEST_F(UIContainerTest, AButtonFadesInAndOutToTheEnd)
              {std::tuple{true, UI_FADE_IN, UI_FADE_OPEN}, {false, UI_FADE_OUT, UI_FADE_CLOSED}})
         {
             button->Show(open, false);
-            EXPECT_EQ(button->m_nFadeState, static_cast<u32>(fading)) << open;
+            EXPECT_EQ(std::tuple(button->m_nFadeState, button->IsOpen()), std::tuple(static_cast<u32>(fading), !open)) << open;
             Frames(20);
             EXPECT_EQ(std::tuple(button->m_nFadeState, button->IsOpen()), std::tuple(static_cast<u32>(end), open));
         }
@@ -238,6 +284,11 @@ TEST_F(UIContainerTest, GridRowsWrapOrStayAndTheViewFollows)
         grid->SetSelection(row, 0, false);
         EXPECT_EQ(grid->m_nSelectedRow, selected) << row;
     }
+    // A grid without columns has no row to select.
+    grid->SetColumnCount(0);
+    grid->SetSelection(3, 0, false);
+    EXPECT_EQ(grid->m_nSelectedRow, -1);
+    grid->SetColumnCount(2);
     for (const auto& [row, count, selected] : {std::tuple{7, 8, 7}, {7, 4, 3}, {3, 3, 2}, {1, 3, 1}})
     {
         grid->SelectRow(row, false);

@@ -10,12 +10,14 @@
 #include "engine/render/texturemanager.h"
 #include "support/recordingcanvas.h"
 #include "ui/uibutton.h"
+#include "ui/uidraw.h"
 #include "ui/uitext.h"
 
 #include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,48 @@ TEST_F(UIDrawTest, IconsThatCannotBeDrawnDrawNothingAndAreToldOnce)
     fallback.Draw(rect, UI_STATE_DOWN, 0xFFFFFFFF, nullptr);
     ASSERT_EQ(m_Canvas.Quads(), 1u);
     EXPECT_EQ(m_Canvas.TopLeft(0).v, 0.0f);
+    // Without frames a state draws its own texture whole.
+    TUIIcon whole = fallback;
+    whole.nFrameCount = 0;
+    whole.pMouseOver = white;
+    m_Canvas.Clear();
+    whole.Draw(rect, UI_STATE_OVER, 0xFFFFFFFF, nullptr);
+    ASSERT_EQ(m_Canvas.Quads(), 1u);
+    EXPECT_EQ(std::tuple(m_Canvas.textures[0], m_Canvas.TopLeft(0).v, m_Canvas.BottomRight(0).v), std::tuple(white, 0.0f, 1.0f));
+}
+
+// A frame of a vertical strip draws its own rows, and a clip (a scroll bar's thumb) leaves out
+// what lies wholly outside it, touching edges included, and cuts the rest with its texture
+// coordinates in proportion; a frame outside the strip, or a strip of no frames, draws nothing.
+TEST_F(UIDrawTest, AStripsFrameDrawsItsRowsCutByTheClip)
+{
+    const TUIRect none = {-1e6f, -1e6f, 1e6f, 1e6f};
+    // (the frame, the frame count, the clip, the quad drawn as left, top, right, bottom and u0,
+    // v0, u1, v1; none when empty)
+    const std::tuple<i32, i32, TUIRect, std::vector<f32>> cases[] = {
+        {0, 4, none, {0.0f, 0.0f, 100.0f, 40.0f, 0.0f, 0.0f, 1.0f, 0.25f}},
+        {3, 4, none, {0.0f, 0.0f, 100.0f, 40.0f, 0.0f, 0.75f, 1.0f, 1.0f}},
+        {4, 4, none, {}},
+        {-1, 4, none, {}},
+        {0, 0, none, {}},
+        {0, 1, {100.0f, 0.0f, 200.0f, 40.0f}, {}},
+        {0, 1, {-100.0f, 0.0f, 0.0f, 40.0f}, {}},
+        {0, 1, {0.0f, 40.0f, 100.0f, 80.0f}, {}},
+        {0, 1, {0.0f, -40.0f, 100.0f, 0.0f}, {}},
+        {1, 2, {50.0f, 10.0f, 150.0f, 30.0f}, {50.0f, 10.0f, 100.0f, 30.0f, 0.5f, 0.625f, 1.0f, 0.875f}},
+        {0, 1, {-20.0f, -10.0f, 60.0f, 20.0f}, {0.0f, 0.0f, 60.0f, 20.0f, 0.0f, 0.0f, 0.6f, 0.5f}}};
+    for (const auto& [frame, count, clip, quad] : cases)
+    {
+        m_Canvas.Clear();
+        UIDrawFrame({0.0f, 0.0f, 100.0f, 40.0f}, frame, count, 0xFFFFFFFF, m_pStrip, &clip);
+        std::vector<f32> drawn;
+        if (m_Canvas.Quads() == 1)
+        {
+            const TCanvasVertex &a = m_Canvas.TopLeft(0), &b = m_Canvas.BottomRight(0);
+            drawn = {a.x, a.y, b.x, b.y, a.u, a.v, b.u, b.v};
+        }
+        EXPECT_EQ(drawn, quad) << frame << " of " << count << ", clip " << clip.fLeft << ", " << clip.fTop;
+    }
 }
 
 // The cursor is drawn once a frame: not by the UI while another manager (the UX, drawn after
@@ -160,12 +204,15 @@ TEST_F(UIDrawTest, ItemsLetTheLoadedRecordsGoWithTheClusterAndFindThemAgain)
     TTexture* white = g_pUIManager->GetWhiteTexture();
     ASSERT_NE(white, nullptr);
     button->SetImage(white);
-    const auto records = [button] { return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage); };
+    // The records, and the input's readiness (the cursor and actions found).
+    const auto records = [button] {
+        return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage, g_pUIManager->IsInputReady());
+    };
     const auto loaded = records();
     g_pUIManager->OnClusterUnload();
-    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr));
+    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr, false));
     g_pUIManager->OnClusterLoad();
     EXPECT_EQ(records(), loaded);
-    EXPECT_EQ(std::get<2>(loaded), white);
+    EXPECT_EQ(std::tuple(std::get<2>(loaded), std::get<3>(loaded)), std::tuple(white, true));
 }
 } // namespace

@@ -64,8 +64,11 @@ TEST_F(UIInputTest, AModalWindowAloneTakesHoverClicksAndHotKeys)
     auto* dialog = MakeRoot<TUIWindow>("TUIWindow", "dialog", 400.0f, 200.0f);
     dialog->SetPosition(400.0f, 200.0f);
     dialog->m_nFlags |= UI_MODAL;
+    dialog->SetStyle("UIWindowStyle");
     dialog->Show(false, true);
-    Button(dialog, "ok", 10.0f, 10.0f, inside);
+    // Under its title: the style places the children (24, 64) in. The first listener's answer
+    // counts: a later one's does not keep the click from sounding.
+    Button(dialog, "ok", 10.0f, 10.0f, inside)->OnClickList.Add([](TUIItem*, const void*) { return 1; });
     dialog->Show(true, true);
     EXPECT_EQ(g_pUIManager->GetModalTop(), dialog);
 
@@ -75,6 +78,7 @@ TEST_F(UIInputTest, AModalWindowAloneTakesHoverClicksAndHotKeys)
     ClickAt(50, 50);
     Tap(0x1C);
     ClickAt(420, 220);
+    ClickAt(530, 280);
     EXPECT_EQ(std::tuple(outside, inside, s_nClicks), std::tuple(0, 1, 1u)) << "only the click that reached a button sounds";
     // Closed, it leaves the stack; the back takes input again.
     dialog->Show(false, true);
@@ -88,6 +92,42 @@ TEST_F(UIInputTest, AModalWindowAloneTakesHoverClicksAndHotKeys)
     ClickAt(50, 50);
     EXPECT_EQ(std::tuple(g_pUIManager->GetModalCount(), std::find(roots.begin(), roots.end(), dialog) == roots.end(), outside),
               std::tuple(0u, true, 2));
+}
+
+// A design root works in its design size widened to the screen's aspect, and the pointer is
+// scaled as the drawing scales: a button takes the click where it is drawn, on every screen (one
+// of the same width as the one before and another height too).
+TEST_F(UIInputTest, ADesignRootTakesTheScreensAspectAndThePointerFollowsIt)
+{
+    TUIItem* root = MakeRoot<TUIItem>("TUITabControl", "design", 0.0f, 0.0f);
+    root->SetDesignSize(1920.0f, 1200.0f, 1.0f, 0);
+    root->SetInsets(0.0f);
+    i32 clicks = 0;
+    Button(root, "middle", 960.0f, 600.0f, clicks);
+    const f32 wide = 1200.0f * (1280.0f / 720.0f);
+    for (const auto& [width, height, virtualWidth, virtualHeight] :
+         {std::tuple{600, 800, 1920.0f, 2560.0f}, {600, 960, 1920.0f, 3072.0f}, {1280, 720, wide, 1200.0f}})
+    {
+        Resize(width, height);
+        EXPECT_EQ(std::tuple(root->m_VirtualSize.x, root->m_VirtualSize.y, root->m_Size.y), std::tuple(virtualWidth, virtualHeight, virtualHeight)) << width << " x " << height;
+        const i32 clicked = clicks;
+        ClickAt(static_cast<i32>(1010.0f * static_cast<f32>(width) / virtualWidth), static_cast<i32>(620.0f * static_cast<f32>(height) / virtualHeight));
+        EXPECT_EQ(clicks, clicked + 1) << width << " x " << height;
+    }
+}
+
+// A toggle button flips its check at each click.
+TEST_F(UIInputTest, AToggleButtonFlipsItsCheckAtEachClick)
+{
+    i32 clicks = 0;
+    TUIButton* toggle = Button(nullptr, "toggle", 100.0f, 100.0f, clicks);
+    toggle->m_nToggle = 1;
+    for (const bool checked : {true, false, true})
+    {
+        ClickAt(150, 120);
+        EXPECT_EQ((toggle->m_nFlags & UI_CHECKED) != 0, checked);
+    }
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(UIInputTest, TheModalStackHoldsFortyAndAWindowClosedBelowTheTopLeavesIt)

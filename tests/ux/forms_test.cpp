@@ -4,8 +4,10 @@
 #include "uxfixture.h"
 
 #include "morvane/ux/uxdemoscreen.h"
+#include "ux/controls/ux.control.button.h"
 #include "ux/controls/ux.control.form.h"
 #include "ux/controls/ux.control.layer.h"
+#include "ux/controls/ux.control.picturebox.h"
 
 #include <tuple>
 #include <vector>
@@ -154,34 +156,34 @@ TEST_F(FormsTest, ADragStopsAtTheBackBuffersEdge)
 }
 
 // Tab from nothing focuses the first tab stop, Shift+Tab the last below 1000; both step from the
-// focused control; a focus outside the form is left alone.
+// focused control and wrap. A control added after a transparent container takes the index after
+// those outside it, whatever its children hold.
 TEST_F(FormsTest, TabAndShiftTabStepTheFocusThroughTheForm)
 {
-    form->Show(2);
+    LoadWritten([](TUxDataWriter& data) {
+        UX::TLayer* tabLayer = data.AddLayer("layer");
+        UX::TForm* tabForm = data.AddControl<UX::TForm>("tab_form", nullptr);
+        tabForm->SetSize(800.0f, 400.0f);
+        data.AddFormToLayer(tabForm, tabLayer);
+        data.AddControl<UX::TButton>("first", tabForm);
+        UX::TControl* group = data.AddControl<UX::TPictureBox>("group", tabForm);
+        group->nFlags |= UX::CONTROL_TRANSPARENT;
+        data.AddControl<UX::TButton>("inner", group)->nTabIndex = 50;
+        data.AddControl<UX::TButton>("after", tabForm);
+        data.AddControl<UX::TButton>("close", tabForm)->nTabIndex = UX::FORM_LAST_TAB_STOP;
+        tabForm->HideNow();
+    });
+    form = confirm = nullptr;
+    Ux().PrepareForm(TName("tab_form", true))->Show(2);
     Frames(2);
     ASSERT_EQ(Ux().GetFocus(), nullptr);
-    // Tab indices from 1000 on are past Shift+Tab's start.
-    UX::TControl* close = Find("ux_demo_close");
-    const i32 closeIndex = close->nTabIndex;
-    close->nTabIndex = UX::FORM_LAST_TAB_STOP;
-    Type(15, '\t', INPUT_KEY_SHIFT);
-    Frame();
-    UX::TControl* last = form->FindPrevTabStop(UX::FORM_LAST_TAB_STOP);
-    ASSERT_NE(last, nullptr);
-    EXPECT_NE(last, close);
-    EXPECT_EQ(Ux().GetFocus(), last);
-    close->nTabIndex = closeIndex;
-    Ux().SetFocus(nullptr);
-    Frame();
-    Type(15, '\t');
-    Frame();
-    UX::TControl* first = form->FindNextTabStop(-1);
-    EXPECT_EQ(Ux().GetFocus(), first);
-    Type(15, '\t');
-    Frame();
-    EXPECT_EQ(Ux().GetFocus(), form->FindNextTabStop(first->nTabIndex));
-    Type(15, '\t', INPUT_KEY_SHIFT);
-    Frame();
-    EXPECT_EQ(Ux().GetFocus(), first);
+    // (Shift held, the control focused after the key)
+    for (const auto& [shift, focused] : {std::pair{true, "inner"}, {true, "after"}, {true, "first"}, {true, "close"},
+                                         {false, "first"}, {false, "after"}, {false, "inner"}, {false, "close"}})
+    {
+        Type(15, '\t', shift ? INPUT_KEY_SHIFT : 0);
+        Frame();
+        EXPECT_EQ(Ux().GetFocus(), Named(focused)) << (shift ? "Shift+Tab to " : "Tab to ") << focused;
+    }
     Ux().SetFocus(nullptr);
 }

@@ -29,6 +29,7 @@ struct TRecord
     char16_t title[64];
     i32 money;
     u64 saved;
+    f64 rate;
 };
 
 UX::TRecordLayout RecordLayout()
@@ -37,6 +38,7 @@ UX::TRecordLayout RecordLayout()
     layout.aColumn.Add({TName("title", true), UX::COLUMN_STRING, offsetof(TRecord, title)});
     layout.aColumn.Add({TName("money", true), UX::COLUMN_INT32, offsetof(TRecord, money)});
     layout.aColumn.Add({TName("saved", true), UX::COLUMN_FILE_TIME, offsetof(TRecord, saved)});
+    layout.aColumn.Add({TName("rate", true), UX::COLUMN_DOUBLE, offsetof(TRecord, rate)});
     layout.nStride = sizeof(TRecord);
     return layout;
 }
@@ -58,8 +60,8 @@ struct TGridEvents
     UX::TControl* clickedControl = nullptr;
 };
 
-// A form of layer 1 with a grid of four row buttons (each with its labels "title", "money" and
-// "saved") 300 units high, rows of 75, and its scroll bar.
+// A form of layer 1 with a grid of four row buttons (each with its labels "title", "money",
+// "saved" and "rate") 300 units high, rows of 75, and its scroll bar.
 class GridViewTest : public UxTest
 {
 protected:
@@ -80,7 +82,7 @@ protected:
             {
                 auto* row = data.AddControl<UX::TButton>(nullptr, grid);
                 row->SetSize(500.0f, 70.0f);
-                for (const char* name : {"title", "money", "saved"})
+                for (const char* name : {"title", "money", "saved", "rate"})
                     data.AddControl<UX::TLabel>(name, row)->SetSize(100.0f, 70.0f);
                 grid->aDetail.Add(row);
             }
@@ -101,7 +103,7 @@ protected:
         Frame();
     }
 
-    // count records "Game n" with n x 100 money.
+    // count records "Game n" with n x 100 money at a rate of n / 4.
     void Fill(u32 count)
     {
         records.assign(count, TRecord{});
@@ -110,6 +112,7 @@ protected:
             std::u16string title = u"Game " + std::u16string(1, static_cast<char16_t>(u'0' + i));
             std::copy(title.begin(), title.end(), records[i].title);
             records[i].money = static_cast<i32>(i) * 100;
+            records[i].rate = static_cast<f64>(i) * 0.25;
         }
         ASSERT_TRUE(set.Assign(records.data(), count, RecordLayout(), false));
         grid->SetDataSet(&set);
@@ -200,7 +203,7 @@ TEST_F(GridViewTest, OnlyChangedRowsAreRebound)
     records[3].money = 7;
     grid->Update(nullptr, 0.0f, 1);
     EXPECT_TRUE(events.bound.empty());
-    EXPECT_EQ(LabelText(Row(1)->lChild.pFirst->pNext), u"300");
+    EXPECT_EQ(std::tuple(LabelText(Row(1)->lChild.pFirst->pNext), LabelText(Row(1)->lChild.pLast)), std::tuple(u"300", u"0.750000"));
     grid->RebindRows();
     EXPECT_EQ(events.bound, (std::vector<i32>{2, 3, 4, 5}));
     EXPECT_EQ(LabelText(Row(1)->lChild.pFirst->pNext), u"7");
@@ -229,7 +232,7 @@ TEST_F(GridViewTest, RecordSetsRefuseWhatTheyCannotHold)
     EXPECT_TRUE(set.Assign(many, 1, layout, false));
     layout.aColumn[2].nOffset = sizeof(TRecord) - 7;
     EXPECT_FALSE(set.Assign(many, 1, layout, false));
-    EXPECT_TRUE(Logged("column 2 passes the record of 140 bytes"));
+    EXPECT_TRUE(Logged("column 2 passes the record of " + std::to_string(sizeof(TRecord)) + " bytes"));
     layout.aColumn[2].nType = 12;
     EXPECT_FALSE(set.Assign(many, 1, layout, false));
 

@@ -2,10 +2,13 @@
 // anchors.
 #include "uxfixture.h"
 
+#include "ux/ux.texture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -101,4 +104,34 @@ TEST_F(LayoutTest, EdgesStretchCentreAndAnchorToTheFarSide)
     child.fBottom = -30.0f;
     root.UpdateLayout(1);
     EXPECT_EQ(std::tuple(child.Computed.Rect.x, child.Computed.Rect.y), std::tuple(680.0f, 370.0f));
+}
+
+// A style's images size the control given it: the focused and later states' images, the last
+// one set, each its source part; a style without images leaves the size alone.
+TEST_F(LayoutTest, AStylesImagesSizeTheControl)
+{
+    UX::TImage half = UX::TImage::Make(SolidTexture("ux_test_48", 48, 0xFFFFFFFF));
+    half.U1 = 0.5f;
+    const UX::TImage small = UX::TImage::Make(SolidTexture("ux_test_16", 16, 0xFFFFFFFF));
+    UX::TTransitionStyle styles[] = {UX::TTransitionStyle::Make(TName("normal_only", true)),
+                                     UX::TTransitionStyle::Make(TName("pressed_last", true)),
+                                     UX::TTransitionStyle::Make(TName("no_images", true))};
+    styles[0].aTransition[UX::STATE_NORMAL].Image = half;
+    styles[1].aTransition[UX::STATE_NORMAL].Image = half;
+    styles[1].aTransition[UX::STATE_PRESSED].Image = small;
+    const i32 loaded = Ux().Styles().GetCount();
+    for (UX::TTransitionStyle& style : styles)
+        Ux().Styles().Add(&style);
+    using TSize = std::pair<f32, f32>;
+    // (the style, the size before, the size after)
+    for (const auto& [style, before, after] :
+         {std::tuple{"normal_only", TSize{-1.0f, -1.0f}, TSize{24.0f, 48.0f}}, {"normal_only", {30.0f, 20.0f}, {24.0f, 48.0f}},
+          {"pressed_last", {-1.0f, 20.0f}, {16.0f, 16.0f}}, {"no_images", {-1.0f, 20.0f}, {-1.0f, 20.0f}}})
+    {
+        UX::TControl control;
+        control.SetSize(before.first, before.second);
+        control.SetStyle(TName(style, true));
+        EXPECT_EQ(std::pair(control.Base.Rect.width, control.Base.Rect.height), after) << style << " " << before.first;
+    }
+    Ux().Styles().SetCount(loaded);
 }

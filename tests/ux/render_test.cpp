@@ -54,11 +54,17 @@ private:
 
 const TColor kTint = {1.0f, 1.0f, 1.0f, 1.0f};
 
-// Keeps the scissor test it was drawn with.
+// Keeps the scissor test and rectangle it was drawn with.
 struct TScissorProbe : UX::TControl
 {
-    void Draw() override { nScissor = g_pDeviceManager->GetScissorTest(); }
+    void Draw() override
+    {
+        nScissor = g_pDeviceManager->GetScissorTest();
+        const TVector rect = g_pDeviceManager->GetScissorRect();
+        seen = {rect.x, rect.y, rect.z, rect.w};
+    }
     u32 nScissor = 9;
+    std::vector<f32> seen;
 };
 } // namespace
 
@@ -119,4 +125,47 @@ TEST_F(RenderTest, ControlsOutsideTheClipAreNotDrawnUnlessUnclipped)
     form->Render();
     form->RemoveChild(&probe);
     EXPECT_EQ(std::tuple(canvas.textures.empty(), probe.nScissor, g_pDeviceManager->GetScissorTest()), std::tuple(false, 0u, 1u));
+}
+
+// A clipping control's scissor is its box less its style's inset on each side it flags (times its
+// scale), its top and bottom kept within an enclosing scissor.
+TEST_F(RenderTest, AClippingControlsScissorIsItsBoxLessItsStylesInset)
+{
+    Form()->Show(2);
+    Frames(2);
+    UX::TControl* button = Find("ux_demo_button_1");
+    UX::TTransitionStyle style = UX::TTransitionStyle::Make(TName("inset", true));
+    style.ScissorInset = {0, 4.0f, 6.0f, 8.0f, 10.0f};
+    UX::TTransitionStyle* const stored = button->pStyle;
+    button->pStyle = &style;
+    button->nFlags |= UX::CONTROL_CLIPS;
+    button->nClipStage = UX::CLIP_BEFORE_CHILDREN;
+    TScissorProbe probe;
+    probe.BoxRect = button->BoxRect;
+    button->AddChild(&probe);
+    const UX::TRect box = button->BoxRect;
+    const f32 sx = button->Computed.ScaleX, sy = button->Computed.ScaleY;
+    const f32 l = box.x, t = box.y, r = box.x + box.width, b = box.y + box.height;
+    const auto pixels = [](f32 left, f32 top, f32 right, f32 bottom) {
+        return std::vector<f32>{static_cast<f32>(static_cast<i32>(left)), static_cast<f32>(static_cast<i32>(top)),
+                                static_cast<f32>(static_cast<i32>(right)), static_cast<f32>(static_cast<i32>(bottom))};
+    };
+    const u32 all = UX::SIDE_LEFT | UX::SIDE_TOP | UX::SIDE_RIGHT | UX::SIDE_BOTTOM;
+    // (the sides flagged, an enclosing scissor 20 inside the box's top and bottom, the scissor seen)
+    const std::tuple<u32, bool, std::vector<f32>> cases[] = {
+        {0, false, pixels(l, t, r, b)},
+        {all, false, pixels(l + 4.0f * sx, t + 6.0f * sy, r - 8.0f * sx, b - 10.0f * sy)},
+        {UX::SIDE_TOP, false, pixels(l, t + 6.0f * sy, r, b)},
+        {all, true, pixels(l + 4.0f * sx, t + 20.0f, r - 8.0f * sx, b - 20.0f)}};
+    for (const auto& [sides, enclosed, seen] : cases)
+    {
+        style.ScissorInset.nFlags = sides;
+        g_pDeviceManager->SetScissorRect(0, static_cast<i32>(t + 20.0f), Width(), static_cast<i32>(b - 20.0f));
+        g_pDeviceManager->SetScissorTest(enclosed ? 1 : 0);
+        probe.seen.clear();
+        button->Render();
+        EXPECT_EQ(probe.seen, seen) << sides << (enclosed ? " enclosed" : "");
+    }
+    button->RemoveChild(&probe);
+    button->pStyle = stored;
 }

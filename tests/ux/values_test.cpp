@@ -155,6 +155,18 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
     Frame();
     const f32 track = scroll->pDown->Computed.Rect.y - (scroll->pUp->Computed.Rect.y + scroll->pUp->Computed.Rect.height);
     EXPECT_NEAR(scroll->pSlider->Computed.Rect.height, track * 0.4f, 0.01f);
+    // Held, an arrow scrolls 24 items a second: at 60 frames a second less than one a frame, each
+    // fraction kept for the next.
+    f32 x, y;
+    Centre(scroll->pDown, x, y);
+    MouseTo(x, y);
+    Frame();
+    Button(true);
+    Frames(12);
+    Button(false);
+    Frame();
+    EXPECT_EQ(scroll->Position, 4);
+    scroll->SetPosition(0);
     TChanges scrolls;
     scroll->OnScroll.AddHandler(0, &scrolls, &TChanges::Hear);
     const auto enabled = [&] { return std::tuple(scroll->pUp->IsEnabledAll(), scroll->pDown->IsEnabledAll()); };
@@ -168,7 +180,6 @@ TEST_F(ValuesTest, AScrollBarOfTenWithAPageOfFourRunsFromZeroToSix)
     EXPECT_EQ(scroll->SetPosition(-3), 0);
     EXPECT_EQ(std::tuple(scroll->Position, enabled(), scrolls.arguments.size()), std::tuple(0, std::tuple(false, true), 2u));
     // The thumb dragged by 0.3 of the track moves 3 of 10; over a track of no length it stays.
-    f32 x, y;
     for (const auto& [margin, position] : {std::pair{0.0f, 3}, {-track, 3}})
     {
         scroll->TrackBottomMargin = margin;
