@@ -197,19 +197,21 @@ void TUIItem::UpdateLayout()
     const f32 y = near(mode[UI_RULE_TOP], value[UI_RULE_TOP], parentHeight, m_Size.y, m_Position.y);
     SetPosition(x, y, m_Position.z, m_Position.w);
 
-    auto far = [](u32 mode, f32 value, f32 parent, f32 start, f32 own) {
+    // Without a rule for its far edge an item keeps its own extent: (x + w) - x is not w in
+    // floats far from the origin, and a menu that sizes itself would then never settle.
+    auto extent = [](u32 mode, f32 value, f32 parent, f32 start, f32 own) {
         if (mode == UI_PLACE_NEAR)
-            return value;
+            return value - start;
         if (mode == UI_PLACE_FAR)
-            return parent - value;
-        return start + own;
+            return parent - value - start;
+        return own;
     };
-    const f32 right = far(mode[UI_RULE_RIGHT], value[UI_RULE_RIGHT], parentWidth, x, m_Size.x);
-    const f32 bottom = far(mode[UI_RULE_BOTTOM], value[UI_RULE_BOTTOM], parentHeight, y, m_Size.y);
-    if (right - x != m_Size.x || bottom - y != m_Size.y)
+    const f32 width = extent(mode[UI_RULE_RIGHT], value[UI_RULE_RIGHT], parentWidth, x, m_Size.x);
+    const f32 height = extent(mode[UI_RULE_BOTTOM], value[UI_RULE_BOTTOM], parentHeight, y, m_Size.y);
+    if (width != m_Size.x || height != m_Size.y)
     {
         // SetSize lays the item out again with the new size.
-        SetSize(right - x, bottom - y, m_Size.z, m_Size.w);
+        SetSize(width, height, m_Size.z, m_Size.w);
         return;
     }
     for (size_t i = 0; i < m_aChildren.size(); ++i)

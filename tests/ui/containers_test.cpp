@@ -121,7 +121,8 @@ TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
         menu->UpdateLayout();
         EXPECT_EQ(std::tuple(menu->m_Size.x, menu->m_Size.y), std::tuple(400.0f, (rows - 1.0f) * (h + gap) + 50.0f)) << open;
     }
-    // A row, spread first: its right end then leaves it room for the gapped one.
+    // A row, spread first: its right end then leaves it room for the gapped one. Far from the
+    // origin, its left edge plus its width less that edge is not its width in floats.
     auto* row = MakeRoot<TUIMenu>("TUIMenu", "row", 0.0f, 0.0f);
     row->m_nHorizontal = 1;
     row->m_fColumnGap = 10.0f;
@@ -130,8 +131,9 @@ TEST_F(UIContainerTest, AMenuTakesTheSizeOfItsOpenEntries)
     f32 total = 0.0f;
     for (TUIItem* entry : row->GetChildren())
         total += entry->m_Caption.GetExtent().fWidth;
-    for (const f32 spread : {total + 100.0f, -1.0f})
+    for (const auto& [at, spread] : {std::pair{0.0f, total + 100.0f}, {0.0f, -1.0f}, {1000.0f, -1.0f}})
     {
+        row->SetPosition(at, 0.0f, 0.0f, 1.0f);
         row->m_fSpreadWidth = spread;
         row->UpdateLayout();
         const f32 between = spread < 0.0f ? 10.0f : (spread - total) / 2.0f;
