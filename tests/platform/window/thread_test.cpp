@@ -167,7 +167,8 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
     // A texture-backed surface would make SDL re-create the window at its first present.
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0") << "frames drawn in software";
 
-    EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE) << "a sizing frame";
+    EXPECT_EQ(SDL_GetWindowFlags(native) & (SDL_WINDOW_RESIZABLE | SDL_WINDOW_BORDERLESS), Uint32{SDL_WINDOW_RESIZABLE})
+        << "a sizing frame";
     // Events name their window by SDL's id: the layer's window takes its own only.
     for (Uint32 id : {SDL_GetWindowID(native) + 1, SDL_GetWindowID(native)})
     {

@@ -193,13 +193,15 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     EXPECT_EQ(MonitorFromWindow(window_, MONITOR_DEFAULTTONULL), nullptr);
     EXPECT_EQ(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), monitor);
     EXPECT_EQ(MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), monitor);
-    // Display modes of the one adapter only, up to its count.
+    // Display modes of the one adapter only, from the first to its count.
     const int count = WindowGetDisplayModeCount(0);
     int width = 0, height = 0, refresh = 0;
     EXPECT_EQ(std::vector<bool>({WindowGetDisplayMode(0, count - 1, &width, &height, &refresh), refresh > 0,
+                                 WindowGetDisplayMode(0, 0, &width, nullptr, nullptr),
+                                 WindowGetDisplayMode(0, -1, &width, nullptr, nullptr),
                                  WindowGetDisplayMode(0, count, &width, nullptr, nullptr),
                                  WindowGetDisplayMode(1, 0, &width, nullptr, nullptr), WindowGetDisplayModeCount(1) == 0}),
-              std::vector<bool>({true, true, false, false, true}));
+              std::vector<bool>({true, true, true, false, false, false, true}));
 }
 
 } // namespace
