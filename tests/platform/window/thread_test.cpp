@@ -230,6 +230,10 @@ TEST_F(SdlBackendTest, NativeWindowFollowsTheLayer)
         ShowCursor(show);
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), show ? SDL_ENABLE : SDL_DISABLE);
     }
+    const Uint32 id = SDL_GetWindowID(native);
+    DestroyWindow(window_);
+    window_ = nullptr;
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "the native window goes with its window";
 }
 // SDL lists a mode once per pixel format: the device layer sees each size and rate once, an
 // unknown rate taken as 60 Hz.
