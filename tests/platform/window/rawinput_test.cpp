@@ -302,6 +302,7 @@ TEST_F(RawInputTest, WindowEventsBecomeActivationSizeAndCloseMessages)
 
     WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_EQ(ClientSize(window_).first, 0) << "a minimised window has no client area";
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 160, 28); // the icon's: the restored size stays
     WindowEvent(SDL_WINDOWEVENT_RESTORED);
     WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700);
     WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700);
