@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -369,12 +368,30 @@ TEST(MessageBox, ServerBoxFitsItsTextAndEndsOnlyWhenDismissed)
 
 namespace
 {
-// A program shows a box on a display that never answers and is killed while the box waits.
-// Every process left of it comes to this one (a child subreaper); ends with 0 when none
-// outlives the program.
+// Whether a process of the group is still running (a zombie has ended). Looked up in /proc: a
+// child subreaper would do, but qemu's user emulation does not pass that request on.
+bool GroupRuns(pid_t group)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+    {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        const size_t name = std::getline(stat, line) ? line.rfind(')') : std::string::npos;
+        char state = 0;
+        int parent = 0, processGroup = 0;
+        if (name != std::string::npos &&
+            std::sscanf(line.c_str() + name + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
+            processGroup == group && state != 'Z')
+            return true;
+    }
+    return false;
+}
+
+// A program shows a box on a display that never answers and is killed while the box waits (SDL
+// shows it from a child it forks); ends with 0 when no process of the program outlives it.
 [[noreturn]] void KillAProgramWhileItsBoxWaits()
 {
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
     TSilentDisplay display;
     if (!display.IsOpen())
     {
@@ -403,7 +420,7 @@ namespace
     }
     for (int wait = 0; wait < 500; ++wait)
     {
-        if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD)
+        if (!GroupRuns(program))
             _exit(0);
         usleep(10000);
     }
@@ -415,7 +432,7 @@ namespace
 
 TEST(MessageBoxDeathTest, AProgramKilledWhileItsBoxWaitsLeavesNothingBehind)
 {
-    // A fresh process: the fork of the box and the subreaper stay out of this one.
+    // A fresh process: the fork of the box stays out of this one.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(KillAProgramWhileItsBoxWaits(), testing::ExitedWithCode(0), "");

@@ -1,4 +1,5 @@
-// VESTAMOR_HEADLESS_FRAMES: the headless back end closes the window after N presented frames.
+// VESTAMOR_HEADLESS_FRAMES and VESTAMOR_HEADLESS_FOCUS_LOST: the headless back end closes the
+// window, or takes its focus, at its N-th presented frame.
 #include "platform/window/headlessbackend.h"
 #include "platform/window/window.h"
 #include "platform/window/windowsystem.h"
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace
@@ -19,17 +21,15 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 class HeadlessFrames : public ::testing::Test
 {
 protected:
-    // A fresh headless back end reading the variable as given, and one window presenting.
-    void Start(const char* frames)
+    // A fresh headless back end reading the variable as given, and one shown window presenting.
+    void Start(const char* variable, const char* frames)
     {
         if (frames)
-            setenv("VESTAMOR_HEADLESS_FRAMES", frames, 1);
-        else
-            unsetenv("VESTAMOR_HEADLESS_FRAMES");
+            setenv(variable, frames, 1);
         auto backend = std::make_unique<THeadlessBackend>();
         closesItself_ = backend->ClosesItself();
         ASSERT_TRUE(TWindowSystem::Get().SetBackend(std::move(backend)));
-        unsetenv("VESTAMOR_HEADLESS_FRAMES");
+        unsetenv(variable);
         WNDCLASSEXW windowClass = {};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = Procedure;
@@ -38,6 +38,7 @@ protected:
         window_ = CreateWindowExW(0, u"headlessframes", u"", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr,
                                   nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
+        ShowWindow(window_, SW_SHOW);
     }
     void TearDown() override
     {
@@ -49,35 +50,53 @@ protected:
         }
         TWindowSystem::Get().SetBackend(std::make_unique<THeadlessBackend>());
     }
-    // Presents one frame; answers how many WM_CLOSE messages wait in the queue afterwards.
-    int PresentAndCountCloses()
+    // Presents one frame; answers how many WM_CLOSE and focus-losing WM_ACTIVATEAPP messages wait
+    // in the queue afterwards.
+    std::pair<int, int> PresentAndCountClosesAndLosses()
     {
         const unsigned pixels[4] = {};
         EXPECT_TRUE(WindowPresentPixels(window_, pixels, 2, 2, 8));
-        int closes = 0;
+        std::pair<int, int> counts;
         MSG message;
-        while (PeekMessageW(&message, window_, WM_CLOSE, WM_CLOSE, PM_REMOVE))
-            ++closes;
-        return closes;
+        while (PeekMessageW(&message, window_, 0, 0, PM_REMOVE))
+        {
+            if (message.message == WM_PAINT)
+                ValidateRect(window_, nullptr);
+            counts.first += message.message == WM_CLOSE;
+            counts.second += message.message == WM_ACTIVATEAPP && !message.wParam;
+        }
+        return counts;
     }
 
     HWND window_ = nullptr;
     bool closesItself_ = false; // without, the layer warns that nothing ends the run
 };
 
-// The window closes once, after the given count of frames; a missing, zero or malformed count never
-// closes it.
-TEST_F(HeadlessFrames, ClosesTheWindowOnceAfterTheGivenFrameCount)
+// The window closes, or loses its focus, once, at the given frame; a missing, zero or malformed
+// count never does.
+TEST_F(HeadlessFrames, ClosesTheWindowOrTakesItsFocusOnceAtTheGivenFrame)
 {
-    const std::pair<const char*, int> cases[] = {{"3", 3},  {"1", 1},  {nullptr, 0}, {"0", 0},
-                                                 {"-2", 0}, {"5x", 0}, {"", 0}};
-    for (const auto& [frames, closing] : cases)
+    constexpr const char* kClose = "VESTAMOR_HEADLESS_FRAMES";
+    constexpr const char* kFocus = "VESTAMOR_HEADLESS_FOCUS_LOST";
+    const struct
     {
-        Start(frames);
-        EXPECT_EQ(closesItself_, closing > 0) << (frames ? frames : "(unset)");
-        for (int frame = 1; frame <= 8; ++frame)
-            EXPECT_EQ(PresentAndCountCloses(), frame == closing ? 1 : 0)
-                << (frames ? frames : "(unset)") << " " << frame;
+        const char* variable;
+        const char* frames;
+        int frame; // 0: never
+    } cases[] = {{kClose, "3", 3}, {kClose, "1", 1},  {kClose, nullptr, 0}, {kClose, "0", 0}, {kClose, "-2", 0},
+                 {kClose, "5x", 0}, {kClose, "", 0}, {kFocus, "2", 2},      {kFocus, "0", 0}};
+    for (const auto& [variable, frames, frame] : cases)
+    {
+        Start(variable, frames);
+        const std::string trace = std::string(variable) + "=" + (frames ? frames : "(unset)");
+        EXPECT_EQ(closesItself_, variable == kClose && frame > 0) << trace;
+        for (int presented = 1; presented <= 8; ++presented)
+        {
+            const bool due = presented == frame;
+            EXPECT_EQ(PresentAndCountClosesAndLosses(),
+                      std::pair(due && variable == kClose ? 1 : 0, due && variable == kFocus ? 1 : 0))
+                << trace << " " << presented;
+        }
         DestroyWindow(window_);
         window_ = nullptr;
     }

@@ -38,10 +38,12 @@ TEST_F(MessageTest, FiltersSelectByWindowAndRange)
     PostMessageW(window_, WM_INPUT, 0, 0);
     PostMessageW(window_, WM_MOUSEMOVE, 0, 0);
     PostMessageW(window_, WM_KEYUP, 'A', 0);
+    PostMessageW(window_, WM_SIZE, 0, 0);
 
-    // The purge ranges of the input driver: keys, then mouse messages.
+    // The purge ranges of the input driver: keys, then mouse messages; a range from 0 is one too.
     EXPECT_EQ(Kinds(Drain(nullptr, WM_KEYFIRST, 0x109)), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(Kinds(Drain(nullptr, WM_MOUSEFIRST, 0x20E)), std::vector<UINT>{WM_MOUSEMOVE});
+    EXPECT_EQ(Kinds(Drain(nullptr, 0, WM_SIZE)), std::vector<UINT>{WM_SIZE});
     // A window filter skips the messages posted without a window.
     EXPECT_EQ(Kinds(Drain(window_)), std::vector<UINT>{WM_INPUT});
     EXPECT_EQ(Kinds(Drain()), std::vector<UINT>{WM_USER});

@@ -3,6 +3,7 @@
 #include "platform/window/sdleventtranslator.h"
 #include "windowfixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -249,6 +250,17 @@ TEST_F(RawInputTest, RegistrationIsCheckedAsAWhole)
     Motion(0, 0, 1, 1);
     for (const MSG& message : Drain())
         EXPECT_NE(message.message, WM_INPUT) << "nothing of a refused call is registered";
+    // A removal names no window: one that does is refused, and the keyboard stays registered.
+    RegisterRawInput(0);
+    for (HWND target : {window_, HWND{nullptr}})
+    {
+        const RAWINPUTDEVICE removal = {1, 6, RIDEV_REMOVE, target};
+        EXPECT_EQ(RegisterRawInputDevices(&removal, 1, sizeof removal) != FALSE, target == nullptr);
+        Key(SDL_SCANCODE_A, true);
+        const std::vector<MSG> messages = Drain();
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](const MSG& m) { return m.message == WM_INPUT; }),
+                  target ? 1 : 0);
+    }
 
     // A registration ends with its window: the next window gets no record until it registers.
     RegisterRawInput(RIDEV_INPUTSINK);
@@ -290,6 +302,7 @@ TEST_F(RawInputTest, WindowEventsBecomeActivationSizeAndCloseMessages)
 
     WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_EQ(ClientSize(window_).first, 0) << "a minimised window has no client area";
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 160, 28); // the icon's: the restored size stays
     WindowEvent(SDL_WINDOWEVENT_RESTORED);
     WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700);
     WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700);
@@ -305,5 +318,8 @@ TEST_F(RawInputTest, WindowEventsBecomeActivationSizeAndCloseMessages)
     POINT origin = {0, 0};
     ClientToScreen(window_, &origin);
     EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(LONG{300}, LONG{200}));
+    // A size the desktop gives alone asks for paint again.
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"0005 02 02580320", "000F 00 00000000"}));
 }
 } // namespace

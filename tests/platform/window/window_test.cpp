@@ -46,6 +46,32 @@ TEST_F(WindowTest, OverlappedWindowHasTheRequestedClientArea)
     EXPECT_EQ(std::pair(origin.x, origin.y), std::pair(50 - adjusted.left, 50 - adjusted.top));
 }
 
+// A class without its size, procedure or name is refused, and so is a name already taken.
+TEST_F(WindowTest, RegisterClassRefusesAnIncompleteClassOrATakenName)
+{
+    const struct
+    {
+        UINT size;
+        WNDPROC procedure;
+        LPCWSTR name;
+        bool accepted;
+    } classes[] = {
+        {sizeof(WNDCLASSEXW) - 1, DefWindowProcW, u"refusals", false}, {sizeof(WNDCLASSEXW), nullptr, u"refusals", false},
+        {sizeof(WNDCLASSEXW), DefWindowProcW, nullptr, false},         {sizeof(WNDCLASSEXW), DefWindowProcW, u"", false},
+        {sizeof(WNDCLASSEXW), DefWindowProcW, u"vestam0r", false},     {sizeof(WNDCLASSEXW), DefWindowProcW, u"refusals", true},
+        {sizeof(WNDCLASSEXW), DefWindowProcW, u"refusals", false},
+    };
+    EXPECT_EQ(RegisterClassExW(nullptr), 0);
+    for (const auto& [size, procedure, name, accepted] : classes)
+    {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = size;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.lpszClassName = name;
+        EXPECT_EQ(RegisterClassExW(&windowClass) != 0, accepted) << size << " " << (name ? name[0] : 0);
+    }
+}
+
 TEST_F(WindowTest, AdjustWindowRectSaturates)
 {
     RECT huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -167,13 +193,15 @@ TEST_F(WindowTest, WindowMonitorIsTheAdapterMonitorWithItsModes)
     EXPECT_EQ(MonitorFromWindow(window_, MONITOR_DEFAULTTONULL), nullptr);
     EXPECT_EQ(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), monitor);
     EXPECT_EQ(MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), monitor);
-    // Display modes of the one adapter only, up to its count.
+    // Display modes of the one adapter only, from the first to its count.
     const int count = WindowGetDisplayModeCount(0);
     int width = 0, height = 0, refresh = 0;
     EXPECT_EQ(std::vector<bool>({WindowGetDisplayMode(0, count - 1, &width, &height, &refresh), refresh > 0,
+                                 WindowGetDisplayMode(0, 0, &width, nullptr, nullptr),
+                                 WindowGetDisplayMode(0, -1, &width, nullptr, nullptr),
                                  WindowGetDisplayMode(0, count, &width, nullptr, nullptr),
                                  WindowGetDisplayMode(1, 0, &width, nullptr, nullptr), WindowGetDisplayModeCount(1) == 0}),
-              std::vector<bool>({true, true, false, false, true}));
+              std::vector<bool>({true, true, true, false, false, false, true}));
 }
 
 } // namespace
