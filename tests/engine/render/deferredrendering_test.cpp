@@ -6,6 +6,37 @@ namespace
 {
 const char* const kPoint = "Shader_deferredrendering_light_point";
 
+// Notes of each full-screen pass: whether a light's is cut, which targets each combine reads, and
+// the rectangle each combine is cut to (none: the screen).
+struct TPassCanvas : TRecordingCanvasManager
+{
+    explicit TPassCanvas(TJournal& journal) : TRecordingCanvasManager(journal), m_pSaved(g_pCanvasManager)
+    {
+        g_pCanvasManager = this;
+    }
+    ~TPassCanvas() override { g_pCanvasManager = m_pSaved; }
+    void DrawFullScreen(TShader* shader, const TColor& colour) override
+    {
+        if (shader && std::string(shader->m_Name.GetText()).rfind("Shader_deferredrendering_light_", 0) == 0)
+            aScissor.push_back(g_pDeviceManager->GetScissorTest());
+        if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
+        {
+            aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
+                                JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]) + " " +
+                                JournalName(shader->aTexture[DEFERRED_COMBINE_SCENE_SLOT]));
+            const auto& device = static_cast<TRecordingDevice&>(*g_pDeviceManager);
+            aCut.push_back(device.scissorTest ? device.scissorRect : std::vector<i32>{});
+        }
+        TRecordingCanvasManager::DrawFullScreen(shader, colour);
+    }
+    std::vector<u32> aScissor;
+    Lines aCombined;
+    std::vector<std::vector<i32>> aCut;
+
+private:
+    TCanvasManager* m_pSaved;
+};
+
 class DeferredRenderingTest : public DeferredSceneTest
 {
 protected:
@@ -98,6 +129,25 @@ TEST_F(DeferredRenderingTest, AFrameDrawsTheGBufferThenTheTransparentQueueInItsS
                             "Opaque combine", "A-Buffer alpha combine 2", "G-Buffer create (transparent)"}));
     // The opaque box once, the transparent one in the A-buffer and the transparent G-buffer.
     EXPECT_EQ(Drawn(), Lines(3, "Shader_deferredrendering_gbuffer 0 0"));
+    // Frame after frame, the A-buffer's, the alpha's and the transparency's combines are cut to the
+    // transparent box on the screen (the opaque one never); one that leaves the view leaves them
+    // nothing to cut to, one reaching behind the eye leaves them uncut, and each is measured anew.
+    TPassCanvas canvas(m_Device.journal);
+    const std::vector<i32> none, box = {492, 368, 532, 400}, empty = {0, 0, 0, 0};
+    const struct
+    {
+        f32 x, z;
+        std::vector<i32> cut;
+    } frames[] = {{0.0f, 30.0f, box}, {100.0f, 30.0f, empty}, {0.0f, 1.0f, none}, {0.0f, 30.0f, box}};
+    for (const auto& frame : frames)
+    {
+        m_aNode.back().SetLocalMatrix(Translation(frame.x, 0.0f, frame.z), TNode::OrdinaryCause());
+        canvas.aCut.clear();
+        for (const u32 id : {RENDER_QUEUE_OPAQUE, RENDER_QUEUE_OPAQUE_LIGHTING, RENDER_QUEUE_TRANSPARENT,
+                             RENDER_QUEUE_TRANSPARENT_LIGHTING})
+            g_pDeferredRendering->RenderQueue(&m_Viewport, id);
+        EXPECT_EQ(canvas.aCut, (std::vector<std::vector<i32>>{frame.cut, none, frame.cut, frame.cut})) << frame.x << " " << frame.z;
+    }
     m_aObject.back().RemoveFromQueue();
 }
 
@@ -129,24 +179,7 @@ TEST_F(DeferredRenderingTest, ALightsRectangleIsItsReachOnTheScreenHeldToTheTarg
 TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
 {
     g_pShadowManager->SetEnabled(0);
-    struct TScissorCanvas : TRecordingCanvasManager
-    {
-        using TRecordingCanvasManager::TRecordingCanvasManager;
-        void DrawFullScreen(TShader* shader, const TColor& colour) override
-        {
-            if (shader && std::string(shader->m_Name.GetText()).rfind("Shader_deferredrendering_light_", 0) == 0)
-                aScissor.push_back(g_pDeviceManager->GetScissorTest());
-            if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
-                aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
-                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]) + " " +
-                                    JournalName(shader->aTexture[DEFERRED_COMBINE_SCENE_SLOT]));
-            TRecordingCanvasManager::DrawFullScreen(shader, colour);
-        }
-        std::vector<u32> aScissor;
-        Lines aCombined;
-    } canvas(m_Device.journal);
-    TCanvasManager* const saved = g_pCanvasManager;
-    g_pCanvasManager = &canvas;
+    TPassCanvas canvas(m_Device.journal);
     const struct
     {
         std::vector<i32> types;
@@ -171,7 +204,6 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
             << &c - cases;
         EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
     }
-    g_pCanvasManager = saved;
 }
 
 } // namespace

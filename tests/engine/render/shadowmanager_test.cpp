@@ -9,6 +9,9 @@
 #include "engine/render/shadowsettings.h"
 #include "engine/system/command/variable.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 class ShadowManagerTest : public DeferredSceneTest
@@ -226,9 +229,41 @@ TEST_F(ShadowManagerTest, ALocalLightsFieldOfViewIsItsConeTwiceInDegreesWithAMar
 
 TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
 {
+    // A canvas that holds its quads until a flush, as the device's does.
+    struct TBatchingCanvas : TRecordingCanvasManager
+    {
+        using TRecordingCanvasManager::TRecordingCanvasManager;
+        void DrawTexture(f32 x1, f32 y1, f32 x2, f32 y2, TShader*, const TColor&) override
+        {
+            aHeld.push_back({x1, y1, x2, y2});
+        }
+        void Flush() override
+        {
+            for (const auto& q : aHeld)
+                TRecordingCanvasManager::DrawTexture(q[0], q[1], q[2], q[3], nullptr, {});
+            aHeld.clear();
+        }
+        std::vector<std::array<f32, 4>> aHeld;
+    } canvas(m_Device.journal);
+    TCanvasManager* const saved = g_pCanvasManager;
+    g_pCanvasManager = &canvas;
+    // A caster that notes the lens it is drawn through: where it stands and how wide it sees.
+    struct TLensBox : TBoxObject
+    {
+        using TBoxObject::TBoxObject;
+        void Draw(TRenderContext* context) override
+        {
+            const TCamera& lens = *g_pCameraManager->GetCurrentCamera();
+            aLens.push_back({lens.m_Placement.aRow[3].z, lens.m_fHorizontalFov});
+            TBoxObject::Draw(context);
+        }
+        std::vector<std::vector<f32>> aLens;
+    } probe(1.0f, m_Draws);
     Object(0.0f, 0.0f, 5.0f, 1.0f);
     Object(0.0f, 0.0f, 30.0f, 1.0f);
-    Object(0.0f, 0.0f, 400.0f, 1.0f);
+    TNode& probeNode = Node(Translation(0.0f, 0.0f, 400.0f));
+    probeNode.AddObject(&probe);
+    probe.SetQueue(&queue);
     const auto caster = [&](i32 type, f32 distance, const TMatrix& at) -> TLight& {
         TLight& light = Light(type, 2.0f, at);
         light.m_nCastsShadows = 1;
@@ -237,13 +272,23 @@ TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
     };
     TLight& near = caster(LIGHT_SPOT, 50.0f, TMatrix(1.0f));
     TLight& far = caster(LIGHT_POINT, 50.0f, Translation(0.0f, 0.0f, 390.0f));
+    Take();
     g_pShadowManager->RenderShadows();
     EXPECT_EQ(ShadowLocalCasterCount(0), 2u);
     EXPECT_EQ(ShadowLocalCasterCount(1), 1u);
-    // The point light's map gets its lit border.
-    EXPECT_NE(std::count_if(m_Device.journal.begin(), m_Device.journal.end(),
-                            [](const std::string& line) { return line.rfind("tile", 0) == 0; }),
-              0);
+    // The point light's caster is drawn from the light, through its cone.
+    EXPECT_EQ(probe.aLens, (std::vector<std::vector<f32>>{{390.0f, ShadowLocalFieldOfView(far)}}));
+    // The point light's map (the second) gets its lit border, each side a twentieth of it, drawn
+    // on the map itself before it is left; the spot's gets none.
+    const Lines journal = Take();
+    const Lines map = {"bind Shadow RT Shadow BB", "clear 7 00000000", "begin"};
+    auto at = std::search(journal.begin(), journal.end(), map.begin(), map.end());
+    ASSERT_GE(journal.end() - at, 4);
+    EXPECT_EQ(at[3], "end");
+    at = std::search(at + 1, journal.end(), map.begin(), map.end());
+    ASSERT_GE(journal.end() - at, 8);
+    EXPECT_EQ(Lines(at + 3, at + 8), (Lines{"tile - 0 0 1 0.05", "tile - 0 0.95 1 1", "tile - 0 0 0.05 1",
+                                            "tile - 0.95 0 1 1", "end"}));
     // Another light taking the slot, where the first one stood, gathers its own casters.
     near.m_nCastsShadows = far.m_nCastsShadows = 0;
     TLight& close = caster(LIGHT_SPOT, 10.0f, TMatrix(1.0f));
@@ -256,6 +301,9 @@ TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
     g_pShadowManager->RenderShadows();
     EXPECT_EQ(ShadowLocalCasterCount(0), SHADOW_LOCAL_CASTERS);
     close.m_nCastsShadows = 0;
+    g_pCanvasManager = saved;
+    probe.RemoveFromQueue();
+    probeNode.DeleteObject(&probe);
 }
 // A caster destroyed while a light's kept list or a split's record holds it is never drawn again.
 TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)
