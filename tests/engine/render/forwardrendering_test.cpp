@@ -43,6 +43,8 @@ TEST_F(ForwardRenderingTest, TheDirectionalPassAndFurtherLightsTakeTheirPlacesAn
         {{{LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f},
           {LIGHT_SPOT, 1.0f}},
          {spot(0, 3), spot(1, 3), spot(2, 3), spot(3, 3), spot(4, 3)}}};
+    // Another pass left the imposters its own shader.
+    g_pImposterManager->SetShader(&Shader(kSpot));
     for (const auto& c : cases)
     {
         g_pLightManager->Lights().SetCount(0);
@@ -50,10 +52,13 @@ TEST_F(ForwardRenderingTest, TheDirectionalPassAndFurtherLightsTakeTheirPlacesAn
             Light(type, intensity);
         RenderPass();
         EXPECT_EQ(Drawn(), c.drawn) << c.lights.size();
-        // The first pass starts on the back buffer with the stencil cleared and the pass state reset.
+        // The first pass starts on the back buffer with the stencil cleared and the pass state reset,
+        // its imposters drawn with the forward one.
         const Lines journal = Take();
-        if (&c == cases)
-            EXPECT_EQ((Lines(journal.begin(), journal.begin() + 3)), (Lines{"back 1", "begin", "clear 4 00000000"}));
+        if (&c != cases)
+            continue;
+        EXPECT_EQ((Lines(journal.begin(), journal.begin() + 3)), (Lines{"back 1", "begin", "clear 4 00000000"}));
+        EXPECT_EQ(g_pImposterManager->GetShader(), &Shader("Shader_imposter_forwardrendering"));
     }
     EXPECT_EQ(g_pRenderManager->GetPingPongIndex(), -1);
 }

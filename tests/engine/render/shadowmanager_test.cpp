@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -147,6 +148,32 @@ TEST_F(ShadowManagerTest, EachPassFirstClearsBothMasksAlsoWithoutLights)
     }
 }
 
+// The soften switch makes one filter target while on, lets it go when off, and the blur follows.
+TEST_F(ShadowManagerTest, TheSoftenSwitchKeepsOneFilterTargetWhileOn)
+{
+    const struct
+    {
+        const char* line;
+        i32 made;
+        i32 blurred;
+    } steps[] = {{"set shadow.soften 1", 0, 1},
+                 {"set shadow.soften 0", 0, 0},
+                 {"set shadow.soften 1", 1, 1},
+                 {"set shadow.soften 1", 0, 1}};
+    Sun();
+    g_pShadowManager->RenderShadows();
+    for (const auto& step : steps)
+    {
+        const i32 before = m_Device.Targets().GetRenderTargetCount();
+        Run(step.line);
+        EXPECT_EQ(m_Device.Targets().GetRenderTargetCount() - before, step.made) << &step - steps;
+        Take();
+        g_pShadowManager->RenderShadows();
+        const Lines journal = Take();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "bind Shadow Filter -"), step.blurred) << &step - steps;
+    }
+}
+
 TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicForOne)
 {
     f32 d[5];
@@ -201,6 +228,13 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
     EXPECT_EQ(bias.w, 1.0f);
     EXPECT_EQ(range.y, 1000.0f);
     EXPECT_EQ(range.w, sun.m_fShadowDistance);
+    // The split's map reaches back to its nearest caster: the top of the sphere about the box
+    // above the view lies at depth 0 there, a unit below it deeper.
+    const TMatrix& toMap = g_ShadowParameters.projection;
+    const auto depth = [&](f32 y) { return y * toMap.aRow[1].z + 5.0f * toMap.aRow[2].z + toMap.aRow[3].z; };
+    const f32 top = 20.0f + std::sqrt(3.0f);
+    EXPECT_NEAR(depth(top), 0.0f, 1e-4f);
+    EXPECT_GT(depth(top - 1.0f), 0.01f);
 
     // A shadow distance beyond the camera's far distance: the splits end at the far distance,
     // vector 3.w keeps the whole distance.
@@ -229,13 +263,18 @@ TEST_F(ShadowManagerTest, ALocalLightsFieldOfViewIsItsConeTwiceInDegreesWithAMar
 
 TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
 {
-    // A canvas that holds its quads until a flush, as the device's does.
+    // A canvas that holds its quads, in parts of its aperture, until a flush, as the device's does.
     struct TBatchingCanvas : TRecordingCanvasManager
     {
         using TRecordingCanvasManager::TRecordingCanvasManager;
+        void SetApertureSize(f32 width, f32 height, i32) override
+        {
+            fApertureWidth = width;
+            fApertureHeight = height;
+        }
         void DrawTexture(f32 x1, f32 y1, f32 x2, f32 y2, TShader*, const TColor&) override
         {
-            aHeld.push_back({x1, y1, x2, y2});
+            aHeld.push_back({x1 / fApertureWidth, y1 / fApertureHeight, x2 / fApertureWidth, y2 / fApertureHeight});
         }
         void Flush() override
         {
@@ -289,6 +328,7 @@ TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
     ASSERT_GE(journal.end() - at, 8);
     EXPECT_EQ(Lines(at + 3, at + 8), (Lines{"tile - 0 0 1 0.05", "tile - 0 0.95 1 1", "tile - 0 0 0.05 1",
                                             "tile - 0.95 0 1 1", "end"}));
+    EXPECT_EQ((std::vector<f32>{canvas.fApertureWidth, canvas.fApertureHeight}), (std::vector<f32>{1024.0f, 768.0f}));
     // Another light taking the slot, where the first one stood, gathers its own casters.
     near.m_nCastsShadows = far.m_nCastsShadows = 0;
     TLight& close = caster(LIGHT_SPOT, 10.0f, TMatrix(1.0f));

@@ -133,6 +133,13 @@ TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWi
         EXPECT_EQ(drawn, c.drawn) << &c - cases;
         EXPECT_EQ(lineY - canvas.vertices[0].y, c.height) << &c - cases;
     }
+    // Justified, a wrapped line's spaces share what it lacks of the width: 2 after the first.
+    canvas.Clear();
+    const f32 narrow[4] = {0.0f, 0.0f, 22.0f, 100.0f};
+    g_pTextureFontManager->DrawTextRect(narrow, 10, 1, white, u"b b bab", 0.0f, 0.0f);
+    ASSERT_EQ(canvas.Quads(), 7u);
+    EXPECT_EQ((std::vector<f32>{canvas.TopLeft(1).x, canvas.TopLeft(2).x, canvas.TopLeft(3).x}),
+              (std::vector<f32>{5.0f, 11.0f, 17.0f}));
     // Set at the foot of its rectangle, a text's last line ends there.
     canvas.Clear();
     const f32 foot[4] = {0.0f, 0.0f, 100.0f, 100.0f};
