@@ -18,7 +18,10 @@ struct TPassCanvas : TRecordingCanvasManager
     void DrawFullScreen(TShader* shader, const TColor& colour) override
     {
         if (shader && std::string(shader->m_Name.GetText()).rfind("Shader_deferredrendering_light_", 0) == 0)
+        {
             aScissor.push_back(g_pDeviceManager->GetScissorTest());
+            aProjection.push_back(JournalName(shader->aTexture[DEFERRED_LIGHT_PROJECTION_SLOT]));
+        }
         if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
         {
             aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
@@ -30,6 +33,7 @@ struct TPassCanvas : TRecordingCanvasManager
         TRecordingCanvasManager::DrawFullScreen(shader, colour);
     }
     std::vector<u32> aScissor;
+    Lines aProjection;
     Lines aCombined;
     std::vector<std::vector<i32>> aCut;
 
@@ -176,26 +180,33 @@ TEST_F(DeferredRenderingTest, ALightsRectangleIsItsReachOnTheScreenHeldToTheTarg
 
 // The pass's first light marks every drawn pixel lit: it alone is never cut to its reach; a
 // directional light reaches every pixel and is never cut either. The combine then reads both.
+// The second light carries a projection texture, which its pass alone reads.
 TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
 {
     g_pShadowManager->SetEnabled(0);
     TPassCanvas canvas(m_Device.journal);
+    TRecordingTexture cookie("Cookie");
     const struct
     {
         std::vector<i32> types;
         std::vector<u32> scissor;
     } cases[] = {{{LIGHT_POINT, LIGHT_POINT}, {0, 1}},
-                 {{LIGHT_SPOT, LIGHT_SPOT, LIGHT_POINT}, {0, 1, 1}},
+                 {{LIGHT_SPOT, LIGHT_SPOT, LIGHT_SPOT}, {0, 1, 1}},
                  {{LIGHT_POINT, LIGHT_DIRECTIONAL, LIGHT_SPOT}, {0, 0, 1}}};
     for (const auto& c : cases)
     {
         g_pLightManager->Lights().SetCount(0);
         canvas.aScissor.clear();
+        canvas.aProjection.clear();
         canvas.aCombined.clear();
         for (i32 type : c.types)
             Light(type, 2.0f, Translation(0.0f, 0.0f, 20.0f)).m_fRange = 5.0f;
+        m_aLight[m_aLight.size() - c.types.size() + 1].pProjection = &cookie;
         Lights();
         EXPECT_EQ(canvas.aScissor, c.scissor) << &c - cases;
+        Lines projected(c.types.size(), "-");
+        projected[1] = c.types[1] == LIGHT_POINT ? "-" : "Cookie";
+        EXPECT_EQ(canvas.aProjection, projected) << &c - cases;
         // The lights lit "Temp2"; the combine lays them over the scene's colour. The transparent
         // pass's combine reads the scene copied to "Temp3" too, and lets go of it after.
         g_pDeferredRendering->RenderQueue(nullptr, RENDER_QUEUE_TRANSPARENT);

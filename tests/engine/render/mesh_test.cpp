@@ -187,6 +187,13 @@ TEST_F(MeshTest, TextureAnimatedMeshesJoinTheUpdateWhileEnabledOnceEachAndLeaveW
     }
     scrolling[2].m_TextureAnimation.aPeriod[0] = 1.0f;
     scrolling[2].m_TextureAnimation.m_nStop = 1;
+    // Told when a period is reached, and only then.
+    struct TListener : TTextureAnimationListener
+    {
+        void OnTextureAnimationEvent(TMesh* mesh) override { aHeard.push_back(mesh); }
+        std::vector<TMesh*> aHeard;
+    } listener;
+    scrolling[0].m_TextureAnimation.pListener = scrolling[2].m_TextureAnimation.pListener = &listener;
     const auto listed = [&manager] {
         std::vector<TMesh*> list;
         for (TMesh* m = manager.GetFirstAnimated(); m && list.size() < 8; m = m->pAnimatedNext)
@@ -209,6 +216,7 @@ TEST_F(MeshTest, TextureAnimatedMeshesJoinTheUpdateWhileEnabledOnceEachAndLeaveW
     for (const TMesh& m : scrolling)
         offsets.push_back(m.m_TextureAnimation.m_Matrix.aRow[3].x);
     EXPECT_EQ(offsets, (std::vector<f32>{1.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(listener.aHeard, (std::vector<TMesh*>{&scrolling[2]}));
     EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1]}), listed());
     EXPECT_EQ(&scrolling[1], manager.GetLastAnimated());
     nodes[1].Enable(0, 0);

@@ -76,8 +76,8 @@ TEST_F(TextureFontDrawTest, LinesBecomeQuadsOfTheGlyphsOnThePageTexture)
     const std::vector<TCanvasVertex>& v = canvas.vertices;
     ASSERT_EQ(12u, v.size());
     // The inset moves it up and left; centred in the line: (20 - 16) / 2 lower.
-    EXPECT_EQ((std::vector<f32>{v[0].x, v[0].y, v[2].x, v[2].y, v[0].z, v[3].x, v[4].y}),
-              (std::vector<f32>{23.0f, 11.0f, 35.0f, 27.0f, 0.5f, 23.0f, 27.0f}));
+    EXPECT_EQ((std::vector<f32>{v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, v[0].z, v[3].x, v[4].y, v[5].x}),
+              (std::vector<f32>{23.0f, 11.0f, 35.0f, 11.0f, 35.0f, 27.0f, 0.5f, 23.0f, 27.0f, 23.0f}));
     EXPECT_EQ(0xFFFF0000u, v[0].nColor);
     // 'a' advances 10 and its trailing 2 (not the last character); 'b' has no leading.
     EXPECT_EQ(35.0f, v[6].x);
