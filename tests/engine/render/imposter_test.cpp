@@ -122,6 +122,9 @@ TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
     for (u32 i = 1; i < IMPOSTER_BATCH_CAPACITY; ++i)
         ASSERT_EQ(1u, g_pImposterManager->QueueUpdate(&batch));
     EXPECT_EQ(0u, g_pImposterManager->QueueUpdate(&batch));
+    // A batch whose owner goes leaves the list; the others stay.
+    g_pImposterManager->ForgetBatch(&empty);
+    EXPECT_EQ(IMPOSTER_BATCH_CAPACITY - 1, g_pImposterManager->GetBatchCount());
 
     g_pImposterManager->DrawImposters();
     // 2,000 records in one lock of 12,000 vertices, then every batch but the empty one, all
