@@ -202,9 +202,11 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
 {
     TLight& sun = Sun();
     Object(0.0f, 0.0f, 5.0f, 1.0f);
-    // Above the view, it throws its shadow down into it; beside the view, its shadow misses.
+    // Above the view, it throws its shadow down into it; beside the view, its shadow misses; just
+    // past the first split's far distance (17.05), within its sphere's reach, the second split's.
     Object(0.0f, 20.0f, 5.0f, 1.0f);
     Object(30.0f, 20.0f, 5.0f, 1.0f);
+    Object(0.0f, 20.0f, 18.25f, 1.0f);
     g_PipelineRecorder.SetRecording(1);
     Take();
     g_pShadowManager->RenderShadows();
@@ -214,22 +216,25 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
         steps.push_back(g_PipelineRecorder.GetStep(i).nStep);
     g_PipelineRecorder.Reset();
     g_PipelineRecorder.SetRecording(0);
-    // The boxes lie in the first split only: one map, one projection, then the final projection.
-    EXPECT_EQ(steps, (std::vector<u32>{TName("Directional shadow buffer (split 0)").GetId(),
-                                       TName("Directional shadow projection").GetId()}));
-    EXPECT_EQ(SplitCasters(0).aCaster.GetCount(), 2);
-    EXPECT_EQ(SplitCasters(3).aCaster.GetCount(), 0);
-    // Both projections are drawn into the masks: the split's and the one beyond it.
+    // The boxes lie in the first two splits: a map and a projection each, then the final projection.
+    const u32 map0 = TName("Directional shadow buffer (split 0)").GetId(),
+              map1 = TName("Directional shadow buffer (split 1)").GetId(),
+              projection = TName("Directional shadow projection").GetId();
+    EXPECT_EQ(steps, (std::vector<u32>{map0, projection, map1, projection}));
+    EXPECT_EQ((std::vector<i32>{SplitCasters(0).aCaster.GetCount(), SplitCasters(1).aCaster.GetCount(),
+                                SplitCasters(3).aCaster.GetCount()}),
+              (std::vector<i32>{2, 1, 0}));
+    // The projections are drawn into the masks: the splits' and the one beyond them.
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& line) { return line.rfind("quad Shader_shadow_projection", 0) == 0; }),
-              2);
+              3);
     const TVector& range = g_ShadowParameters.aVector[SHADOW_RANGE];
     const TVector& bias = g_ShadowParameters.aVector[SHADOW_BIAS];
     EXPECT_EQ(bias.w, 1.0f);
     EXPECT_EQ(range.y, 1000.0f);
     EXPECT_EQ(range.w, sun.m_fShadowDistance);
-    // The split's map reaches back to its nearest caster: the top of the sphere about the box
-    // above the view lies at depth 0 there, a unit below it deeper.
+    // The last split's map reaches back to its nearest caster: the top of the sphere about its box
+    // lies at depth 0 there, a unit below it deeper.
     const TMatrix& toMap = g_ShadowParameters.projection;
     const auto depth = [&](f32 y) { return y * toMap.aRow[1].z + 5.0f * toMap.aRow[2].z + toMap.aRow[3].z; };
     const f32 top = 20.0f + std::sqrt(3.0f);
