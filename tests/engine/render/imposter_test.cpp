@@ -100,6 +100,12 @@ TEST_F(ImposterTest, VertexPacksPositionAnglesSizeDataAndColourClampingFarValues
     EXPECT_EQ((std::vector<int>{clamped.aPosition[0], clamped.aPosition[1], clamped.nSize}),
               (std::vector<int>{32767, -32768, 255}));
     EXPECT_GE(clamped.aPosition[2], 32766);
+    // After another queue nothing goes out; after the imposters' own, its three records in one draw.
+    TRenderQueue other{};
+    g_pImposterManager->AfterQueue(&other);
+    EXPECT_TRUE(s_Mesh.aDrawn.empty());
+    g_pImposterManager->AfterQueue(&queue);
+    EXPECT_EQ(s_Mesh.aDrawn, (std::vector<u32>{18}));
 }
 
 TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)

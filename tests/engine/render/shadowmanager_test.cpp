@@ -240,6 +240,12 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
     const f32 top = 20.0f + std::sqrt(3.0f);
     EXPECT_NEAR(depth(top), 0.0f, 1e-4f);
     EXPECT_GT(depth(top - 1.0f), 0.01f);
+    // Its rows start at the split's near distance, nearer than its caster reaches: the last row.
+    f32 d[5];
+    ShadowSplitDistances(camera.m_fNearClip, std::min(sun.m_fShadowDistance, camera.m_fFarClip), 4,
+                         ShadowSplitWeight(), d);
+    EXPECT_NEAR(d[1] * toMap.aRow[2].y + 20.0f * toMap.aRow[1].y + toMap.aRow[3].y,
+                1.0f + 0.5f / g_pShadowManager->GetMapHeight(), 1e-4f);
 
     // A shadow distance beyond the camera's far distance: the splits end at the far distance,
     // vector 3.w keeps the whole distance.
