@@ -115,18 +115,20 @@ TEST_F(ForwardRenderingTest, OnlyTheScenesOfASpotPassAreScissored)
     wall.SetQueue(&queue);
     Node(Translation(0.0f, 0.0f, 55.0f)).AddObject(&glass);
     glass.SetQueue(&alpha);
-    // Ahead of the eye, shining away from it: its reach bounds a rectangle.
+    // The sun's pass first, uncut, each queue; then the spot's, ahead of the eye, shining away from
+    // it: its reach bounds a rectangle.
+    Light(LIGHT_DIRECTIONAL);
     TLight& spot = Light(LIGHT_SPOT, 1.0f, Translation(0.0f, 0.0f, 50.0f));
     spot.m_fRange = 20.0f;
     RenderPass();
-    EXPECT_EQ(wall.aScissor, (std::vector<u32>{1}));
-    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0}));
+    EXPECT_EQ(wall.aScissor, (std::vector<u32>{0, 1}));
+    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0, 0}));
     EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
     // A scissor the caller set stays, through the alpha-blend queue and after the pass.
     g_pDeviceManager->SetScissorTest(1);
     RenderPass();
-    EXPECT_EQ(wall.aScissor, (std::vector<u32>{1, 1}));
-    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0, 1}));
+    EXPECT_EQ(wall.aScissor, (std::vector<u32>{0, 1, 1, 1}));
+    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0, 0, 1, 1}));
     EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 1u);
     g_pDeviceManager->SetScissorTest(0);
     for (TScissorProbe* probe : {&wall, &glass})

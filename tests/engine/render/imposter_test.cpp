@@ -29,11 +29,16 @@ struct TRecordingMesh : TDynamicMesh
         aDrawn.push_back(count);
         nWritten = 0;
     }
-    void Release() override { nWritten = 0; }
+    void Release() override
+    {
+        nWritten = 0;
+        ++nReleased;
+    }
 
     std::vector<u32> aLocked;
     std::vector<u32> aDrawn;
     u32 nWritten = 0;
+    u32 nReleased = 0;
     TImposterVertex aVertex[IMPOSTER_MESH_VERTICES] = {};
 };
 
@@ -141,6 +146,10 @@ TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
     EXPECT_EQ((std::vector<u32>{12000 + 6 * (IMPOSTER_BATCH_CAPACITY - 1)}), s_Mesh.aDrawn);
     EXPECT_EQ((std::vector<u32>{0, 0}),
               (std::vector<u32>{g_pImposterManager->GetDrawCount(), g_pImposterManager->GetBatchCount()}));
+    // A lost device takes the mesh's buffer with it.
+    const u32 released = s_Mesh.nReleased;
+    g_pImposterManager->OnDeviceLost();
+    EXPECT_EQ(s_Mesh.nReleased, released + 1);
 }
 
 // The settings are the one 32-byte data block: another size is refused, and a state image of the

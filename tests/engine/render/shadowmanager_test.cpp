@@ -172,6 +172,9 @@ TEST_F(ShadowManagerTest, TheSoftenSwitchKeepsOneFilterTargetWhileOn)
         const Lines journal = Take();
         EXPECT_EQ(std::count(journal.begin(), journal.end(), "bind Shadow Filter -"), step.blurred) << &step - steps;
     }
+    // Shadows switched off let their targets go.
+    Run("set shadow.enable 0");
+    EXPECT_EQ(g_pShadowManager->GetTarget(SHADOW_TARGET_MAP), nullptr);
 }
 
 TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicForOne)
