@@ -149,7 +149,15 @@ TEST_F(DeferredRenderingTest, AFrameDrawsTheGBufferThenTheTransparentQueueInItsS
         canvas.aCut.clear();
         for (const u32 id : {RENDER_QUEUE_OPAQUE, RENDER_QUEUE_OPAQUE_LIGHTING, RENDER_QUEUE_TRANSPARENT,
                              RENDER_QUEUE_TRANSPARENT_LIGHTING})
+        {
+            Take();
             g_pDeferredRendering->RenderQueue(&m_Viewport, id);
+            // The alpha's second combine draws into "Temp3".
+            const Lines journal = Take();
+            if (id == RENDER_QUEUE_TRANSPARENT && journal.size() >= 4)
+                EXPECT_EQ(Lines(journal.begin() + 1, journal.begin() + 4),
+                          (Lines{"bind Temp3 -", "begin", "quad Shader_deferredrendering_combine DAlphaBlendAlphaCombine2=1|"}));
+        }
         EXPECT_EQ(canvas.aCut, (std::vector<std::vector<i32>>{frame.cut, none, frame.cut, frame.cut})) << frame.x << " " << frame.z;
     }
     m_aObject.back().RemoveFromQueue();

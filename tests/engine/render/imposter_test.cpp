@@ -179,3 +179,21 @@ TEST_F(ImposterTest, TheSettingsBlockKeepsItsSizeAndTravelsInAStateImage)
                                 g_pImposterManager->GetSettings().fFadeEnd}));
     g_pImposterManager->SetData(0, &kept, sizeof kept);
 }
+
+// A full prop's meshes take each new fade into their materials: the fade, no specular, the fade's
+// detail; a part without a mesh is passed over.
+TEST(ImposterFade, EachNewFadeReachesThePropsMeshes)
+{
+    TImposter imposter;
+    TMesh mesh;
+    imposter.m_nMeshCount = 2;
+    imposter.aMesh[0] = nullptr;
+    imposter.aMesh[1] = &mesh;
+    imposter.m_fMeshFade = -1.0f;
+    for (const f32 fade : {0.5f, 0.25f})
+    {
+        imposter.FadeMeshes(fade);
+        const TVector* v = mesh.m_Material.aVector;
+        EXPECT_EQ((std::vector<f32>{v[4].w, v[3].w, v[5].y}), (std::vector<f32>{fade, 0.0f, 0.01f})) << fade;
+    }
+}

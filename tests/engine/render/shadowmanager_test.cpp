@@ -203,7 +203,23 @@ TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicFor
 
 TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTheRestBeyondTheLast)
 {
+    // Each projection's bias: a split's its depth bias times its number and a map texel, w 0; the
+    // pass beyond them none, w 1.
+    struct TBiasCanvas : TRecordingCanvasManager
+    {
+        using TRecordingCanvasManager::TRecordingCanvasManager;
+        void DrawFullScreen(TShader* shader, const TColor& colour) override
+        {
+            const TVector& bias = g_ShadowParameters.aVector[SHADOW_BIAS];
+            if (shader == TShadowManager::ProjectionShader())
+                aBias.push_back({bias.x, bias.z, bias.w});
+            TRecordingCanvasManager::DrawFullScreen(shader, colour);
+        }
+        std::vector<std::vector<f32>> aBias;
+    } canvas(m_Device.journal);
+    TCanvasManager* const saved = std::exchange(g_pCanvasManager, &canvas);
     TLight& sun = Sun();
+    sun.m_fDepthBias = 0.5f;
     Object(0.0f, 0.0f, 5.0f, 1.0f);
     // Above the view, it throws its shadow down into it; beside the view, its shadow misses; just
     // past the first split's far distance (17.05), within its sphere's reach, the second split's.
@@ -231,6 +247,9 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& line) { return line.rfind("quad Shader_shadow_projection", 0) == 0; }),
               3);
+    const f32 texel = 1.0f / g_pShadowManager->GetMapWidth();
+    EXPECT_EQ(canvas.aBias, (std::vector<std::vector<f32>>{{0.5f, texel, 0.0f}, {1.0f, texel, 0.0f}, {0.0f, 0.0f, 1.0f}}));
+    g_pCanvasManager = saved;
     const TVector& range = g_ShadowParameters.aVector[SHADOW_RANGE];
     const TVector& bias = g_ShadowParameters.aVector[SHADOW_BIAS];
     EXPECT_EQ(bias.w, 1.0f);
