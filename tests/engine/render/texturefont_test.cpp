@@ -106,6 +106,7 @@ TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWi
         f32 widest, height;
         std::vector<u32> drawn; // glyphs drawn on each line
     } cases[] = {{u"aaab", 30.0f, 21.0f, 20.0f, {2, 2}},
+                 {u"aaaaaa", 30.0f, 21.0f, 40.0f, {2, 2, 2}},
                  {u"aaab", 40.0f, 38.0f, 0.0f, {4}},
                  {u"b b bab", 22.0f, 20.0f, 40.0f, {}},
                  {u"ab\nbbb", 100.0f, 18.0f, 20.0f, {2, 3}},
