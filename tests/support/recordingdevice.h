@@ -212,6 +212,8 @@ public:
     // First: the managers below write into it.
     TJournal journal;
     u32 scissorTest = 0;
+    // The last scissor rectangle set (left, top, right, bottom).
+    std::vector<i32> scissorRect = std::vector<i32>(4, 0);
 
     TRecordingDevice()
         : m_Targets(journal), m_Canvas(journal), m_pBack(m_Targets.Make(".backbuffer")),
@@ -262,7 +264,10 @@ public:
     void SetScissorTest(u32 enable) override { scissorTest = enable; }
     u32 GetScissorTest() override { return scissorTest; }
     TVector GetScissorRect() override { return TVector(0, 0, 0, 0); }
-    void SetScissorRect(i32, i32, i32, i32) override {}
+    void SetScissorRect(i32 left, i32 top, i32 right, i32 bottom) override
+    {
+        scissorRect = {left, top, right, bottom};
+    }
     void SetWindowed() override {}
     void SetFullScreen() override {}
     i32 GetVideoWidth() override { return 1024; }

@@ -59,9 +59,9 @@ constexpr u32 BLUR_POSITION_SLOT = 6;
 // A point light's map border (x, y, width, height in a unit aperture): drawn lit, so that nothing
 // beyond the map's cone is shadowed.
 constexpr f32 kPointBorder[4][4] = {{0.0f, 0.0f, 1.0f, 0.05f},
-                                    {0.0f, 0.95f, 1.0f, 1.0f},
+                                    {0.0f, 0.95f, 1.0f, 0.05f},
                                     {0.0f, 0.0f, 0.05f, 1.0f},
-                                    {0.95f, 0.0f, 1.0f, 1.0f}};
+                                    {0.95f, 0.0f, 0.05f, 1.0f}};
 
 // Set by imposter changes, a kept caster's end, cluster loads and device changes; cleared after each pass that ran
 // its light loop.

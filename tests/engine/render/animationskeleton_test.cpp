@@ -113,6 +113,11 @@ TEST_F(AnimationSkeletonTest, PaletteMatricesAreBindTimesPublished)
     parameter.aMatrix.clear();
     m_pPlugin->Apply(&skeleton, nullptr, &parameter, nullptr, nullptr);
     m_pPlugin->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
+    // Nor does a skin whose pose has published nothing yet.
+    TMatrix* const published = pose.m_pPublished;
+    pose.m_pPublished = nullptr;
+    m_pPlugin->Apply(&mesh, nullptr, &parameter, nullptr, nullptr);
+    pose.m_pPublished = published;
     mesh.pSkeleton = nullptr;
     m_pPlugin->Apply(&mesh, nullptr, &parameter, nullptr, nullptr);
     EXPECT_TRUE(parameter.aMatrix.empty());

@@ -6,6 +6,41 @@ namespace
 {
 const char* const kPoint = "Shader_deferredrendering_light_point";
 
+// Notes of each full-screen pass: whether a light's is cut, which targets each combine reads, and
+// the rectangle each combine is cut to (none: the screen).
+struct TPassCanvas : TRecordingCanvasManager
+{
+    explicit TPassCanvas(TJournal& journal) : TRecordingCanvasManager(journal), m_pSaved(g_pCanvasManager)
+    {
+        g_pCanvasManager = this;
+    }
+    ~TPassCanvas() override { g_pCanvasManager = m_pSaved; }
+    void DrawFullScreen(TShader* shader, const TColor& colour) override
+    {
+        if (shader && std::string(shader->m_Name.GetText()).rfind("Shader_deferredrendering_light_", 0) == 0)
+        {
+            aScissor.push_back(g_pDeviceManager->GetScissorTest());
+            aProjection.push_back(JournalName(shader->aTexture[DEFERRED_LIGHT_PROJECTION_SLOT]));
+        }
+        if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
+        {
+            aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
+                                JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]) + " " +
+                                JournalName(shader->aTexture[DEFERRED_COMBINE_SCENE_SLOT]));
+            const auto& device = static_cast<TRecordingDevice&>(*g_pDeviceManager);
+            aCut.push_back(device.scissorTest ? device.scissorRect : std::vector<i32>{});
+        }
+        TRecordingCanvasManager::DrawFullScreen(shader, colour);
+    }
+    std::vector<u32> aScissor;
+    Lines aProjection;
+    Lines aCombined;
+    std::vector<std::vector<i32>> aCut;
+
+private:
+    TCanvasManager* m_pSaved;
+};
+
 class DeferredRenderingTest : public DeferredSceneTest
 {
 protected:
@@ -98,6 +133,33 @@ TEST_F(DeferredRenderingTest, AFrameDrawsTheGBufferThenTheTransparentQueueInItsS
                             "Opaque combine", "A-Buffer alpha combine 2", "G-Buffer create (transparent)"}));
     // The opaque box once, the transparent one in the A-buffer and the transparent G-buffer.
     EXPECT_EQ(Drawn(), Lines(3, "Shader_deferredrendering_gbuffer 0 0"));
+    // Frame after frame, the A-buffer's, the alpha's and the transparency's combines are cut to the
+    // transparent box on the screen (the opaque one never); one that leaves the view leaves them
+    // nothing to cut to, one reaching behind the eye leaves them uncut, and each is measured anew.
+    TPassCanvas canvas(m_Device.journal);
+    const std::vector<i32> none, box = {492, 368, 532, 400}, empty = {0, 0, 0, 0};
+    const struct
+    {
+        f32 x, z;
+        std::vector<i32> cut;
+    } frames[] = {{0.0f, 30.0f, box}, {100.0f, 30.0f, empty}, {0.0f, 1.0f, none}, {0.0f, 30.0f, box}};
+    for (const auto& frame : frames)
+    {
+        m_aNode.back().SetLocalMatrix(Translation(frame.x, 0.0f, frame.z), TNode::OrdinaryCause());
+        canvas.aCut.clear();
+        for (const u32 id : {RENDER_QUEUE_OPAQUE, RENDER_QUEUE_OPAQUE_LIGHTING, RENDER_QUEUE_TRANSPARENT,
+                             RENDER_QUEUE_TRANSPARENT_LIGHTING})
+        {
+            Take();
+            g_pDeferredRendering->RenderQueue(&m_Viewport, id);
+            // The alpha's second combine draws into "Temp3".
+            const Lines journal = Take();
+            if (id == RENDER_QUEUE_TRANSPARENT && journal.size() >= 4)
+                EXPECT_EQ(Lines(journal.begin() + 1, journal.begin() + 4),
+                          (Lines{"bind Temp3 -", "begin", "quad Shader_deferredrendering_combine DAlphaBlendAlphaCombine2=1|"}));
+        }
+        EXPECT_EQ(canvas.aCut, (std::vector<std::vector<i32>>{frame.cut, none, frame.cut, frame.cut})) << frame.x << " " << frame.z;
+    }
     m_aObject.back().RemoveFromQueue();
 }
 
@@ -126,43 +188,33 @@ TEST_F(DeferredRenderingTest, ALightsRectangleIsItsReachOnTheScreenHeldToTheTarg
 
 // The pass's first light marks every drawn pixel lit: it alone is never cut to its reach; a
 // directional light reaches every pixel and is never cut either. The combine then reads both.
+// The second light carries a projection texture, which its pass alone reads.
 TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
 {
     g_pShadowManager->SetEnabled(0);
-    struct TScissorCanvas : TRecordingCanvasManager
-    {
-        using TRecordingCanvasManager::TRecordingCanvasManager;
-        void DrawFullScreen(TShader* shader, const TColor& colour) override
-        {
-            if (shader && std::string(shader->m_Name.GetText()).rfind("Shader_deferredrendering_light_", 0) == 0)
-                aScissor.push_back(g_pDeviceManager->GetScissorTest());
-            if (shader && shader->m_Name == TName("Shader_deferredrendering_combine"))
-                aCombined.push_back(JournalName(shader->aTexture[DEFERRED_COMBINE_COLOR_SLOT]) + " " +
-                                    JournalName(shader->aTexture[DEFERRED_COMBINE_LIGHT_SLOT]) + " " +
-                                    JournalName(shader->aTexture[DEFERRED_COMBINE_SCENE_SLOT]));
-            TRecordingCanvasManager::DrawFullScreen(shader, colour);
-        }
-        std::vector<u32> aScissor;
-        Lines aCombined;
-    } canvas(m_Device.journal);
-    TCanvasManager* const saved = g_pCanvasManager;
-    g_pCanvasManager = &canvas;
+    TPassCanvas canvas(m_Device.journal);
+    TRecordingTexture cookie("Cookie");
     const struct
     {
         std::vector<i32> types;
         std::vector<u32> scissor;
     } cases[] = {{{LIGHT_POINT, LIGHT_POINT}, {0, 1}},
-                 {{LIGHT_SPOT, LIGHT_SPOT, LIGHT_POINT}, {0, 1, 1}},
+                 {{LIGHT_SPOT, LIGHT_SPOT, LIGHT_SPOT}, {0, 1, 1}},
                  {{LIGHT_POINT, LIGHT_DIRECTIONAL, LIGHT_SPOT}, {0, 0, 1}}};
     for (const auto& c : cases)
     {
         g_pLightManager->Lights().SetCount(0);
         canvas.aScissor.clear();
+        canvas.aProjection.clear();
         canvas.aCombined.clear();
         for (i32 type : c.types)
             Light(type, 2.0f, Translation(0.0f, 0.0f, 20.0f)).m_fRange = 5.0f;
+        m_aLight[m_aLight.size() - c.types.size() + 1].pProjection = &cookie;
         Lights();
         EXPECT_EQ(canvas.aScissor, c.scissor) << &c - cases;
+        Lines projected(c.types.size(), "-");
+        projected[1] = c.types[1] == LIGHT_POINT ? "-" : "Cookie";
+        EXPECT_EQ(canvas.aProjection, projected) << &c - cases;
         // The lights lit "Temp2"; the combine lays them over the scene's colour. The transparent
         // pass's combine reads the scene copied to "Temp3" too, and lets go of it after.
         g_pDeferredRendering->RenderQueue(nullptr, RENDER_QUEUE_TRANSPARENT);
@@ -171,7 +223,6 @@ TEST_F(DeferredRenderingTest, OnlyLightsAfterThePassesFirstAreCutToTheirReach)
             << &c - cases;
         EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
     }
-    g_pCanvasManager = saved;
 }
 
 } // namespace

@@ -43,6 +43,8 @@ TEST_F(ForwardRenderingTest, TheDirectionalPassAndFurtherLightsTakeTheirPlacesAn
         {{{LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f}, {LIGHT_SPOT, 1.0f},
           {LIGHT_SPOT, 1.0f}},
          {spot(0, 3), spot(1, 3), spot(2, 3), spot(3, 3), spot(4, 3)}}};
+    // Another pass left the imposters its own shader.
+    g_pImposterManager->SetShader(&Shader(kSpot));
     for (const auto& c : cases)
     {
         g_pLightManager->Lights().SetCount(0);
@@ -50,10 +52,13 @@ TEST_F(ForwardRenderingTest, TheDirectionalPassAndFurtherLightsTakeTheirPlacesAn
             Light(type, intensity);
         RenderPass();
         EXPECT_EQ(Drawn(), c.drawn) << c.lights.size();
-        // The first pass starts on the back buffer with the stencil cleared and the pass state reset.
+        // The first pass starts on the back buffer with the stencil cleared and the pass state reset,
+        // its imposters drawn with the forward one.
         const Lines journal = Take();
-        if (&c == cases)
-            EXPECT_EQ((Lines(journal.begin(), journal.begin() + 3)), (Lines{"back 1", "begin", "clear 4 00000000"}));
+        if (&c != cases)
+            continue;
+        EXPECT_EQ((Lines(journal.begin(), journal.begin() + 3)), (Lines{"back 1", "begin", "clear 4 00000000"}));
+        EXPECT_EQ(g_pImposterManager->GetShader(), &Shader("Shader_imposter_forwardrendering"));
     }
     EXPECT_EQ(g_pRenderManager->GetPingPongIndex(), -1);
 }
@@ -110,18 +115,20 @@ TEST_F(ForwardRenderingTest, OnlyTheScenesOfASpotPassAreScissored)
     wall.SetQueue(&queue);
     Node(Translation(0.0f, 0.0f, 55.0f)).AddObject(&glass);
     glass.SetQueue(&alpha);
-    // Ahead of the eye, shining away from it: its reach bounds a rectangle.
+    // The sun's pass first, uncut, each queue; then the spot's, ahead of the eye, shining away from
+    // it: its reach bounds a rectangle.
+    Light(LIGHT_DIRECTIONAL);
     TLight& spot = Light(LIGHT_SPOT, 1.0f, Translation(0.0f, 0.0f, 50.0f));
     spot.m_fRange = 20.0f;
     RenderPass();
-    EXPECT_EQ(wall.aScissor, (std::vector<u32>{1}));
-    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0}));
+    EXPECT_EQ(wall.aScissor, (std::vector<u32>{0, 1}));
+    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0, 0}));
     EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 0u);
     // A scissor the caller set stays, through the alpha-blend queue and after the pass.
     g_pDeviceManager->SetScissorTest(1);
     RenderPass();
-    EXPECT_EQ(wall.aScissor, (std::vector<u32>{1, 1}));
-    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0, 1}));
+    EXPECT_EQ(wall.aScissor, (std::vector<u32>{0, 1, 1, 1}));
+    EXPECT_EQ(glass.aScissor, (std::vector<u32>{0, 0, 1, 1}));
     EXPECT_EQ(g_pDeviceManager->GetScissorTest(), 1u);
     g_pDeviceManager->SetScissorTest(0);
     for (TScissorProbe* probe : {&wall, &glass})

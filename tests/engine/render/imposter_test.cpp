@@ -29,11 +29,16 @@ struct TRecordingMesh : TDynamicMesh
         aDrawn.push_back(count);
         nWritten = 0;
     }
-    void Release() override { nWritten = 0; }
+    void Release() override
+    {
+        nWritten = 0;
+        ++nReleased;
+    }
 
     std::vector<u32> aLocked;
     std::vector<u32> aDrawn;
     u32 nWritten = 0;
+    u32 nReleased = 0;
     TImposterVertex aVertex[IMPOSTER_MESH_VERTICES] = {};
 };
 
@@ -100,6 +105,12 @@ TEST_F(ImposterTest, VertexPacksPositionAnglesSizeDataAndColourClampingFarValues
     EXPECT_EQ((std::vector<int>{clamped.aPosition[0], clamped.aPosition[1], clamped.nSize}),
               (std::vector<int>{32767, -32768, 255}));
     EXPECT_GE(clamped.aPosition[2], 32766);
+    // After another queue nothing goes out; after the imposters' own, its three records in one draw.
+    TRenderQueue other{};
+    g_pImposterManager->AfterQueue(&other);
+    EXPECT_TRUE(s_Mesh.aDrawn.empty());
+    g_pImposterManager->AfterQueue(&queue);
+    EXPECT_EQ(s_Mesh.aDrawn, (std::vector<u32>{18}));
 }
 
 TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
@@ -122,6 +133,9 @@ TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
     for (u32 i = 1; i < IMPOSTER_BATCH_CAPACITY; ++i)
         ASSERT_EQ(1u, g_pImposterManager->QueueUpdate(&batch));
     EXPECT_EQ(0u, g_pImposterManager->QueueUpdate(&batch));
+    // A batch whose owner goes leaves the list; the others stay.
+    g_pImposterManager->ForgetBatch(&empty);
+    EXPECT_EQ(IMPOSTER_BATCH_CAPACITY - 1, g_pImposterManager->GetBatchCount());
 
     g_pImposterManager->DrawImposters();
     // 2,000 records in one lock of 12,000 vertices, then every batch but the empty one, all
@@ -132,6 +146,10 @@ TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)
     EXPECT_EQ((std::vector<u32>{12000 + 6 * (IMPOSTER_BATCH_CAPACITY - 1)}), s_Mesh.aDrawn);
     EXPECT_EQ((std::vector<u32>{0, 0}),
               (std::vector<u32>{g_pImposterManager->GetDrawCount(), g_pImposterManager->GetBatchCount()}));
+    // A lost device takes the mesh's buffer with it.
+    const u32 released = s_Mesh.nReleased;
+    g_pImposterManager->OnDeviceLost();
+    EXPECT_EQ(s_Mesh.nReleased, released + 1);
 }
 
 // The settings are the one 32-byte data block: another size is refused, and a state image of the
@@ -160,4 +178,22 @@ TEST_F(ImposterTest, TheSettingsBlockKeepsItsSizeAndTravelsInAStateImage)
               (std::vector<f32>{g_pImposterManager->GetSettings().fFadeStart,
                                 g_pImposterManager->GetSettings().fFadeEnd}));
     g_pImposterManager->SetData(0, &kept, sizeof kept);
+}
+
+// A full prop's meshes take each new fade into their materials: the fade, no specular, the fade's
+// detail; a part without a mesh is passed over.
+TEST(ImposterFade, EachNewFadeReachesThePropsMeshes)
+{
+    TImposter imposter;
+    TMesh mesh;
+    imposter.m_nMeshCount = 2;
+    imposter.aMesh[0] = nullptr;
+    imposter.aMesh[1] = &mesh;
+    imposter.m_fMeshFade = -1.0f;
+    for (const f32 fade : {0.5f, 0.25f})
+    {
+        imposter.FadeMeshes(fade);
+        const TVector* v = mesh.m_Material.aVector;
+        EXPECT_EQ((std::vector<f32>{v[4].w, v[3].w, v[5].y}), (std::vector<f32>{fade, 0.0f, 0.01f})) << fade;
+    }
 }

@@ -107,6 +107,7 @@ TEST_F(MeshTest, QueueDrawCutsMeshesFarBeyondTheirSizeAndMakesTheChosenMaterialC
     lod[0].m_TextureAnimation.m_Matrix.aRow[3].x = 0.25f;
     EXPECT_EQ(&mesh, DrawnAt(50.0f));
     EXPECT_EQ(&lod[0], DrawnAt(150.0f));
+    EXPECT_EQ(150.0f, g_CurrentMeshWorld.aRow[3].z);
     EXPECT_EQ(&lod[0].m_Material, g_pCurrentMeshMaterial);
     EXPECT_EQ(&lod[0], g_pCurrentWorldMesh);
     // A mesh as the level tools make it draws white, vector 5's y at one half.
@@ -116,17 +117,23 @@ TEST_F(MeshTest, QueueDrawCutsMeshesFarBeyondTheirSizeAndMakesTheChosenMaterialC
     EXPECT_FLOAT_EQ(0.25f, g_CurrentTextureMatrix.aRow[3].x);
     EXPECT_EQ(&lod[0], DrawnAt(200.0f)); // exactly 200 diagonals still draws
     EXPECT_EQ(nullptr, DrawnAt(201.0f));
-    for (u32 word : {16u, 4u})
+    // The stored flags: never cut (4 or 16), casting shadows (2), transparent (1).
+    for (u32 word : {16u, 4u, 16u | 2u, 4u | 1u})
     {
         data.m_Description.aWord[0] = word;
         EXPECT_EQ(&lod[0], DrawnAt(100000.0f)) << word;
+        EXPECT_EQ((std::vector<u32>{lod[0].CastsShadow(), lod[0].IsTransparent()}),
+                  (std::vector<u32>{(word >> 1) & 1, word & 1}))
+            << word;
     }
     data.m_Description.aWord[0] = 0;
-    // A disabled node draws nothing; Render draws without the cut.
+    // A disabled node draws nothing; Render draws without the cut, the level it draws current.
+    EXPECT_EQ(&mesh, DrawnAt(50.0f));
     node.GetWorldMatrix()->aRow[3] = TVector(0, 0, 1000.0f, 1);
     s_aDrawn.clear();
     mesh.Render();
     EXPECT_EQ((std::vector<TMesh*>{&lod[0]}), s_aDrawn);
+    EXPECT_EQ(&lod[0], g_pCurrentWorldMesh);
     node.Enable(0, 0);
     EXPECT_EQ(nullptr, DrawnAt(1.0f));
     node.Enable(1, 0);
@@ -187,6 +194,13 @@ TEST_F(MeshTest, TextureAnimatedMeshesJoinTheUpdateWhileEnabledOnceEachAndLeaveW
     }
     scrolling[2].m_TextureAnimation.aPeriod[0] = 1.0f;
     scrolling[2].m_TextureAnimation.m_nStop = 1;
+    // Told when a period is reached, and only then.
+    struct TListener : TTextureAnimationListener
+    {
+        void OnTextureAnimationEvent(TMesh* mesh) override { aHeard.push_back(mesh); }
+        std::vector<TMesh*> aHeard;
+    } listener;
+    scrolling[0].m_TextureAnimation.pListener = scrolling[2].m_TextureAnimation.pListener = &listener;
     const auto listed = [&manager] {
         std::vector<TMesh*> list;
         for (TMesh* m = manager.GetFirstAnimated(); m && list.size() < 8; m = m->pAnimatedNext)
@@ -209,6 +223,7 @@ TEST_F(MeshTest, TextureAnimatedMeshesJoinTheUpdateWhileEnabledOnceEachAndLeaveW
     for (const TMesh& m : scrolling)
         offsets.push_back(m.m_TextureAnimation.m_Matrix.aRow[3].x);
     EXPECT_EQ(offsets, (std::vector<f32>{1.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(listener.aHeard, (std::vector<TMesh*>{&scrolling[2]}));
     EXPECT_EQ((std::vector<TMesh*>{&scrolling[0], &scrolling[1]}), listed());
     EXPECT_EQ(&scrolling[1], manager.GetLastAnimated());
     nodes[1].Enable(0, 0);

@@ -49,6 +49,9 @@ TEST_F(RenderManagerTest, PipelinePassesFlipBetweenTheirTwoTargetsAndAKeptTarget
         g_pRenderManager->SetPassTarget(temp3, nullptr, nullptr, nullptr, PASS_REPEAT_MASK, 0);
         EXPECT_EQ(Take().size(), between ? 3u : 0u) << between;
     }
+    // The back buffer bound over a target keeps that one as the previous.
+    g_pRenderManager->BindBackBuffer(0);
+    EXPECT_EQ(g_pRenderManager->GetPreviousTarget(), temp3);
     // The frame's end forgets its renderer and its last target: the next frame chooses again.
     Step(RENDER_STEP_FRAME_END);
     EXPECT_EQ(g_pRenderManager->GetActiveRenderer(), nullptr);

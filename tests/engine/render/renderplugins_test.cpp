@@ -130,6 +130,10 @@ TEST_F(RenderPluginsTest, ObjectMeshSettingsHandTheDrawnMaterialsTenVectors)
     ASSERT_EQ(parameter.aVector.size(), MESH_MATERIAL_VECTORS);
     ExpectVector(parameter.aVector[0], 1.0f, 2.0f, 3.0f, 4.0f);
     ExpectVector(parameter.aVector[MESH_MATERIAL_VECTORS - 1], 5.0f, 6.0f, 7.0f, 8.0f);
+    // The light passes get the current-light block whole.
+    Plugin("TLightSettings")->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
+    ASSERT_EQ(parameter.aVector.size(), LIGHT_SETTINGS_VECTORS);
+    EXPECT_EQ(0, std::memcmp(parameter.aVector.data(), g_LightSettings.aValue, sizeof(TVector) * LIGHT_SETTINGS_VECTORS));
     // The effects' shaders get the shadow blur's vectors, a mesh's its texture matrix.
     Plugin("TTextureMatrix")->Apply(nullptr, nullptr, &parameter, nullptr, nullptr);
     EXPECT_EQ(0, std::memcmp(&parameter.aMatrix.at(0), &g_CurrentTextureMatrix, sizeof(TMatrix)));

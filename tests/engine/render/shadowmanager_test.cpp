@@ -9,6 +9,10 @@
 #include "engine/render/shadowsettings.h"
 #include "engine/system/command/variable.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace
 {
 class ShadowManagerTest : public DeferredSceneTest
@@ -144,6 +148,35 @@ TEST_F(ShadowManagerTest, EachPassFirstClearsBothMasksAlsoWithoutLights)
     }
 }
 
+// The soften switch makes one filter target while on, lets it go when off, and the blur follows.
+TEST_F(ShadowManagerTest, TheSoftenSwitchKeepsOneFilterTargetWhileOn)
+{
+    const struct
+    {
+        const char* line;
+        i32 made;
+        i32 blurred;
+    } steps[] = {{"set shadow.soften 1", 0, 1},
+                 {"set shadow.soften 0", 0, 0},
+                 {"set shadow.soften 1", 1, 1},
+                 {"set shadow.soften 1", 0, 1}};
+    Sun();
+    g_pShadowManager->RenderShadows();
+    for (const auto& step : steps)
+    {
+        const i32 before = m_Device.Targets().GetRenderTargetCount();
+        Run(step.line);
+        EXPECT_EQ(m_Device.Targets().GetRenderTargetCount() - before, step.made) << &step - steps;
+        Take();
+        g_pShadowManager->RenderShadows();
+        const Lines journal = Take();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "bind Shadow Filter -"), step.blurred) << &step - steps;
+    }
+    // Shadows switched off let their targets go.
+    Run("set shadow.enable 0");
+    EXPECT_EQ(g_pShadowManager->GetTarget(SHADOW_TARGET_MAP), nullptr);
+}
+
 TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicForOne)
 {
     f32 d[5];
@@ -170,11 +203,29 @@ TEST_F(ShadowManagerTest, SplitDistancesAreUniformForWeightZeroAndLogarithmicFor
 
 TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTheRestBeyondTheLast)
 {
+    // Each projection's bias: a split's its depth bias times its number and a map texel, w 0; the
+    // pass beyond them none, w 1.
+    struct TBiasCanvas : TRecordingCanvasManager
+    {
+        using TRecordingCanvasManager::TRecordingCanvasManager;
+        void DrawFullScreen(TShader* shader, const TColor& colour) override
+        {
+            const TVector& bias = g_ShadowParameters.aVector[SHADOW_BIAS];
+            if (shader == TShadowManager::ProjectionShader())
+                aBias.push_back({bias.x, bias.z, bias.w});
+            TRecordingCanvasManager::DrawFullScreen(shader, colour);
+        }
+        std::vector<std::vector<f32>> aBias;
+    } canvas(m_Device.journal);
+    TCanvasManager* const saved = std::exchange(g_pCanvasManager, &canvas);
     TLight& sun = Sun();
+    sun.m_fDepthBias = 0.5f;
     Object(0.0f, 0.0f, 5.0f, 1.0f);
-    // Above the view, it throws its shadow down into it; beside the view, its shadow misses.
+    // Above the view, it throws its shadow down into it; beside the view, its shadow misses; just
+    // past the first split's far distance (17.05), within its sphere's reach, the second split's.
     Object(0.0f, 20.0f, 5.0f, 1.0f);
     Object(30.0f, 20.0f, 5.0f, 1.0f);
+    Object(0.0f, 20.0f, 18.25f, 1.0f);
     g_PipelineRecorder.SetRecording(1);
     Take();
     g_pShadowManager->RenderShadows();
@@ -184,20 +235,39 @@ TEST_F(ShadowManagerTest, TheDirectionalPassDrawsEachSplitWithCastersAndCoversTh
         steps.push_back(g_PipelineRecorder.GetStep(i).nStep);
     g_PipelineRecorder.Reset();
     g_PipelineRecorder.SetRecording(0);
-    // The boxes lie in the first split only: one map, one projection, then the final projection.
-    EXPECT_EQ(steps, (std::vector<u32>{TName("Directional shadow buffer (split 0)").GetId(),
-                                       TName("Directional shadow projection").GetId()}));
-    EXPECT_EQ(SplitCasters(0).aCaster.GetCount(), 2);
-    EXPECT_EQ(SplitCasters(3).aCaster.GetCount(), 0);
-    // Both projections are drawn into the masks: the split's and the one beyond it.
+    // The boxes lie in the first two splits: a map and a projection each, then the final projection.
+    const u32 map0 = TName("Directional shadow buffer (split 0)").GetId(),
+              map1 = TName("Directional shadow buffer (split 1)").GetId(),
+              projection = TName("Directional shadow projection").GetId();
+    EXPECT_EQ(steps, (std::vector<u32>{map0, projection, map1, projection}));
+    EXPECT_EQ((std::vector<i32>{SplitCasters(0).aCaster.GetCount(), SplitCasters(1).aCaster.GetCount(),
+                                SplitCasters(3).aCaster.GetCount()}),
+              (std::vector<i32>{2, 1, 0}));
+    // The projections are drawn into the masks: the splits' and the one beyond them.
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
                             [](const std::string& line) { return line.rfind("quad Shader_shadow_projection", 0) == 0; }),
-              2);
+              3);
+    const f32 texel = 1.0f / g_pShadowManager->GetMapWidth();
+    EXPECT_EQ(canvas.aBias, (std::vector<std::vector<f32>>{{0.5f, texel, 0.0f}, {1.0f, texel, 0.0f}, {0.0f, 0.0f, 1.0f}}));
+    g_pCanvasManager = saved;
     const TVector& range = g_ShadowParameters.aVector[SHADOW_RANGE];
     const TVector& bias = g_ShadowParameters.aVector[SHADOW_BIAS];
     EXPECT_EQ(bias.w, 1.0f);
     EXPECT_EQ(range.y, 1000.0f);
     EXPECT_EQ(range.w, sun.m_fShadowDistance);
+    // The last split's map reaches back to its nearest caster: the top of the sphere about its box
+    // lies at depth 0 there, a unit below it deeper.
+    const TMatrix& toMap = g_ShadowParameters.projection;
+    const auto depth = [&](f32 y) { return y * toMap.aRow[1].z + 5.0f * toMap.aRow[2].z + toMap.aRow[3].z; };
+    const f32 top = 20.0f + std::sqrt(3.0f);
+    EXPECT_NEAR(depth(top), 0.0f, 1e-4f);
+    EXPECT_GT(depth(top - 1.0f), 0.01f);
+    // Its rows start at the split's near distance, nearer than its caster reaches: the last row.
+    f32 d[5];
+    ShadowSplitDistances(camera.m_fNearClip, std::min(sun.m_fShadowDistance, camera.m_fFarClip), 4,
+                         ShadowSplitWeight(), d);
+    EXPECT_NEAR(d[1] * toMap.aRow[2].y + 20.0f * toMap.aRow[1].y + toMap.aRow[3].y,
+                1.0f + 0.5f / g_pShadowManager->GetMapHeight(), 1e-4f);
 
     // A shadow distance beyond the camera's far distance: the splits end at the far distance,
     // vector 3.w keeps the whole distance.
@@ -226,9 +296,46 @@ TEST_F(ShadowManagerTest, ALocalLightsFieldOfViewIsItsConeTwiceInDegreesWithAMar
 
 TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
 {
+    // A canvas that holds its quads, in parts of its aperture, until a flush, as the device's does.
+    struct TBatchingCanvas : TRecordingCanvasManager
+    {
+        using TRecordingCanvasManager::TRecordingCanvasManager;
+        void SetApertureSize(f32 width, f32 height, i32) override
+        {
+            fApertureWidth = width;
+            fApertureHeight = height;
+        }
+        void DrawTexture(f32 x1, f32 y1, f32 x2, f32 y2, TShader*, const TColor&) override
+        {
+            aHeld.push_back({x1 / fApertureWidth, y1 / fApertureHeight, x2 / fApertureWidth, y2 / fApertureHeight});
+        }
+        void Flush() override
+        {
+            for (const auto& q : aHeld)
+                TRecordingCanvasManager::DrawTexture(q[0], q[1], q[2], q[3], nullptr, {});
+            aHeld.clear();
+        }
+        std::vector<std::array<f32, 4>> aHeld;
+    } canvas(m_Device.journal);
+    TCanvasManager* const saved = g_pCanvasManager;
+    g_pCanvasManager = &canvas;
+    // A caster that notes the lens it is drawn through: where it stands and how wide it sees.
+    struct TLensBox : TBoxObject
+    {
+        using TBoxObject::TBoxObject;
+        void Draw(TRenderContext* context) override
+        {
+            const TCamera& lens = *g_pCameraManager->GetCurrentCamera();
+            aLens.push_back({lens.m_Placement.aRow[3].z, lens.m_fHorizontalFov});
+            TBoxObject::Draw(context);
+        }
+        std::vector<std::vector<f32>> aLens;
+    } probe(1.0f, m_Draws);
     Object(0.0f, 0.0f, 5.0f, 1.0f);
     Object(0.0f, 0.0f, 30.0f, 1.0f);
-    Object(0.0f, 0.0f, 400.0f, 1.0f);
+    TNode& probeNode = Node(Translation(0.0f, 0.0f, 400.0f));
+    probeNode.AddObject(&probe);
+    probe.SetQueue(&queue);
     const auto caster = [&](i32 type, f32 distance, const TMatrix& at) -> TLight& {
         TLight& light = Light(type, 2.0f, at);
         light.m_nCastsShadows = 1;
@@ -237,13 +344,24 @@ TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
     };
     TLight& near = caster(LIGHT_SPOT, 50.0f, TMatrix(1.0f));
     TLight& far = caster(LIGHT_POINT, 50.0f, Translation(0.0f, 0.0f, 390.0f));
+    Take();
     g_pShadowManager->RenderShadows();
     EXPECT_EQ(ShadowLocalCasterCount(0), 2u);
     EXPECT_EQ(ShadowLocalCasterCount(1), 1u);
-    // The point light's map gets its lit border.
-    EXPECT_NE(std::count_if(m_Device.journal.begin(), m_Device.journal.end(),
-                            [](const std::string& line) { return line.rfind("tile", 0) == 0; }),
-              0);
+    // The point light's caster is drawn from the light, through its cone.
+    EXPECT_EQ(probe.aLens, (std::vector<std::vector<f32>>{{390.0f, ShadowLocalFieldOfView(far)}}));
+    // The point light's map (the second) gets its lit border, each side a twentieth of it, drawn
+    // on the map itself before it is left; the spot's gets none.
+    const Lines journal = Take();
+    const Lines map = {"bind Shadow RT Shadow BB", "clear 7 00000000", "begin"};
+    auto at = std::search(journal.begin(), journal.end(), map.begin(), map.end());
+    ASSERT_GE(journal.end() - at, 4);
+    EXPECT_EQ(at[3], "end");
+    at = std::search(at + 1, journal.end(), map.begin(), map.end());
+    ASSERT_GE(journal.end() - at, 8);
+    EXPECT_EQ(Lines(at + 3, at + 8), (Lines{"tile - 0 0 1 0.05", "tile - 0 0.95 1 1", "tile - 0 0 0.05 1",
+                                            "tile - 0.95 0 1 1", "end"}));
+    EXPECT_EQ((std::vector<f32>{canvas.fApertureWidth, canvas.fApertureHeight}), (std::vector<f32>{1024.0f, 768.0f}));
     // Another light taking the slot, where the first one stood, gathers its own casters.
     near.m_nCastsShadows = far.m_nCastsShadows = 0;
     TLight& close = caster(LIGHT_SPOT, 10.0f, TMatrix(1.0f));
@@ -256,6 +374,9 @@ TEST_F(ShadowManagerTest, EachLocalLightKeepsItsOwnCasterListUpToItsCapacity)
     g_pShadowManager->RenderShadows();
     EXPECT_EQ(ShadowLocalCasterCount(0), SHADOW_LOCAL_CASTERS);
     close.m_nCastsShadows = 0;
+    g_pCanvasManager = saved;
+    probe.RemoveFromQueue();
+    probeNode.DeleteObject(&probe);
 }
 // A caster destroyed while a light's kept list or a split's record holds it is never drawn again.
 TEST_F(ShadowManagerTest, ACasterThatIsGoneLeavesTheKeptListsOfEveryLight)

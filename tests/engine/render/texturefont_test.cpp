@@ -76,8 +76,8 @@ TEST_F(TextureFontDrawTest, LinesBecomeQuadsOfTheGlyphsOnThePageTexture)
     const std::vector<TCanvasVertex>& v = canvas.vertices;
     ASSERT_EQ(12u, v.size());
     // The inset moves it up and left; centred in the line: (20 - 16) / 2 lower.
-    EXPECT_EQ((std::vector<f32>{v[0].x, v[0].y, v[2].x, v[2].y, v[0].z, v[3].x, v[4].y}),
-              (std::vector<f32>{23.0f, 11.0f, 35.0f, 27.0f, 0.5f, 23.0f, 27.0f}));
+    EXPECT_EQ((std::vector<f32>{v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, v[0].z, v[3].x, v[4].y, v[5].x}),
+              (std::vector<f32>{23.0f, 11.0f, 35.0f, 11.0f, 35.0f, 27.0f, 0.5f, 23.0f, 27.0f, 23.0f}));
     EXPECT_EQ(0xFFFF0000u, v[0].nColor);
     // 'a' advances 10 and its trailing 2 (not the last character); 'b' has no leading.
     EXPECT_EQ(35.0f, v[6].x);
@@ -106,6 +106,7 @@ TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWi
         f32 widest, height;
         std::vector<u32> drawn; // glyphs drawn on each line
     } cases[] = {{u"aaab", 30.0f, 21.0f, 20.0f, {2, 2}},
+                 {u"aaaaaa", 30.0f, 21.0f, 40.0f, {2, 2, 2}},
                  {u"aaab", 40.0f, 38.0f, 0.0f, {4}},
                  {u"b b bab", 22.0f, 20.0f, 40.0f, {}},
                  {u"ab\nbbb", 100.0f, 18.0f, 20.0f, {2, 3}},
@@ -133,6 +134,13 @@ TEST_F(TextureFontDrawTest, TextWrapsAtTheCharacterOrTheLastWordAndMeasuresItsWi
         EXPECT_EQ(drawn, c.drawn) << &c - cases;
         EXPECT_EQ(lineY - canvas.vertices[0].y, c.height) << &c - cases;
     }
+    // Justified, a wrapped line's spaces share what it lacks of the width: 2 after the first.
+    canvas.Clear();
+    const f32 narrow[4] = {0.0f, 0.0f, 22.0f, 100.0f};
+    g_pTextureFontManager->DrawTextRect(narrow, 10, 1, white, u"b b bab", 0.0f, 0.0f);
+    ASSERT_EQ(canvas.Quads(), 7u);
+    EXPECT_EQ((std::vector<f32>{canvas.TopLeft(1).x, canvas.TopLeft(2).x, canvas.TopLeft(3).x}),
+              (std::vector<f32>{5.0f, 11.0f, 17.0f}));
     // Set at the foot of its rectangle, a text's last line ends there.
     canvas.Clear();
     const f32 foot[4] = {0.0f, 0.0f, 100.0f, 100.0f};
