@@ -1,3 +1,4 @@
+#include "core/system/platform.h"
 #include "engine/input/inputmanager.h"
 #include "engine/system/command/commandprogram.h"
 #include "testdriver.h"
@@ -73,8 +74,11 @@ TEST_F(InputCommandsTest, AScriptCompiledBeforeTheManagersStartBindsWhenItsLines
     EXPECT_EQ(Find("fire")->pSecondary, nullptr);
     EXPECT_EQ(Find("jump")->pPrimary, nullptr);
     EXPECT_EQ(Find("early"), nullptr);
+    // input.echo names the next input and hands its name to the clipboard.
     EXPECT_NE(TInputManager::Instance().GetCapture(), nullptr);
-    TInputManager::Instance().SetCapture(nullptr);
+    Input().OnDriverEvent(&TestInput("Z"));
+    EXPECT_EQ(TInputManager::Instance().GetCapture(), nullptr);
+    EXPECT_STREQ(ClipboardGetTextA(), "Z");
 }
 
 TEST_F(InputCommandsTest, SettingsReadBackToTheSameBinds)

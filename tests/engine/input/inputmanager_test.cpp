@@ -283,6 +283,8 @@ TEST_F(InputManagerTest, BindingsSurviveThroughTheBindingTableAndReachLoadedActi
     Input().OnClusterLoad();
     EXPECT_EQ(again[0].pPrimary, &TestInput("Enter"));
     g_pCluster->ClearArrays();
+    // An action made anew takes the bind the table keeps for its name.
+    EXPECT_EQ(Action("menuselect")->pPrimary, &TestInput("Enter"));
 }
 
 // An image of the manager (a level as the tools write it) holds its actions and brings them back.
