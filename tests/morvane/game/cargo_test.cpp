@@ -87,6 +87,9 @@ TEST_F(Cargo, DockingNeedsLessThanHalfAUnitAnAngleStrictlyBetween85And95AndTheAc
     PlaceLoader(0.0f, 90.0f);
     EXPECT_TRUE(DockedWithAction());
     EXPECT_FALSE(m_pGate->IsDocked(*m_pLoader)) << "without the key";
+    m_Action.Set(1.0f);
+    EXPECT_FALSE(m_pGate->IsDocked(AddUnit())) << "a loader without its body";
+    m_Action.Set(0.0f);
     const std::tuple<f32, f32, bool> places[] = {{0.0f, 85.0f, false}, {0.0f, 95.0f, false},  {0.0f, 84.0f, false},
                                                  {0.0f, 96.0f, false}, {0.0f, 0.0f, false},   {0.0f, 85.2f, true},
                                                  {0.0f, 94.8f, true},  {0.0f, 270.0f, true},  {0.49f, 90.0f, true},

@@ -103,7 +103,14 @@ protected:
 TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApronToken)
 {
     TAICommonUnit& unit = Plane();
+    // Landing: the skeleton is animated by the landing and the engines' idle; a stored list one
+    // short of its eight entries takes the first of the landing's two channels.
+    m_Skeleton.Function.nInstructionCount = BLEND_PROGRAM_SIZE - 1;
     unit.SetPlaneState(PLANE_LANDING);
+    EXPECT_EQ(std::tuple(m_Skeleton.m_nFlags & 0xA, m_Skeleton.Function.aAnimation[0], m_Skeleton.Function.aAnimation[1]),
+              std::tuple(0xAu, &m_aAnimation[UNIT_ANIMATION_LANDING], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE]));
+    EXPECT_EQ(Channels().size(), BLEND_PROGRAM_SIZE);
+    EXPECT_EQ(Channels().back(), Entry(0));
     m_Parameters.nFlags &= ~GAME_APRON_TOKEN;
     unit.m_nPlaneState = PLANE_TO_GATE;
     m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].Play(-1, 0);
