@@ -203,12 +203,9 @@ TEST_F(GameScreenTest, TheGateMenuFocusesTheLastIdleGateOfItsWalkAndTheChoiceIsT
     Parameters().nFlags = 0;
     TInterfaceSounds sounds({"ChooseGate"});
     // The game's frame asks for the menu while an aircraft waits at zone 0 (no arrival or rain
-    // due); the level's zone and clocks as they were after.
+    // due); the level's zone as it was after.
     TGameParameters& parameters = Parameters();
     const TLandingWaitZone zone0 = parameters.aLandingZone[0];
-    const f32 clocks[] = {parameters.fArrivalTimer, parameters.fNextRainTimer, parameters.fGameClock,
-                          parameters.fZone0WaitTime, parameters.fPenaltySecond};
-    const i32 waitReset = parameters.nWaitReset;
     TAICommonUnit waiting;
     waiting.m_nAircraft = 1;
     parameters.aLandingZone[0] = {};
@@ -224,9 +221,6 @@ TEST_F(GameScreenTest, TheGateMenuFocusesTheLastIdleGateOfItsWalkAndTheChoiceIsT
     EXPECT_EQ(GateMenu().GetFocusIndex(), expected - 1);
     EXPECT_EQ(sounds.Played("ChooseGate"), 1u);
     parameters.aLandingZone[0] = zone0;
-    std::tie(parameters.fArrivalTimer, parameters.fNextRainTimer, parameters.fGameClock, parameters.fZone0WaitTime,
-             parameters.fPenaltySecond) = std::tie(clocks[0], clocks[1], clocks[2], clocks[3], clocks[4]);
-    parameters.nWaitReset = waitReset;
     // The frame idled the test's busy gates, which hold no aircraft.
     SetGates({3, 8});
 
