@@ -207,6 +207,19 @@ TEST_F(Gates, ParkedAircraftOneAfterTheOtherAreServedThroughEveryStageWithItsLea
     }
 }
 
+// A damaged image's busy gate without its aircraft idles with a line; an idle one says nothing.
+TEST_F(Gates, ABusyGateWithoutItsAircraftIdlesWithALine)
+{
+    m_pGate->pPlane = nullptr;
+    for (const i32 state : {gsIdle, gsLoading, gsIdle})
+    {
+        m_pGate->m_nState = state;
+        Step();
+        EXPECT_EQ(gsIdle, m_pGate->m_nState) << state;
+    }
+    EXPECT_EQ(1u, LogCount("gate 1 has no aircraft in state"));
+}
+
 TEST_F(Gates, TheRandomFlagsAreDrawnOnceBusFirstAndReturnWhenTheAircraftLeaves)
 {
     // A seed whose first draw is below one half and second above 0.6: no bus, no cleaning, and
