@@ -143,9 +143,12 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(0), Entry(1)}));
     EXPECT_EQ(unit.pSecBody->GetNode()->GetWorldMatrix()->aRow[3].x, 3.0f);
 
-    // Gone: the prop's node disabled gives its form back, and the unit lets go of its scene.
+    // Gone: the prop's node disabled gives its form back, and the unit lets go of its scene, the
+    // body flown off put back where the first link found it.
     TDynamicsBody* planeBody = unit.pBody;
+    body->SetWorldMatrix(Translation(70.0f, 0.5f, 0.0f), TNode::OrdinaryCause());
     unit.SetPlaneState(PLANE_IDLE);
+    EXPECT_EQ(body->GetWorldMatrix()->aRow[3].x, firstX);
     EXPECT_EQ(std::tuple(planeBody->IsDynamic(), unit.pBody, m_Skeleton.m_nFlags & 0xA, Channels().empty(),
                          m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_nState, m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState,
                          unit.pProp->GetNode()->IsEnabled() != 0),
