@@ -120,7 +120,6 @@ public:
     // The game.
     void MarkGameStarted();
     void ClearGameStarted() { GetParameters().nStarted = 0; }
-    bool IsGameInProgress() const { return true; }
     // With every gate's services at the top AI level, opens "GameCompleted"; true then.
     bool CheckGameCompleted();
     // The cheats pass with the password "qix!"; otherwise the console says so.

@@ -87,6 +87,9 @@ TEST_F(Cargo, DockingNeedsLessThanHalfAUnitAnAngleStrictlyBetween85And95AndTheAc
     PlaceLoader(0.0f, 90.0f);
     EXPECT_TRUE(DockedWithAction());
     EXPECT_FALSE(m_pGate->IsDocked(*m_pLoader)) << "without the key";
+    m_Action.Set(1.0f);
+    EXPECT_FALSE(m_pGate->IsDocked(AddUnit())) << "a loader without its body";
+    m_Action.Set(0.0f);
     const std::tuple<f32, f32, bool> places[] = {{0.0f, 85.0f, false}, {0.0f, 95.0f, false},  {0.0f, 84.0f, false},
                                                  {0.0f, 96.0f, false}, {0.0f, 0.0f, false},   {0.0f, 85.2f, true},
                                                  {0.0f, 94.8f, true},  {0.0f, 270.0f, true},  {0.49f, 90.0f, true},
@@ -186,6 +189,8 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     f32 time = 0.0f;
     bool loadDocked = false;
     i32 loadFrames = 0;
+    // The docking hint as each frame leaves it: up while the player's transfer has still to dock.
+    std::vector<i32> hints = {m_pGate->DockingHint()};
     for (i32 second = 0; second < 4000 && m_pGate->m_nState != gsIdle; ++second)
     {
         const i32 before = m_pGate->m_nState, raised = m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED];
@@ -217,12 +222,14 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
         if (docking)
         {
             loadDocked = docking == &load;
-            docking->MarkTakenOver();
+            Game().ActivateTask(docking);
             PlaceLoader(0.0f, 90.0f);
             m_Action.Set(1.0f);
         }
         else
             m_Action.Set(0.0f);
+        if (hints.back() != m_pGate->DockingHint())
+            hints.push_back(m_pGate->DockingHint());
         // Freed by the lift with the load aboard, the loader drives to the storage.
         if (m_pGate->m_nState == gsUnloading && m_pGate->aCargoPhase[CARGO_PHASE_LOAD_MOVED] &&
             !m_pLoader->m_nHold)
@@ -241,5 +248,6 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     EXPECT_EQ(std::pair(m_pLoader->m_nHold, m_pLoader->pVehicle->inputEnabled), std::pair(0u, 0));
     for (const i32 phase : m_pGate->aCargoPhase)
         EXPECT_EQ(0, phase);
+    EXPECT_EQ(hints, (std::vector<i32>{-1, 1, 0, -1, 1, 0, -1}));
 }
 } // namespace

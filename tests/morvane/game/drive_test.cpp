@@ -1,5 +1,6 @@
 // Units driving their paths in the pool "CommonUnit": the pool's block checked at load, paths
-// and points outside the pool, a two-point path, the obstacle ray and the blocked time.
+// and points outside the pool, a two-point path, tracks steering, the obstacle ray and the
+// blocked time.
 #include "gamefixture.h"
 
 namespace
@@ -123,6 +124,35 @@ TEST_F(DriveTest, ATwoPointPathEndsOnItsFirstSegmentAndATasklessUnitVanishes)
     EXPECT_EQ(unit.m_nDriving, 0u);
     EXPECT_LE(frames, 12u);
     EXPECT_FALSE(unit.pProp->GetNode()->IsEnabled());
+}
+
+// Tracks steer by driving: a tracked unit steers towards its front point along its path but not
+// when aimed at it (a hair off its line), and past the path's end rolls to rest without steering;
+// an aircraft or a wheeled unit still steers there.
+TEST_F(DriveTest, ATrackedServiceUnitSteersAlongItsPathButNotPastItsEnd)
+{
+    AddCurvePool("CommonUnit", {{TVector(5, 0, 0, 1), TVector(5, 0, 10, 1), TVector(5, 0, 20, 1)},
+                                {TVector(0.001f, 0, 10, 1), TVector(0.001f, 0, 20, 1)}});
+    const struct
+    {
+        i32 type, curve;
+        u32 endReached, aircraft;
+        bool steers;
+    } cases[] = {{VEHICLE_TRACKED, 0, 0, 0, true},
+                 {VEHICLE_TRACKED, 1, 0, 0, false},
+                 {VEHICLE_TRACKED, 0, 1, 0, false},
+                 {VEHICLE_TRACKED, 0, 1, 1, true},
+                 {VEHICLE_WHEELED, 0, 1, 0, true}};
+    for (const auto& c : cases)
+    {
+        TAICommonUnit& unit = AddDriver(0.0f, 0.0f, c.curve);
+        unit.pVehicle->type = c.type;
+        unit.m_nEndReached = c.endReached;
+        unit.m_nAircraft = c.aircraft;
+        unit.UpdateDrive(kFrame);
+        EXPECT_EQ((unit.pVehicle->flags & VEHICLE_STEERING) != 0, c.steers)
+            << c.type << c.curve << c.endReached << c.aircraft;
+    }
 }
 
 TEST_F(DriveTest, TheObstacleRayReaches3Point5AtStandstillAndAUnitBlockedLongerThan240SecondsDrivesOn)

@@ -2,6 +2,7 @@
 // start, the order of the tasks per state, the random flags drawn once per aircraft, the apron
 // token that lets one aircraft taxi at a time, and the led taxi that gets its path.
 #include "core/math/random.h"
+#include "engine/system/command/commandmanager.h"
 #include "morvane/game/gameenums.h"
 #include "gamefixture.h"
 
@@ -39,7 +40,20 @@ protected:
             task.m_fDeadline = 600.0f;
             task.m_fBaseWorkTime = kWork;
         }
+        // The tunnel is the AI's, as in the level: one unit drives it out and back.
+        AutoStart(1);
+        m_pTunnel = &AddUnit(1);
+        Task(gtDeployTunnel).pAIUnit = Task(gtRetreiveTunnel).pAIUnit = m_pTunnel;
         LeadInAnAircraft();
+    }
+    void TearDown() override
+    {
+        AutoStart(0);
+        GameTest::TearDown();
+    }
+    static void AutoStart(i32 on)
+    {
+        TCommandManager::Instance().FindVariable(TName("game.autostartaitask"))->SetInt(on);
     }
 
     // A passenger aircraft on its way to the gate, the apron token taken.
@@ -74,6 +88,11 @@ protected:
         m_fTime += kStep;
         if (m_pGate->m_nState != before)
             m_aState.push_back({m_pGate->m_nState, m_fTime, before});
+        // The tunnel's unit drives while one of its legs runs, and stays where the leg ended.
+        const bool leg = (Task(gtDeployTunnel).m_nStarted && !Task(gtDeployTunnel).m_nDone) ||
+                         (Task(gtRetreiveTunnel).m_nStarted && !Task(gtRetreiveTunnel).m_nDone);
+        if (leg != (m_pTunnel->m_nDriving != 0) && m_fTunnelWrong < 0.0f)
+            m_fTunnelWrong = m_fTime;
         for (i32 type = 0; type <= gtTaxiToGarage; ++type)
         {
             TTask& task = Task(type);
@@ -108,6 +127,9 @@ protected:
 
     TGate* m_pGate = nullptr;
     TAICommonUnit* m_pPlane = nullptr;
+    TAICommonUnit* m_pTunnel = nullptr;
+    // The first second the tunnel's unit drove without a leg or stood during one.
+    f32 m_fTunnelWrong = -1.0f;
     f32 m_fTime = 0.0f;
     std::array<TTaskLog, gtTaxiToGarage + 1> m_aLog;
     std::vector<TChange> m_aState;
@@ -181,7 +203,21 @@ TEST_F(Gates, ParkedAircraftOneAfterTheOtherAreServedThroughEveryStageWithItsLea
         EXPECT_GE(m_aLog[gtDeployExtCleaning].fStartTime, m_aLog[gtDeployMaintenance].fStartTime + kDrive);
         EXPECT_GE(m_aLog[gtDeployBus].fStartTime, m_aLog[gtDeployStairs].fStartTime + kDrive);
         EXPECT_EQ(PLANE_READY, m_pPlane->m_nPlaneState);
+        EXPECT_EQ(m_fTunnelWrong, -1.0f) << "the tunnel's unit drives exactly while its legs run";
     }
+}
+
+// A damaged image's busy gate without its aircraft idles with a line; an idle one says nothing.
+TEST_F(Gates, ABusyGateWithoutItsAircraftIdlesWithALine)
+{
+    m_pGate->pPlane = nullptr;
+    for (const i32 state : {gsIdle, gsLoading, gsIdle})
+    {
+        m_pGate->m_nState = state;
+        Step();
+        EXPECT_EQ(gsIdle, m_pGate->m_nState) << state;
+    }
+    EXPECT_EQ(1u, LogCount("gate 1 has no aircraft in state"));
 }
 
 TEST_F(Gates, TheRandomFlagsAreDrawnOnceBusFirstAndReturnWhenTheAircraftLeaves)

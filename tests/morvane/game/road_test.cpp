@@ -201,13 +201,19 @@ TEST_F(Road, TheRunwayCarriesOneMovementAtATime)
     EXPECT_EQ(PLANE_LANDING, plane.m_nPlaneState);
     EXPECT_EQ(GAME_LANDING_ALLOWED | GAME_LANDING, m_Parameters.nFlags & (GAME_LANDING_ALLOWED | GAME_LANDING |
                                                                          GAME_TAKE_OFF_ALLOWED | GAME_TAKING_OFF));
-    // A departing aircraft at take-off zone 0 waits for the landing.
+    // A departing aircraft at take-off zone 0 waits for the landing, and so does an arrival due
+    // with zone 4 free.
     TAICommonUnit& leaving = AddPlane();
     leaving.m_nPlaneState = PLANE_LEAVING;
     Enter(m_Parameters.aTakeOffZone[0], &leaving);
+    TAICommonUnit& next = AddPlane();
+    Enter(m_Parameters.aLandingZone[4], nullptr);
+    m_Parameters.fArrivalTimer = -1.0f;
     Frame();
     EXPECT_EQ(&leaving, m_Parameters.aTakeOffZone[0].pWaitZonePlane);
     EXPECT_EQ(1u, leaving.m_nHold);
+    EXPECT_EQ(PLANE_IDLE, next.m_nPlaneState);
+    next.m_nPlaneState = PLANE_PARKED;
 
     landing.m_nState = ANIMATION_STOPPED;
     Frame();

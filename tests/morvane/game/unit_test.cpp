@@ -103,7 +103,14 @@ protected:
 TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApronToken)
 {
     TAICommonUnit& unit = Plane();
+    // Landing: the skeleton is animated by the landing and the engines' idle; a stored list one
+    // short of its eight entries takes the first of the landing's two channels.
+    m_Skeleton.Function.nInstructionCount = BLEND_PROGRAM_SIZE - 1;
     unit.SetPlaneState(PLANE_LANDING);
+    EXPECT_EQ(std::tuple(m_Skeleton.m_nFlags & 0xA, m_Skeleton.Function.aAnimation[0], m_Skeleton.Function.aAnimation[1]),
+              std::tuple(0xAu, &m_aAnimation[UNIT_ANIMATION_LANDING], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE]));
+    EXPECT_EQ(Channels().size(), BLEND_PROGRAM_SIZE);
+    EXPECT_EQ(Channels().back(), Entry(0));
     m_Parameters.nFlags &= ~GAME_APRON_TOKEN;
     unit.m_nPlaneState = PLANE_TO_GATE;
     m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].Play(-1, 0);
@@ -136,9 +143,12 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(0), Entry(1)}));
     EXPECT_EQ(unit.pSecBody->GetNode()->GetWorldMatrix()->aRow[3].x, 3.0f);
 
-    // Gone: the prop's node disabled gives its form back, and the unit lets go of its scene.
+    // Gone: the prop's node disabled gives its form back, and the unit lets go of its scene, the
+    // body flown off put back where the first link found it.
     TDynamicsBody* planeBody = unit.pBody;
+    body->SetWorldMatrix(Translation(70.0f, 0.5f, 0.0f), TNode::OrdinaryCause());
     unit.SetPlaneState(PLANE_IDLE);
+    EXPECT_EQ(body->GetWorldMatrix()->aRow[3].x, firstX);
     EXPECT_EQ(std::tuple(planeBody->IsDynamic(), unit.pBody, m_Skeleton.m_nFlags & 0xA, Channels().empty(),
                          m_aAnimation[UNIT_ANIMATION_TAKE_OFF].m_nState, m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState,
                          unit.pProp->GetNode()->IsEnabled() != 0),

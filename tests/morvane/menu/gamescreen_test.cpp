@@ -202,14 +202,27 @@ TEST_F(GameScreenTest, TheGateMenuFocusesTheLastIdleGateOfItsWalkAndTheChoiceIsT
     const i32 expected = ExpectedFocus({3, 8});
     Parameters().nFlags = 0;
     TInterfaceSounds sounds({"ChooseGate"});
-    Menu().ShowGateSelectionMenu();
+    // The game's frame asks for the menu while an aircraft waits at zone 0 (no arrival or rain
+    // due); the level's zone as it was after.
+    TGameParameters& parameters = Parameters();
+    const TLandingWaitZone zone0 = parameters.aLandingZone[0];
+    TAICommonUnit waiting;
+    waiting.m_nAircraft = 1;
+    parameters.aLandingZone[0] = {};
+    parameters.aLandingZone[0].pWaitZonePlane = &waiting;
+    parameters.fArrivalTimer = parameters.fNextRainTimer = 1e9f;
+    g_pGameLogicManager->UpdateManager(0.02f);
     MenuFrames(10);
     ASSERT_TRUE(GateMenu().IsOpen());
     EXPECT_EQ(sounds.Played("ChooseGate"), 1u) << "the menu asks the player to choose";
     EXPECT_EQ(GateMenu().GetFocusIndex(), expected - 1);
-    // A second call while it is open changes nothing.
-    Menu().ShowGateSelectionMenu();
+    // The next frame, with the menu open, changes nothing.
+    g_pGameLogicManager->UpdateManager(0.02f);
     EXPECT_EQ(GateMenu().GetFocusIndex(), expected - 1);
+    EXPECT_EQ(sounds.Played("ChooseGate"), 1u);
+    parameters.aLandingZone[0] = zone0;
+    // The frame idled the test's busy gates, which hold no aircraft.
+    SetGates({3, 8});
 
     // A busy gate's icon is ignored; the focused entry is chosen by "menuselect".
     Menu().OnGateSelected(Menu().GetGateStatus(0));

@@ -1,10 +1,14 @@
 // The vehicle task dialog: the gate's two docking values on the bars and in the numbers for the
 // cargo loader's two tasks, each number's warning from its limit on and not before, values
-// beyond the bars, hiding for any other task and under the game menu's windows, and its golden
-// image over the in-game screen.
+// beyond the bars, hiding for any other task and under the game menu's windows, the gate's frame
+// bringing it up until the player's loader docks, and its golden image over the in-game screen.
 #include "menufixture.h"
 
+#include "engine/system/animation.h"
+#include "morvane/game/aicommonunit.h"
 #include "morvane/game/gameenums.h"
+#include "morvane/game/gate.h"
+#include "morvane/game/task.h"
 #include "morvane/ui/uivehicletaskdialog.h"
 #include "ux/controls/ux.control.label.h"
 #include "ux/controls/ux.control.trackbar.h"
@@ -178,4 +182,34 @@ TEST_F(VehicleTaskTest, ItHidesForEveryOtherTaskWithoutOneWithoutItsGateAndUnder
     Menu().OnMainMenuClick(nullptr);
     MenuFrames(20);
     EXPECT_FALSE(Showing()) << "the main menu";
+}
+
+// A freighter's gate brings the dialog up while the player's loader has still to dock and takes
+// it down once docked: the door open for the unloading, the lift raised for the loading.
+TEST_F(VehicleTaskTest, TheGateShowsItUntilThePlayersLoaderDocksForEachTransfer)
+{
+    TAnimation door = {};
+    TAICommonUnit freighter;
+    freighter.aAnimation[UNIT_ANIMATION_CARGO_DOOR] = &door;
+    TGate gate;
+    gate.pPlane = &freighter;
+    TTask transfer{};
+    transfer.pGate = &gate;
+    transfer.m_nStarted = transfer.m_nTakenOver = 1;
+    Parameters().pActiveTask = &transfer;
+    for (const auto& [type, phase] :
+         {std::pair{gtCargoPlaneToStorage, CARGO_PHASE_DOOR_OPEN}, {gtCargoStorageToPlane, CARGO_PHASE_LIFT_RAISED}})
+    {
+        m_Source.nType = transfer.m_nType = type;
+        gate.Update(0.02f);
+        MenuFrame();
+        EXPECT_TRUE(Showing()) << type;
+        gate.aCargoPhase[phase] = 1;
+        gate.Update(0.02f);
+        MenuFrame();
+        EXPECT_FALSE(Showing()) << type;
+        RealFrames(30);
+    }
+    Parameters().pActiveTask = nullptr;
+    gate.Update(0.02f);
 }
