@@ -1,6 +1,6 @@
 // Ballistics: the flight curve and its end, impacts that post damage, ricochets by the game
-// material with the energy rule, the impact-node ring, and projectiles through state images with
-// counts and lengths refused.
+// material with the energy rule, their effects and sounds, the impact-node ring, and projectiles
+// through state images with counts and lengths refused.
 #include "collisionfixture.h"
 #include "core/stream/memorystream.h"
 #include "engine/render/camera.h"
@@ -13,6 +13,9 @@
 #include "igame/ballistics/trailvertex.h"
 #include "igame/damage/damagemanager.h"
 #include "igame/gamematerial/gamematerialmanager.h"
+#include "ifx/ifxparticlemanager.h"
+#include "ifx/particle.h"
+#include "xaudio2/xaudio2soundmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        g_pParticleManager->Flush();
         Ballistics().OnClusterUnload();
         g_pGameMaterialManager->Materials().SetCount(0);
         g_pGameMaterialManager->RebuildKeys();
@@ -72,7 +76,34 @@ protected:
         return p;
     }
 
+    // An effect's data, as a level's material holds it.
+    static TParticleEmitterData* Effect()
+    {
+        const u32 id = TName("sparks", true).GetId();
+        return g_pParticleManager->CreateEmitterData(&id);
+    }
+    // Where each running one-shot effect stands.
+    static std::vector<TMatrix> Effects()
+    {
+        const auto& particles = static_cast<const TIFXParticleManager&>(*g_pParticleManager);
+        std::vector<TMatrix> placed;
+        for (u32 i = 0; i < particles.GetActiveCount(); ++i)
+            placed.push_back(*particles.GetActiveSystem(i)->pEmitter->pNode->GetWorldMatrix());
+        return placed;
+    }
+
     TGameMaterial m_Material = {};
+};
+
+// The sound service as the game has it, noting what it is asked to play.
+struct TRecordingSoundManager : TXAudio2SoundManager
+{
+    void PlaySound(TSound*& sound, TSoundData* data, TNode* node, i32, u32 play) override
+    {
+        plays.emplace_back(data, node, play);
+        sound = nullptr;
+    }
+    std::vector<std::tuple<TSoundData*, TNode*, u32>> plays;
 };
 
 void ExpectNear(const TVector& v, f32 x, f32 y, f32 z, f32 tolerance = 1e-4f)
@@ -117,6 +148,24 @@ TEST_F(BallisticsTest, AnImpactPostsDamageAtTheHitAndEndsTheProjectile)
         EXPECT_EQ(Ballistics().Step(p, 0.3f), 0u) << step;
     g_pCollisionManager = collisions;
     EXPECT_TRUE(p.position.y < 0.0f && g_pDamageManager->GetPostedCount() == 1u);
+    // The material's impact effect stands at the hit, its y axis the surface's normal, as often
+    // as its probability says.
+    m_Material.pImpactEffect = Effect();
+    for (auto [probability, effects] : {std::pair{1.0f, 1u}, {0.0f, 0u}})
+    {
+        m_Material.impactEffectProbability = probability;
+        UseMaterial();
+        g_pParticleManager->Flush();
+        p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
+        ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
+        const std::vector<TMatrix> placed = Effects();
+        ASSERT_EQ(placed.size(), effects) << probability;
+        for (const TMatrix& at : placed)
+        {
+            ExpectNear(at.Translation(), 1.0f, 0.0f, 2.0f, 1e-3f);
+            ExpectNear(at.AxisY(), 0.0f, 1.0f, 0.0f);
+        }
+    }
 }
 
 TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
@@ -124,6 +173,8 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
     m_Material.ricochetMaxCos = 1.0f;
     m_Material.ricochetProbability = 1.0f;
     m_Material.pRicocheSoundData = reinterpret_cast<TSoundData*>(&m_Material);
+    m_Material.pRicocheEffect = Effect();
+    m_Material.ricochetEffectProbability = 1.0f;
     UseMaterial();
     const TVector forward = TVector(1, -0.25f, 0.5f, 0).Normalized();
     const f32 c = std::fabs(forward.y);
@@ -156,8 +207,15 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
             ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_TRUE(!p.HasBouncePoint() && p.trailProgress == p.trailLength);
     }
-    // No damage; each bounce's sound waits for the main thread.
+    // No damage; each bounce's sound waits for the main thread, its effect stands at the bounce.
     EXPECT_EQ(std::make_tuple(g_pDamageManager->GetPostedCount(), Ballistics().GetPendingSoundCount()), std::make_tuple(0u, 2u));
+    const std::vector<TMatrix> placed = Effects();
+    ASSERT_EQ(placed.size(), 2u);
+    for (const TMatrix& at : placed)
+    {
+        ExpectNear(at.Translation(), -1.0f, 0.0f, 2.0f, 1e-3f);
+        ExpectNear(at.AxisY(), 0.0f, 1.0f, 0.0f);
+    }
     // A bounce needs both a hit flatter than the material's steepest and the draw: either one
     // missing, the same shot hits.
     for (auto [steepest, probability] : {std::pair{c, 1.0f}, {1.0f, 0.0f}})
@@ -187,8 +245,12 @@ TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
     TProjectile p = Launch(TVector(2, 5, 0, 1), TVector(0, -1, 0, 0));
     ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
     EXPECT_EQ(Ballistics().GetPendingSoundCount(), 1u);
-    // The main thread's update places the next node of the ring at the hit for it.
+    // The main thread's update plays it on the next node of the ring, placed at the hit.
+    static TRecordingSoundManager s_Sounds;
+    TSoundManager* const sounds = std::exchange(g_pSoundManager, &s_Sounds);
     Ballistics().UpdateManager(1.0f / 60.0f);
+    g_pSoundManager = sounds;
+    EXPECT_EQ(s_Sounds.plays, (decltype(s_Sounds.plays){{m_Material.pImpactSoundData, &Ballistics().GetImpactNode(1), 1u}}));
     EXPECT_EQ(std::make_tuple(Ballistics().GetPendingSoundCount(), Ballistics().GetImpactNodeIndex()), std::make_tuple(0u, 2u));
     ExpectNear(Ballistics().GetImpactNode(1).GetWorldMatrix()->Translation(), 2, 0, 0, 1e-3f);
     // A level's unload takes the projectiles still flying and the sounds still waiting.
