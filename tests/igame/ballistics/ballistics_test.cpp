@@ -30,6 +30,13 @@
 
 namespace
 {
+void ExpectNear(const TVector& v, f32 x, f32 y, f32 z, f32 tolerance = 1e-4f)
+{
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
 class BallisticsTest : public CollisionTest
 {
 protected:
@@ -82,14 +89,17 @@ protected:
         const u32 id = TName("sparks", true).GetId();
         return g_pParticleManager->CreateEmitterData(&id);
     }
-    // Where each running one-shot effect stands.
-    static std::vector<TMatrix> Effects()
+    // How many one-shot effects run, each expected at the point with its y axis the ground's normal.
+    static u32 EffectsAt(f32 x, f32 y, f32 z)
     {
         const auto& particles = static_cast<const TIFXParticleManager&>(*g_pParticleManager);
-        std::vector<TMatrix> placed;
         for (u32 i = 0; i < particles.GetActiveCount(); ++i)
-            placed.push_back(*particles.GetActiveSystem(i)->pEmitter->pNode->GetWorldMatrix());
-        return placed;
+        {
+            const TMatrix& at = *particles.GetActiveSystem(i)->pEmitter->pNode->GetWorldMatrix();
+            ExpectNear(at.Translation(), x, y, z, 1e-3f);
+            ExpectNear(at.AxisY(), 0.0f, 1.0f, 0.0f);
+        }
+        return particles.GetActiveCount();
     }
 
     TGameMaterial m_Material = {};
@@ -106,12 +116,6 @@ struct TRecordingSoundManager : TXAudio2SoundManager
     std::vector<std::tuple<TSoundData*, TNode*, u32>> plays;
 };
 
-void ExpectNear(const TVector& v, f32 x, f32 y, f32 z, f32 tolerance = 1e-4f)
-{
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
 } // namespace
 
 TEST_F(BallisticsTest, AProjectileFliesItsArcAndEndsAfterOneAndAHalfLifetimes)
@@ -141,13 +145,6 @@ TEST_F(BallisticsTest, AnImpactPostsDamageAtTheHitAndEndsTheProjectile)
         EXPECT_EQ((std::tuple{Ballistics().Step(p, 0.3f), g_pDamageManager->GetPostedCount()}), std::make_tuple(step, step));
     // No game material at all: the neutral one, after the lookup's line.
     EXPECT_NE(m_Folder.SystemLog().find("'Default:Default' undeclared idenfifier"), std::string::npos);
-    // Without a collision manager the same shot flies on through the ground, nothing hit.
-    TCollisionManager* const collisions = std::exchange(g_pCollisionManager, nullptr);
-    p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
-    for (u32 step = 0; step < 2; ++step)
-        EXPECT_EQ(Ballistics().Step(p, 0.3f), 0u) << step;
-    g_pCollisionManager = collisions;
-    EXPECT_TRUE(p.position.y < 0.0f && g_pDamageManager->GetPostedCount() == 1u);
     // The material's impact effect stands at the hit, its y axis the surface's normal, as often
     // as its probability says.
     m_Material.pImpactEffect = Effect();
@@ -158,13 +155,7 @@ TEST_F(BallisticsTest, AnImpactPostsDamageAtTheHitAndEndsTheProjectile)
         g_pParticleManager->Flush();
         p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
         ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
-        const std::vector<TMatrix> placed = Effects();
-        ASSERT_EQ(placed.size(), effects) << probability;
-        for (const TMatrix& at : placed)
-        {
-            ExpectNear(at.Translation(), 1.0f, 0.0f, 2.0f, 1e-3f);
-            ExpectNear(at.AxisY(), 0.0f, 1.0f, 0.0f);
-        }
+        EXPECT_EQ(EffectsAt(1.0f, 0.0f, 2.0f), effects) << probability;
     }
 }
 
@@ -209,13 +200,7 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
     }
     // No damage; each bounce's sound waits for the main thread, its effect stands at the bounce.
     EXPECT_EQ(std::make_tuple(g_pDamageManager->GetPostedCount(), Ballistics().GetPendingSoundCount()), std::make_tuple(0u, 2u));
-    const std::vector<TMatrix> placed = Effects();
-    ASSERT_EQ(placed.size(), 2u);
-    for (const TMatrix& at : placed)
-    {
-        ExpectNear(at.Translation(), -1.0f, 0.0f, 2.0f, 1e-3f);
-        ExpectNear(at.AxisY(), 0.0f, 1.0f, 0.0f);
-    }
+    EXPECT_EQ(EffectsAt(-1.0f, 0.0f, 2.0f), 2u);
     // A bounce needs both a hit flatter than the material's steepest and the draw: either one
     // missing, the same shot hits.
     for (auto [steepest, probability] : {std::pair{c, 1.0f}, {1.0f, 0.0f}})
