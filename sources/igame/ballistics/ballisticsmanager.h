@@ -55,7 +55,6 @@ public:
     void DrawTrails(const TVector& camera);
 
     TProjectiles& Projectiles() { return m_aProjectile; }
-    TTrailBatch& Trails() { return m_Trails; }
     // The impact node the next sound plays at (then the ring moves on).
     TNode* TakeImpactNode(const TVector& point);
     u32 GetImpactNodeIndex() const { return m_nImpactNode; }

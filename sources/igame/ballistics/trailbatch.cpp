@@ -45,8 +45,6 @@ void TTrailBatch::Flush()
         m_pShader->SetTexture(0, m_pTexture);
         m_pMesh->Draw(m_nWritten, m_pShader);
         m_pShader->SetTexture(0, previous);
-        ++m_nDraws;
-        m_nDrawnVertices += m_nWritten;
     }
     else if (m_pMesh && m_pBase)
         m_pMesh->Reset();

@@ -18,7 +18,6 @@ public:
     void Create();
     // A buffer made elsewhere (tests); the batch does not own it.
     void Attach(TDynamicMesh* mesh) { m_pMesh = mesh; }
-    u32 Exists() const { return m_pMesh ? 1 : 0; }
     // Another shader or texture draws what is pending first.
     void SetMaterial(TShader* shader, TTexture* texture);
     // Room for count vertices (at most a whole batch); null without a buffer.
@@ -28,8 +27,6 @@ public:
     // Forgets what was written without drawing it.
     void Reset();
 
-    u32 GetDraws() const { return m_nDraws; }
-    u32 GetDrawnVertices() const { return m_nDrawnVertices; }
     u32 GetPending() const { return m_nWritten; }
 
 private:
@@ -38,6 +35,4 @@ private:
     TTexture* m_pTexture = nullptr;
     TTrailVertex* m_pBase = nullptr;
     u32 m_nWritten = 0;
-    u32 m_nDraws = 0;
-    u32 m_nDrawnVertices = 0;
 };

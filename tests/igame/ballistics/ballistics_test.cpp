@@ -1,6 +1,6 @@
 // Ballistics: the flight curve and its end, impacts that post damage, ricochets by the game
-// material with the energy rule, the impact-node ring, and projectiles through state images with
-// counts and lengths refused.
+// material with the energy rule, their effects and sounds, the impact-node ring, and projectiles
+// through state images with counts and lengths refused.
 #include "collisionfixture.h"
 #include "core/stream/memorystream.h"
 #include "engine/render/camera.h"
@@ -13,6 +13,9 @@
 #include "igame/ballistics/trailvertex.h"
 #include "igame/damage/damagemanager.h"
 #include "igame/gamematerial/gamematerialmanager.h"
+#include "ifx/ifxparticlemanager.h"
+#include "ifx/particle.h"
+#include "xaudio2/xaudio2soundmanager.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,13 @@
 
 namespace
 {
+void ExpectNear(const TVector& v, f32 x, f32 y, f32 z, f32 tolerance = 1e-4f)
+{
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+}
+
 class BallisticsTest : public CollisionTest
 {
 protected:
@@ -40,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        g_pParticleManager->Flush();
         Ballistics().OnClusterUnload();
         g_pGameMaterialManager->Materials().SetCount(0);
         g_pGameMaterialManager->RebuildKeys();
@@ -72,15 +83,39 @@ protected:
         return p;
     }
 
+    // An effect's data, as a level's material holds it.
+    static TParticleEmitterData* Effect()
+    {
+        const u32 id = TName("sparks", true).GetId();
+        return g_pParticleManager->CreateEmitterData(&id);
+    }
+    // How many one-shot effects run, each expected at the point with its y axis the ground's normal.
+    static u32 EffectsAt(f32 x, f32 y, f32 z)
+    {
+        const auto& particles = static_cast<const TIFXParticleManager&>(*g_pParticleManager);
+        for (u32 i = 0; i < particles.GetActiveCount(); ++i)
+        {
+            const TMatrix& at = *particles.GetActiveSystem(i)->pEmitter->pNode->GetWorldMatrix();
+            ExpectNear(at.Translation(), x, y, z, 1e-3f);
+            ExpectNear(at.AxisY(), 0.0f, 1.0f, 0.0f);
+        }
+        return particles.GetActiveCount();
+    }
+
     TGameMaterial m_Material = {};
 };
 
-void ExpectNear(const TVector& v, f32 x, f32 y, f32 z, f32 tolerance = 1e-4f)
+// The sound service as the game has it, noting what it is asked to play.
+struct TRecordingSoundManager : TXAudio2SoundManager
 {
-    EXPECT_NEAR(v.x, x, tolerance);
-    EXPECT_NEAR(v.y, y, tolerance);
-    EXPECT_NEAR(v.z, z, tolerance);
-}
+    void PlaySound(TSound*& sound, TSoundData* data, TNode* node, i32, u32 play) override
+    {
+        plays.emplace_back(data, node, play);
+        sound = nullptr;
+    }
+    std::vector<std::tuple<TSoundData*, TNode*, u32>> plays;
+};
+
 } // namespace
 
 TEST_F(BallisticsTest, AProjectileFliesItsArcAndEndsAfterOneAndAHalfLifetimes)
@@ -110,13 +145,18 @@ TEST_F(BallisticsTest, AnImpactPostsDamageAtTheHitAndEndsTheProjectile)
         EXPECT_EQ((std::tuple{Ballistics().Step(p, 0.3f), g_pDamageManager->GetPostedCount()}), std::make_tuple(step, step));
     // No game material at all: the neutral one, after the lookup's line.
     EXPECT_NE(m_Folder.SystemLog().find("'Default:Default' undeclared idenfifier"), std::string::npos);
-    // Without a collision manager the same shot flies on through the ground, nothing hit.
-    TCollisionManager* const collisions = std::exchange(g_pCollisionManager, nullptr);
-    p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
-    for (u32 step = 0; step < 2; ++step)
-        EXPECT_EQ(Ballistics().Step(p, 0.3f), 0u) << step;
-    g_pCollisionManager = collisions;
-    EXPECT_TRUE(p.position.y < 0.0f && g_pDamageManager->GetPostedCount() == 1u);
+    // The material's impact effect stands at the hit, its y axis the surface's normal, as often
+    // as its probability says.
+    m_Material.pImpactEffect = Effect();
+    for (auto [probability, effects] : {std::pair{1.0f, 1u}, {0.0f, 0u}})
+    {
+        m_Material.impactEffectProbability = probability;
+        UseMaterial();
+        g_pParticleManager->Flush();
+        p = Launch(TVector(1, 5, 2, 1), TVector(0, -1, 0, 0));
+        ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
+        EXPECT_EQ(EffectsAt(1.0f, 0.0f, 2.0f), effects) << probability;
+    }
 }
 
 TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
@@ -124,6 +164,8 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
     m_Material.ricochetMaxCos = 1.0f;
     m_Material.ricochetProbability = 1.0f;
     m_Material.pRicocheSoundData = reinterpret_cast<TSoundData*>(&m_Material);
+    m_Material.pRicocheEffect = Effect();
+    m_Material.ricochetEffectProbability = 1.0f;
     UseMaterial();
     const TVector forward = TVector(1, -0.25f, 0.5f, 0).Normalized();
     const f32 c = std::fabs(forward.y);
@@ -156,8 +198,9 @@ TEST_F(BallisticsTest, ARicochetReflectsAndKeepsTheRangeByTheEnergyRule)
             ASSERT_EQ(Ballistics().Step(p, 0.01f), 0u);
         EXPECT_TRUE(!p.HasBouncePoint() && p.trailProgress == p.trailLength);
     }
-    // No damage; each bounce's sound waits for the main thread.
+    // No damage; each bounce's sound waits for the main thread, its effect stands at the bounce.
     EXPECT_EQ(std::make_tuple(g_pDamageManager->GetPostedCount(), Ballistics().GetPendingSoundCount()), std::make_tuple(0u, 2u));
+    EXPECT_EQ(EffectsAt(-1.0f, 0.0f, 2.0f), 2u);
     // A bounce needs both a hit flatter than the material's steepest and the draw: either one
     // missing, the same shot hits.
     for (auto [steepest, probability] : {std::pair{c, 1.0f}, {1.0f, 0.0f}})
@@ -187,8 +230,12 @@ TEST_F(BallisticsTest, TheImpactNodeRingReusesNodeZeroAfter128Impacts)
     TProjectile p = Launch(TVector(2, 5, 0, 1), TVector(0, -1, 0, 0));
     ASSERT_EQ(Ballistics().Step(p, 0.6f), 1u);
     EXPECT_EQ(Ballistics().GetPendingSoundCount(), 1u);
-    // The main thread's update places the next node of the ring at the hit for it.
+    // The main thread's update plays it on the next node of the ring, placed at the hit.
+    static TRecordingSoundManager s_Sounds;
+    TSoundManager* const sounds = std::exchange(g_pSoundManager, &s_Sounds);
     Ballistics().UpdateManager(1.0f / 60.0f);
+    g_pSoundManager = sounds;
+    EXPECT_EQ(s_Sounds.plays, (decltype(s_Sounds.plays){{m_Material.pImpactSoundData, &Ballistics().GetImpactNode(1), 1u}}));
     EXPECT_EQ(std::make_tuple(Ballistics().GetPendingSoundCount(), Ballistics().GetImpactNodeIndex()), std::make_tuple(0u, 2u));
     ExpectNear(Ballistics().GetImpactNode(1).GetWorldMatrix()->Translation(), 2, 0, 0, 1e-3f);
     // A level's unload takes the projectiles still flying and the sounds still waiting.

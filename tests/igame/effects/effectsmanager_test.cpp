@@ -1,6 +1,8 @@
 // The effects manager's settings and their transitions: advancing a transition (what blends,
 // what switches at the end), the atmospheres' cross-fade, the console command, the data block,
-// a state round trip mid-transition and damaged blocks, and the ambient-occlusion size factor.
+// a state round trip mid-transition and damaged blocks, a level's load midway, and the
+// ambient-occlusion size factor.
+#include "core/cluster/cluster.h"
 #include "core/stream/memorystream.h"
 #include "engine/system/command/commandmanager.h"
 #include "engine/system/managermanager.h"
@@ -179,6 +181,14 @@ TEST_F(EffectsManagerTest, TheStateKeepsATransitionMidwayAndRefusesADamagedBlock
     }
     EXPECT_EQ(std::pair(t.IsRunning(), Current().nFlags), std::pair(0u, m_Rain.nFlags));
     EXPECT_NE(m_Folder.SystemLog().find("damaged effect transition block refused"), std::string::npos);
+
+    // A level's load ends a transition where it stands: the next level does not go on with it.
+    t.Start(m_Calm, 4.0f);
+    Manager().UpdateManager(1.0f);
+    g_pCluster->NotifyListeners();
+    Manager().UpdateManager(3.0f);
+    EXPECT_EQ(std::tuple(t.IsRunning(), t.GetClock(), Current().nFlags), std::tuple(0u, 0.0f, m_Rain.nFlags));
+    EXPECT_FLOAT_EQ(Current().aHaze[0][0], 0.5f);
 }
 
 TEST_F(EffectsManagerTest, TheOcclusionFactorIsKeptWithinItsRange)

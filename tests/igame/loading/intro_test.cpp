@@ -211,16 +211,17 @@ TEST_F(LoadingTest, AnImageOfThreeSecondsIsWholeFromHalfASecondToTwoAndAHalf)
     EXPECT_EQ((std::pair{frames.Draw(intro, 0.25f), frames.At(4, 4)}), std::pair(0u, 0u));
     intro.Release();
 
-    // The next image fades in from black, or, crossfaded under the last one's fade-out, is whole
-    // from its first frame.
+    // The next image fades in from black, or, crossfaded under the last one's fade-out, starts a
+    // fade-in's time in: here a shorter image of 0.4 s, already into its own fade-out.
     for (const u32 crossfade : {0u, 1u})
     {
         TIntro two;
         TUIIntro twoImages = Record(2, 1.0f, 0.25f, crossfade);
+        twoImages.aDisplayTime[1] = 0.4f;
         ASSERT_EQ(0u, two.Initialize(frames.image, twoImages));
         for (f32 dt : {0.0f, 0.5f, 0.5f})
             ASSERT_EQ(1u, frames.Draw(two, dt));
-        EXPECT_FLOAT_EQ(crossfade ? 1.0f : 0.0f, two.GetOpacity()) << crossfade;
+        EXPECT_FLOAT_EQ(crossfade ? 0.6f : 0.0f, two.GetOpacity()) << crossfade;
         two.Release();
     }
     // While the first image fades in, the crossfade's next image does not show under it.

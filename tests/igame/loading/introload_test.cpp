@@ -53,10 +53,11 @@ void ExpectHandedOver(const TLogLines& log)
     ASSERT_EQ(2u, g_LoadWatch.loads.size());
     const auto& load = g_LoadWatch.loads[1];
     EXPECT_TRUE(load.state == LOADING_STATE_THREAD && load.running == 0u && !load.mainThread);
-    // The listeners hear of the load once, on the main thread, in the first update.
+    // The listeners hear of the load once, on the main thread, in the first update, while the
+    // intro plays the record's image and the distributer's after it.
     ASSERT_EQ(1u, g_LoadWatch.notices.size());
     const auto& notice = g_LoadWatch.notices[0];
-    EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.running == 1u && notice.mainThread);
+    EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.running == 1u && notice.mainThread && notice.images == 2u);
     // Then one update of time 0 and one render pass with the running and upload flags cleared.
     EXPECT_EQ(std::tuple(g_UpdateWatch.steps, g_UpdateWatch.renders),
               std::tuple(std::vector<f32>{0.0f}, std::vector<std::pair<u32, u32>>{{0u, 0u}}));
@@ -75,6 +76,10 @@ void ExpectHandedOver(const TLogLines& log)
 TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntroPlays)
 {
     WriteIntro("intro.data", 1.2f, 0.1f);
+    std::filesystem::create_directories("data");
+    const std::vector<u8> distributer = EncodeTga({2, 2, std::vector<u32>(4, 0xFF102030)}, 4, false);
+    std::ofstream("data/intro.distributer.data", std::ios::binary)
+        .write(reinterpret_cast<const char*>(distributer.data()), static_cast<std::streamsize>(distributer.size()));
     g_LoadWatch.armed = true;
     g_LoadWatch.slowName = "canvas.data";
     g_LoadWatch.delay = 400;

@@ -7,6 +7,7 @@
 #include "directx/render/dxtexturemanager.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/resourcemanager.h"
+#include "igame/loading/introloading.h"
 #include "igame/loading/loadingmanager.h"
 #include "igame/loading/loadingprogress.h"
 #include "platform/window/winuser.h"
@@ -24,7 +25,7 @@ const std::thread::id s_MainThread = std::this_thread::get_id();
 TLoadWatch::TSeen Seen()
 {
     return {g_pLoadingManager->GetState(), g_pDeviceManager->IsRunning(), std::this_thread::get_id() == s_MainThread,
-            g_LoadingProgress.IsUp()};
+            g_LoadingProgress.IsUp(), g_IntroLoading.GetIntro().GetImageCount()};
 }
 } // namespace
 

@@ -33,6 +33,8 @@ public:
         bool mainThread;
         // The loading display up.
         bool display;
+        // The images the intro holds.
+        u32 images;
     };
     bool armed = false;
     std::string slowName;
