@@ -106,6 +106,15 @@ TEST_F(ScreenTest, BadEntriesOfAnInstanceObjectAreReported)
     object.nCount = -1;
     screen->Initialize(object);
     EXPECT_EQ(std::tuple(Logged("'UXDemo': -1 controls, 0 read"), screen->GetForm()), std::tuple(true, static_cast<UX::TControl*>(nullptr)));
+    // A chip of another kind than a label (a damaged form) is left as it is.
+    auto* chips = static_cast<UX::TStacker*>(Find("ux_demo_chips"));
+    UX::TControl* const chip = chips->aDetail[0];
+    auto* slider = static_cast<UX::TSlider*>(Find("ux_demo_slider"));
+    chips->aDetail[0] = slider;
+    const i32 value = slider->Value;
+    screen->Initialize(*loaded);
+    chips->aDetail[0] = chip;
+    EXPECT_EQ(slider->Value, value);
     // Back to the loaded one.
     screen->Initialize(*loaded);
 }
