@@ -1,6 +1,7 @@
 // The sound player's clips heard: the game's own clips (the clip writer's) loaded with the group
 // tree, the sound service on a stepped engine writing a WAV file, the player starting wind and
 // music as a level load starts them.
+#include "engine/sound/soundgroup.h"
 #include "engine/system/resourcemanager.h"
 #include "morvane/ui/gamemenumanager.h"
 #include "soundplayerfixture.h"
@@ -84,6 +85,12 @@ TEST_F(SoundPlayerWav, WindAndMusicReachTheWavAtTheirGroupsVolumes)
     ASSERT_TRUE(wind && music);
     EXPECT_TRUE(wind->IsPlaying());
     EXPECT_TRUE(music->IsPlaying());
+    // Loaded before a game has started, the level is heard through the menu's bus alone.
+    TSoundGroup* buses[2] = {};
+    g_pSoundManager->FindSoundGroup(buses[0], TName("/master/game", true));
+    g_pSoundManager->FindSoundGroup(buses[1], TName("/master/menu", true));
+    ASSERT_TRUE(buses[0] && buses[1]);
+    EXPECT_EQ(std::pair(buses[0]->GetVolume(), buses[1]->GetVolume()), std::pair(0.0f, 1.0f));
     // Out of the menu: the game's bus (the wind's) is heard.
     Player().SetMenuMode(0);
     Play(2.0f);
