@@ -3,6 +3,7 @@
 // a time, the phases of the next freighter, the stages' least times.
 #include "engine/input/inputaction.h"
 #include "engine/system/animation.h"
+#include "engine/system/animationdata.h"
 #include "morvane/game/gameenums.h"
 #include "support/testinput.h"
 #include "gamefixture.h"
@@ -79,6 +80,8 @@ protected:
     TAICommonUnit* m_pPlane = nullptr;
     TAICommonUnit* m_pLoader = nullptr;
     TAnimation m_Door = {};
+    TAnimationData m_LiftData;
+    TAnimation m_Lift = {};
     TTestInput m_Action{"cargo_action"};
 };
 
@@ -185,6 +188,13 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     Task(gtCargoPlaneToStorage).pTaskArea = &storage;
     Task(gtCargoStorageToPlane).pTaskArea = &storage;
     m_pGate->m_nState = gsParkAirplane;
+    // The loader's lift takes three seconds each way, advanced after the gate as the animation
+    // thread does.
+    m_LiftData.m_nLength = 3;
+    m_LiftData.m_nState = RESOURCE_LOADED;
+    m_Lift.pAnimationData = &m_LiftData;
+    m_Lift.m_fTimeScale = m_Lift.m_fSpeed = 1.0f;
+    m_pLoader->aAnimation[UNIT_ANIMATION_CARGO_LIFTER] = &m_Lift;
     std::vector<std::pair<i32, f32>> stages;
     f32 time = 0.0f;
     bool loadDocked = false;
@@ -195,6 +205,9 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
     {
         const i32 before = m_pGate->m_nState, raised = m_pGate->aCargoPhase[CARGO_PHASE_LIFT_RAISED];
         m_pGate->Update(1.0f);
+        // The lift holds the loader until it is down again.
+        ASSERT_TRUE(m_Lift.m_fTime <= 0.0f || m_pLoader->m_nHold) << time;
+        m_Lift.Update(1.0f);
         time += 1.0f;
         if (m_pGate->m_nState != before)
             stages.push_back({m_pGate->m_nState, time});
@@ -203,6 +216,8 @@ TEST_F(Cargo, AFreighterIsServedThroughEveryStageWithTheLoaderDockedByThePlayer)
             << time;
         // The maintenance vehicle goes home once its work is done.
         ASSERT_TRUE(!Task(gtMaintenanceToGarage).m_nStarted || Task(gtDeployMaintenance).m_nDone) << time;
+        // The trip back from the storage starts once the unload is done.
+        ASSERT_TRUE(!Task(gtCargoStorageToGarage).m_nStarted || Task(gtCargoPlaneToStorage).m_nDone) << time;
         for (u32 i = 0; i < m_pGate->aGateTask.GetCount(); ++i)
         {
             TTask& task = *m_pGate->aGateTask[i];

@@ -207,6 +207,29 @@ TEST_F(Gates, ParkedAircraftOneAfterTheOtherAreServedThroughEveryStageWithItsLea
     }
 }
 
+// The player sends the stairs and the bus back while the aircraft unloads: the bus, there again
+// first, begins its work only once the stairs are there too.
+TEST_F(Gates, AtABusGateTheBusWorksOnlyOnceTheStairsAreThere)
+{
+    m_pGate->m_nBusFlag = 1;
+    m_pGate->m_nSecondFlag = 0;
+    Step();
+    m_pPlane->SetPlaneState(PLANE_PARKED);
+    ASSERT_TRUE(RunUntil(gsUnloading, 600.0f));
+    TTask& stairs = Task(gtDeployStairs);
+    TTask& bus = Task(gtDeployBus);
+    bus.Reset();
+    stairs.Reset();
+    bus.ReachArea();
+    for (const bool stairsThere : {false, false, true})
+    {
+        if (stairsThere)
+            stairs.ReachArea();
+        m_pGate->Update(kStep);
+        EXPECT_EQ(bus.IsWorking() != 0, stairsThere);
+    }
+}
+
 // A damaged image's busy gate without its aircraft idles with a line; an idle one says nothing.
 TEST_F(Gates, ABusyGateWithoutItsAircraftIdlesWithALine)
 {

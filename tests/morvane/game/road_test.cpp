@@ -4,6 +4,7 @@
 // its pay.
 #include "core/system/datetime.h"
 #include "engine/system/animation.h"
+#include "engine/system/command/commandmanager.h"
 #include "engine/system/translation.h"
 #include "igame/effects/atmospherechange.h"
 #include "igame/effects/effectsmanager.h"
@@ -74,9 +75,14 @@ TEST_F(NewGame, AGameStartsOnTheFirstFrameAfterNewGame)
     Game().UpdateManager(0.5f);
     EXPECT_EQ(m_Parameters.nStarted, 0);
     g_pGameMenuManager->_StartNewGame(0);
+    // A running game's frame switches the lens flares on.
+    TVariable* flares = TCommandManager::Instance().FindVariable(TName("effect.lensflares"));
+    ASSERT_NE(flares, nullptr);
+    flares->SetInt(0);
     const u64 before = GetLocalFileTime();
     Game().UpdateManager(0.5f);
     EXPECT_EQ(m_Parameters.nStarted, 1);
+    EXPECT_EQ(flares->GetValue().ToInt(), 1);
     EXPECT_GE(m_Parameters.nGameStartTime, before);
     EXPECT_LE(m_Parameters.nGameStartTime, GetLocalFileTime());
     EXPECT_EQ(m_Parameters.fGameClock, 0.5f);

@@ -111,6 +111,9 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
               std::tuple(0xAu, &m_aAnimation[UNIT_ANIMATION_LANDING], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE]));
     EXPECT_EQ(Channels().size(), BLEND_PROGRAM_SIZE);
     EXPECT_EQ(Channels().back(), Entry(0));
+    // Landed: the landing's channels give way to the rest and the current one.
+    unit.SetPlaneState(PLANE_LANDED);
+    EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(33), Entry(0)}));
     m_Parameters.nFlags &= ~GAME_APRON_TOKEN;
     unit.m_nPlaneState = PLANE_TO_GATE;
     m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].Play(-1, 0);
