@@ -288,7 +288,8 @@ TEST_F(DebugOverlayTest, TheGridAndTheBonesAreDrawnAndOnlyANearSkeletonNamesItsB
 {
     Variable("grid")->SetInt(1);
     Variable("skeleton.debug")->SetInt(2);
-    // Two skeletons of one three-bone chain: one 16 units before the camera, one far behind the grid.
+    // Two skeletons of one three-bone chain: one 16 units before the camera, one far behind the grid;
+    // a third beside the near one, on a switched-off node, is not drawn.
     TSkeletonData data;
     data.m_nBoneCount = 3;
     data.aBone[0].nParent = -1;
@@ -297,10 +298,11 @@ TEST_F(DebugOverlayTest, TheGridAndTheBonesAreDrawnAndOnlyANearSkeletonNamesItsB
     // Named, unnamed (its number) and named by an id the name table has no text for.
     data.aBone[0].Name = TName("pelvis", true);
     data.aBone[2].Name.SetId(0x1234abcdu);
-    const TVector places[2] = {TVector(3.0f, 6.0f, -26.0f, 1.0f), TVector(-10.0f, 0.0f, 20.0f, 1.0f)};
-    TSkeletonPose poses[2];
-    TSkeleton skeletons[2];
-    for (u32 k = 0; k < 2; ++k)
+    const TVector places[3] = {TVector(3.0f, 6.0f, -26.0f, 1.0f), TVector(-10.0f, 0.0f, 20.0f, 1.0f),
+                               TVector(-3.0f, 6.0f, -26.0f, 1.0f)};
+    TSkeletonPose poses[3];
+    TSkeleton skeletons[3];
+    for (u32 k = 0; k < 3; ++k)
     {
         poses[k].m_nBoneCount = 3;
         ASSERT_EQ(poses[k].Load(), 0);
@@ -308,11 +310,13 @@ TEST_F(DebugOverlayTest, TheGridAndTheBonesAreDrawnAndOnlyANearSkeletonNamesItsB
         poses[k].m_pPublished[2].aRow[3] = TVector(1.0f, 2.5f, 0.0f, 1.0f);
         skeletons[k].pSkeletonData = &data;
         skeletons[k].pSkeletonPose = &poses[k];
-        TNode* node = g_pNodeManager->CreateNode(k == 0 ? "near" : "far");
+        TNode* node = g_pNodeManager->CreateNode(k == 1 ? "far" : "near");
         TMatrix m(1.0f);
         m.aRow[3] = places[k];
         node->SetLocalMatrix(m, TNode::OrdinaryCause());
         node->AddObject(&skeletons[k]);
+        if (k == 2)
+            node->Enable(0, 0);
         g_pSkeletonManager->Skeletons().Add(&skeletons[k]);
     }
     const std::string result = Draw("debug_grid_skeleton");
