@@ -457,22 +457,3 @@ i32 EscapeUnprintable(char* out, i32 room, const char* text)
     out[written] = 0;
     return written;
 }
-
-i32 SplitDotted(char* text, char* parts[2])
-{
-    parts[0] = text;
-    parts[1] = nullptr;
-    bool quoted = false;
-    for (char* c = text; *c; ++c)
-    {
-        if (*c == '"')
-            quoted = !quoted;
-        else if (*c == '.' && !quoted)
-        {
-            *c = 0;
-            parts[1] = c + 1;
-            return 2;
-        }
-    }
-    return 1;
-}

@@ -38,6 +38,3 @@ bool EqualsIgnoringCase(const char* a, const char* b);
 // Returns the characters written without the NUL.
 i32 EscapeUnprintable(char* out, i32 room, const char* text);
 
-// Splits a writable text in place at the first "." outside double quotes (the dot becomes a
-// NUL) into at most 2 parts; returns the number of parts (1 or 2). parts[1] is null when 1.
-i32 SplitDotted(char* text, char* parts[2]);

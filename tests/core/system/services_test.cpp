@@ -186,14 +186,17 @@ TEST(FileWriteTime, ANameThatFillsThePathIsRefused)
     EXPECT_EQ(SetFileWriteTime(longest.c_str(), later), 0u);
     EXPECT_EQ(SetFileWriteTime((longest + "w").c_str(), before), 2u);
     EXPECT_EQ(GetFileWriteTime(1, longest.c_str()), later);
-    // A cache as old as its source is current; one a tick older or newer is not.
-    const std::string cache = "time" + std::to_string(getpid()) + "c";
-    std::ofstream(temp + cache) << "y";
+    // A cache as old as its source is current; one a tick older or newer is not. The game's
+    // data name their folders with backslashes.
+    const std::string folder = "time" + std::to_string(getpid()) + "d";
+    const std::string cache = folder + "\\c";
+    std::filesystem::create_directory(temp + folder);
+    std::ofstream(temp + folder + "/c") << "y";
     for (const auto& [time, order] : {std::pair{later, 0}, {later + 1, -1}, {later - 1, 1}})
     {
         SetFileWriteTime(cache.c_str(), time);
         EXPECT_EQ(CompareFileWriteTimes((temp + longest).c_str(), cache.c_str()), order) << time;
     }
-    std::filesystem::remove(temp + cache);
+    std::filesystem::remove_all(temp + folder);
     std::filesystem::remove(temp + longest);
 }
