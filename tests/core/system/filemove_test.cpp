@@ -54,9 +54,12 @@ TEST(FileCopy, ReplacesTheDestinationWholeOrNotAtAll)
     EXPECT_EQ(directory.ReadFile("saves/128895012300010000.save"), std::string(70000, 's'));
     EXPECT_EQ(std::tuple(size_t{2}, descriptors), std::tuple(EntryCount(base + "/saves"), EntryCount("/proc/self/fd")));
 
-    // A missing source or a folder copies nothing.
+    // A missing source or a folder copies nothing; nor does a missing destination folder, which
+    // keeps no descriptor open.
     EXPECT_EQ(__FileCopy(Wide(base + "/saves/missing.save").c_str(), to.c_str()), 1u);
     EXPECT_EQ(__FileCopy(Wide(base + "/saves").c_str(), to.c_str()), 1u);
+    EXPECT_EQ(__FileCopy(from.c_str(), Wide(base + "/none/a.save").c_str()), 1u);
+    EXPECT_EQ(EntryCount("/proc/self/fd"), descriptors);
     // A write failing part-way (the file-size limit) leaves no piece of the copy behind.
     directory.WriteFile("saves/129000000000000000.save", "kept");
     rlimit limit;

@@ -1,9 +1,12 @@
-// The frame timer with an injected clock: cap, mean, scale and pause; the stopwatch.
+// The frame timer with an injected clock (and once with its own): cap, mean, scale and pause; the stopwatch.
 #include "core/system/timer.h"
 
 #include "testdirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -102,4 +105,16 @@ TEST_F(Timer, PauseStopsGameTimeAndRestartsTheFrame)
     Frames(1, 0.01);
     EXPECT_NEAR(timer.GetRealTimeStep(), 0.01, 1e-6);
     EXPECT_NEAR(timer.GetGameTime(), gameTime + 0.01, 1e-6);
+}
+
+// Without an injected clock the timer runs on the system's monotonic clock.
+TEST(TimerClock, TheDefaultClockIsTheMonotonicOne)
+{
+    const auto before = std::chrono::steady_clock::now();
+    TTimer timer(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const f64 time = timer.GetTime();
+    const f64 elapsed = std::chrono::duration<f64>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(time, 0.03);
+    EXPECT_LE(time, elapsed);
 }
