@@ -12,7 +12,16 @@
 TEST_F(ClusterTest, GraphOfEveryLinkKindIsStoredInItsEncodingsAndLoadsAtNewAddresses)
 {
     BuildGraph();
+    // A plain word naming its own object holds this run's address: it is stored as 0, so that
+    // the bytes do not depend on where the writer ran; another plain word is stored as it is.
+    TTestGroup* groups = DynObjects<TTestGroup>(g_pGroupManager);
+    groups[1].nFlags = static_cast<u32>(reinterpret_cast<uintptr_t>(&groups[1].nId));
+    groups[2].nFlags = 7;
     const std::vector<u8> image = SaveAll();
+    u32 groupCount = 0, groupsAt = 0;
+    ASSERT_TRUE(FindImageArray(image, TEST_GROUP_TYPE, groupCount, groupsAt));
+    EXPECT_EQ(std::tuple(0u, 7u), std::tuple(ImageWord(image, groupsAt + 16 + offsetof(TTestGroup, nFlags)),
+                                             ImageWord(image, groupsAt + 32 + offsetof(TTestGroup, nFlags))));
     // Saving converts a copy: the live objects keep their pointers.
     EXPECT_EQ(g_ShapeManager.aShape[0]->pNext, g_ShapeManager.aShape[1]);
     std::vector<void*> before(g_ShapeManager.aShape.GetData(), g_ShapeManager.aShape.GetData() + 4);
