@@ -115,6 +115,14 @@ TEST_F(GameSoundTest, ThePlayModesChooseTheClips)
         ASSERT_GE(PlayingClip(random), 0);
     }
     random.Stop(1);
+    // Random between two: both are drawn (one alone 20 times running is a chance of 1 in 2^19).
+    TGameSound& two = Sound(GAME_SOUND_RANDOM, 2, 1);
+    std::set<i32> drawn;
+    two.Play(nullptr);
+    for (i32 i = 0; i < 20; ++i, EndClip(two))
+        drawn.insert(PlayingClip(two));
+    EXPECT_EQ(2u, drawn.size());
+    two.Stop(1);
 
     // One random clip, once, loop or not.
     TGameSound& one = Sound(GAME_SOUND_ONE_RANDOM, 3);

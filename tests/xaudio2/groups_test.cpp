@@ -97,8 +97,7 @@ TEST_F(SoundTest, GroupsPauseAndStopTheirOwnSoundsOnly)
     EXPECT_TRUE(effect->IsPlaying());
     effect->SetParameter(SOUND_PARAMETER_FADE_OUT, 1.0f);
     effects->StopAll();
-    EXPECT_NE(0u, effect->m_nFlags & SOUND_FADING_OUT);
-    EXPECT_EQ(0u, ambient->m_nFlags & SOUND_FADING_OUT);
+    EXPECT_EQ(std::tuple(true, 1u), std::tuple((effect->m_nFlags & SOUND_FADING_OUT) != 0, ambient->IsPlaying()));
 }
 
 TEST(SpeakerMatrix, SourcesFoldOntoTheSpeakersTheyLack)

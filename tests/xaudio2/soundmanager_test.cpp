@@ -103,8 +103,8 @@ TEST_F(SoundStartTest, TheChosenDeviceIsClampedToSixChannels44100HzAnd16Bits)
                              "TXAudio2SoundManager::_Start(): Bits per sample reduced to 16.",
                              "Format:      44100 Hz, 6 channels, 16 bits", "ChannelMask: 0x3F"})
         EXPECT_TRUE(Logged(line)) << line;
-    // A positioned sound is panned onto them.
-    Play(Clip("tone"), 1, PlacedNode("emitter", 0.0f, 0.0f, 10.0f));
+    // A positioned stereo sound is panned onto them.
+    Play(Clip("stereo"), 1, PlacedNode("emitter", 0.0f, 0.0f, 10.0f));
     Frame(0.05f);
     const TWavContents wav = Finish();
     ASSERT_EQ(6u, wav.channels);
