@@ -98,16 +98,17 @@ TEST_F(SystemCommands, WrongNamesAndArgumentsAreReported)
 TEST_F(SystemCommands, ListingsAndCompletionsShowWhatContainsTheTypedText)
 {
     Manager().ExecuteText(
-        "set test.float 2.5;environment.set listed \"list value\";command.bind F1 \"test.record a\";"
+        "command.bind F1 \"test.record a\";"
         "command.bind F2 \"test.record b\" \"test.record c\";command.toggle F2 test.int");
     using Lines = std::vector<std::string>;
     const std::pair<const char*, Lines> listings[] = {
-        {"variables.list test.fl", {"   test.float|320^F2.500000"}},
+        // A listing runs with its line: what the line set before it shows.
+        {"set test.float 2.5;variables.list test.fl", {"   test.float|320^F2.500000"}},
         {"variables.list test.hid", {"   test.hidden|320^l0"}},
         {"variables.list test.int6", {"   test.int64|320^k0"}},
-        {"variable.list test.col", {"   test.colour|200^k0"}},
+        {"set test.colour 5;variable.list test.col", {"   test.colour|200^k5"}},
         {"variables.help test.colour", {"   test.colour|320^ktest variable"}},
-        {"environment.list \"list va\"", {"   listed|200^klist value"}},
+        {"environment.set listed \"list value\";environment.list \"list va\"", {"   listed|200^klist value"}},
         {"bind.list",
          {"   ^FF1|150^Dtest.record a", "   ^FF2", "      [0] ^Dtest.record b", "      [1] ^Dtest.record c",
           "   ^FF2|150^.test.int (7)"}},
