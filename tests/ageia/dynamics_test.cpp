@@ -183,7 +183,7 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
 {
     TNode* node = g_pNodeManager->CreateNode("cart");
     auto* body = static_cast<TNxDynamicsBody*>(Manager().CreateBody(node));
-    body->__CreateGeometry(node, GEOMETRY_BOX)->SetSize(TVector(1.0f, 0.5f, 2.0f, 1.0f));
+    body->__CreateGeometry(node, GEOMETRY_BOX);
     TDynamicsGeometry* wheel = body->__CreateGeometry(g_pNodeManager->CreateNode("wheel"), GEOMETRY_WHEEL);
     TDynamicsGeometry* box = body->GetGeometry(0);
     EXPECT_FLOAT_EQ(-1.0f, box->GetWheelParameter(WHEEL_RADIUS));
@@ -196,6 +196,9 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
     body->__Create();
     auto* live = static_cast<NxWheelShape*>(static_cast<TNxDynamicsGeometry*>(wheel)->GetShape());
     ASSERT_NE(nullptr, live);
+    // A box never sized is the unit box its size says.
+    const NxVec3 half = static_cast<NxBoxShape*>(static_cast<TNxDynamicsGeometry*>(box)->GetShape())->getDimensions();
+    EXPECT_EQ(std::vector<f32>({1.0f, 1.0f, 1.0f, 1.0f}), std::vector<f32>({half.x, half.y, half.z, box->GetSize().z}));
     const auto spring = live->getSuspension();
     const auto tire = live->getLateralTireForceFunction();
     EXPECT_EQ(std::vector<f32>({5000.0f, 20.0f, 0.5f, 2.0f, 0.5f, 2000.0f}),
