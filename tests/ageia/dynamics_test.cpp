@@ -241,6 +241,8 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         std::function<f32()> read;
         f32 expected;
     } calls[] = {
+        // Built: a unit cube of mass 1 has its box's inertia, not the unit one of a body of triggers only.
+        {"__Create", [] {}, [&] { return actor.getMassSpaceInertiaTensor().x; }, 1.0f / 6.0f},
         {"SetMass", [&] { body->SetMass(3.0f); }, [&] { return actor.getMass(); }, 3.0f},
         {"SetLinearDamping", [&] { body->SetLinearDamping(0.4f); }, [&] { return actor.getLinearDamping(); }, 0.4f},
         {"SetAngularDamping", [&] { body->SetAngularDamping(0.6f); }, [&] { return actor.getAngularDamping(); }, 0.6f},
