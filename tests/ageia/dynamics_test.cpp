@@ -282,6 +282,8 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         // Its node disabled, it sleeps at once, kinematic.
         {"Disable", [&] { body->pNode->Enable(0, 0); },
          [&] { return static_cast<f32>(body->IsSleeping() && actor.readBodyFlag(NX_BF_KINEMATIC)); }, 1.0f},
+        {"Enable", [&] { body->pNode->Enable(1, 0); },
+         [&] { return static_cast<f32>(actor.readBodyFlag(NX_BF_KINEMATIC)); }, 0.0f},
     };
     for (const auto& c : calls)
     {
@@ -291,7 +293,6 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
     }
     // Its node moved by hand, the shape stands where the node now is.
-    body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(2.0f, 5.0f, 0.0f), TNode::OrdinaryCause());
     g_pNodeManager->UpdateManager(0.0f);
     EXPECT_NEAR(2.0f, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape()->getGlobalPosition().x, 1e-5f);
