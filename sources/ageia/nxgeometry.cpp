@@ -77,7 +77,11 @@ void TNxDynamicsGeometry::InitDescriptor(u32 type)
     std::memset(m_aDescriptor, 0, sizeof m_aDescriptor);
     switch (type)
     {
-    case GEOMETRY_BOX: new (m_aDescriptor) NxBoxShapeDesc(); break;
+    case GEOMETRY_BOX:
+        // The stored size holds for the shape until the first SetSize, which skips an equal size.
+        new (m_aDescriptor) NxBoxShapeDesc();
+        reinterpret_cast<NxBoxShapeDesc*>(m_aDescriptor)->dimensions.set(m_Size.x, m_Size.y, m_Size.z);
+        break;
     case GEOMETRY_CAPSULE: new (m_aDescriptor) NxCapsuleShapeDesc(); break;
     case GEOMETRY_CONVEX: new (m_aDescriptor) NxConvexShapeDesc(); break;
     case GEOMETRY_SPHERE: new (m_aDescriptor) NxSphereShapeDesc(); break;

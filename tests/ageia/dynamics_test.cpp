@@ -183,7 +183,7 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
 {
     TNode* node = g_pNodeManager->CreateNode("cart");
     auto* body = static_cast<TNxDynamicsBody*>(Manager().CreateBody(node));
-    body->__CreateGeometry(node, GEOMETRY_BOX)->SetSize(TVector(1.0f, 0.5f, 2.0f, 1.0f));
+    body->__CreateGeometry(node, GEOMETRY_BOX);
     TDynamicsGeometry* wheel = body->__CreateGeometry(g_pNodeManager->CreateNode("wheel"), GEOMETRY_WHEEL);
     TDynamicsGeometry* box = body->GetGeometry(0);
     EXPECT_FLOAT_EQ(-1.0f, box->GetWheelParameter(WHEEL_RADIUS));
@@ -196,6 +196,9 @@ TEST_F(DynamicsTest, WheelParametersKeepMinusOneValuesAndReachALiveWheel)
     body->__Create();
     auto* live = static_cast<NxWheelShape*>(static_cast<TNxDynamicsGeometry*>(wheel)->GetShape());
     ASSERT_NE(nullptr, live);
+    // A box never sized is the unit box its size says.
+    const NxVec3 half = static_cast<NxBoxShape*>(static_cast<TNxDynamicsGeometry*>(box)->GetShape())->getDimensions();
+    EXPECT_EQ(std::vector<f32>({1.0f, 1.0f, 1.0f, 1.0f}), std::vector<f32>({half.x, half.y, half.z, box->GetSize().z}));
     const auto spring = live->getSuspension();
     const auto tire = live->getLateralTireForceFunction();
     EXPECT_EQ(std::vector<f32>({5000.0f, 20.0f, 0.5f, 2.0f, 0.5f, 2000.0f}),
@@ -238,6 +241,8 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         std::function<f32()> read;
         f32 expected;
     } calls[] = {
+        // Built: a unit cube of mass 1 has its box's inertia, not the unit one of a body of triggers only.
+        {"__Create", [] {}, [&] { return actor.getMassSpaceInertiaTensor().x; }, 1.0f / 6.0f},
         {"SetMass", [&] { body->SetMass(3.0f); }, [&] { return actor.getMass(); }, 3.0f},
         {"SetLinearDamping", [&] { body->SetLinearDamping(0.4f); }, [&] { return actor.getLinearDamping(); }, 0.4f},
         {"SetAngularDamping", [&] { body->SetAngularDamping(0.6f); }, [&] { return actor.getAngularDamping(); }, 0.6f},
@@ -277,6 +282,8 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         // Its node disabled, it sleeps at once, kinematic.
         {"Disable", [&] { body->pNode->Enable(0, 0); },
          [&] { return static_cast<f32>(body->IsSleeping() && actor.readBodyFlag(NX_BF_KINEMATIC)); }, 1.0f},
+        {"Enable", [&] { body->pNode->Enable(1, 0); },
+         [&] { return static_cast<f32>(actor.readBodyFlag(NX_BF_KINEMATIC)); }, 0.0f},
     };
     for (const auto& c : calls)
     {
@@ -286,7 +293,6 @@ TEST_F(DynamicsTest, EachBodyCallReachesItsLiveActor)
         EXPECT_NEAR(c.expected, c.read(), 1e-4f) << c.call;
     }
     // Its node moved by hand, the shape stands where the node now is.
-    body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(2.0f, 5.0f, 0.0f), TNode::OrdinaryCause());
     g_pNodeManager->UpdateManager(0.0f);
     EXPECT_NEAR(2.0f, static_cast<TNxDynamicsGeometry*>(body->GetGeometry(0))->GetShape()->getGlobalPosition().x, 1e-5f);

@@ -151,11 +151,14 @@ TEST_F(DynamicsRepositoryTest, SnapshotsCaptureAndApplyTheBodiesAndJointsOfAProp
     EXPECT_EQ(std::make_tuple(2.0f, 10.0f), std::make_tuple(record.aMatrix[2].aRow[3].x, record.aMatrix[2].aRow[3].z));
     record.nFlags &= ~STATE_SAVE_WORLD_MATRICES;
     prop->SetLocalMatrix(Translation(0.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
-    // A used record initialized again holds what a fresh one does.
+    // A used record initialized again holds what a fresh one does; for a root outside the node
+    // array, no entry.
+    TNode outside;
+    for (TNode* root : {prop, &outside})
     {
         TDynamicsStateSave used = record;
-        TDynamicsStateSave::Initialize(prop, &used);
-        EXPECT_EQ(std::vector<u32>({240u, 3u, 3u, 0u, 0u}),
+        TDynamicsStateSave::Initialize(root, &used);
+        EXPECT_EQ(std::vector<u32>({240u, root == prop ? 3u : 0u, root == prop ? 3u : 0u, 0u, 0u}),
                   std::vector<u32>({used.nFlags, static_cast<u32>(used.nCount), used.nBodyMask, used.nEnabledMask,
                                     used.nRestMask}));
     }

@@ -245,7 +245,7 @@ void NxJoint::configure()
                         getType() == NX_JOINT_POINT_ON_LINE;
     // Positions along the axis, measured from actor 1's frame of the joint.
     const NxMat34 frameA = jointFrame(base(), 0), frameB = jointFrame(base(), 1);
-    const NxReal pointAlong = hasLimitPoint_ && limitPointOnActor2_ ? frameB.multiplyByInverseRT(limitPoint_).x : 0;
+    const NxReal pointAlong = frameB.multiplyByInverseRT(limitPoint_).x;
     btScalar low = -SIMD_INFINITY, high = SIMD_INFINITY;
     bool usable = slides && hasLimitPoint_ && limitPointOnActor2_;
     for (const TPlane& plane : planes_) {

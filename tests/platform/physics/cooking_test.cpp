@@ -137,9 +137,10 @@ TEST_F(Cooking, AConvexMeshKeepsItsHullAndCollides)
     ASSERT_EQ(mesh->getPointCount(), 8u);
     NxConvexShapeDesc shape;
     shape.meshData = mesh;
+    shape.density = 2;
     NxBodyDesc body;
     NxActor* hull = addActor(NxVec3(0, 2, 0), {&shape}, &body);
-    EXPECT_NEAR(hull->getMass(), 1, 1e-4f);
+    EXPECT_NEAR(hull->getMass(), 2, 1e-4f);
     NxRaycastHit hit;
     ASSERT_NE(scene->raycastClosestShape({NxVec3(0.3f, 5, 0.2f), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), nullptr);
     EXPECT_NEAR(hit.worldImpact.y, 2.5f, 1e-5f);

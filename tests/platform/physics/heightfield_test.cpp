@@ -48,12 +48,15 @@ TEST_F(HeightField, RaysMeetTheSurfaceWhereTheSamplesPutIt)
     EXPECT_NEAR(shape.getHeightAtShapePoint(5.5f, 3), 5.35f, 1e-4f);
     // Outside the grid: nothing.
     EXPECT_EQ(scene->raycastClosestShape({NxVec3(11, 20, 0), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit), nullptr);
-    // In use it stays; a grid too small is refused.
+    // In use it stays; a grid of 2 x 2 samples is taken, a single row or column refused.
     sdk->releaseHeightField(*field);
     EXPECT_EQ(sdk->getNbHeightFields(), 1u);
-    NxHeightFieldDesc tiny;
-    tiny.nbRows = 1;
-    tiny.nbColumns = 5;
-    tiny.samples = field;
-    EXPECT_EQ(sdk->createHeightField(tiny), nullptr);
+    std::vector<NxHeightFieldSample> samples(5);
+    for (auto [rows, columns] : {std::pair{2u, 2u}, {1u, 5u}, {5u, 1u}}) {
+        NxHeightFieldDesc grid;
+        grid.nbRows = rows;
+        grid.nbColumns = columns;
+        grid.samples = samples.data();
+        EXPECT_EQ(sdk->createHeightField(grid) != nullptr, rows == columns) << rows << " x " << columns;
+    }
 }

@@ -254,3 +254,40 @@ TEST_F(Query, AMeshRayCachedAlongAPathHitsWhatTheTreeWalkHits)
     EXPECT_NEAR(hit.distance, 50.0f, 1e-4f);
     EXPECT_FALSE(shape.raycastLocalCached(NxVec3(std::nanf(""), 0.6f, 0), NxVec3(0, -1, 0), 1.0f, hit, cache));
 }
+
+// Rays queued on a batch are answered in their order at execute, each with its user data, until
+// the report stops them all.
+TEST_F(Query, QueuedRaysAreAnsweredInOrderUntilTheReportStopsThemAll)
+{
+    addStaticBox(NxVec3(0, -1, 0), NxVec3(10, 1, 10));
+    struct TReport : NxSceneQueryReport
+    {
+        std::vector<std::pair<void*, NxU32>> answers;
+        NxQueryReportResult result = NX_SQR_CONTINUE;
+        NxQueryReportResult onBooleanQuery(void*, bool) override { return result; }
+        NxQueryReportResult onRaycastQuery(void* userData, NxU32 count, const NxRaycastHit*) override
+        {
+            answers.emplace_back(userData, count);
+            return result;
+        }
+        NxQueryReportResult onShapeQuery(void*, NxU32, NxShape**) override { return result; }
+        NxQueryReportResult onSweepQuery(void*, NxU32, void*) override { return result; }
+    } report;
+    NxSceneQueryDesc desc;
+    desc.report = &report;
+    NxSceneQuery* query = scene->createSceneQuery(desc);
+    int hits = 0, misses = 0;
+    for (NxQueryReportResult result : {NX_SQR_CONTINUE, NX_SQR_ABORT_ALL_QUERIES}) {
+        report = {};
+        report.result = result;
+        NxRaycastHit hit;
+        query->raycastClosestShape({NxVec3(0, 5, 0), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit, 0xffffffff, 100.0f, 0,
+                                   nullptr, nullptr, &hits);
+        query->raycastClosestShape({NxVec3(20, 5, 0), NxVec3(0, -1, 0)}, NX_ALL_SHAPES, hit, 0xffffffff, 100.0f, 0,
+                                   nullptr, nullptr, &misses);
+        query->execute();
+        std::vector<std::pair<void*, NxU32>> expected = {{&hits, 1u}, {&misses, 0u}};
+        expected.resize(result == NX_SQR_CONTINUE ? 2 : 1);
+        EXPECT_EQ(report.answers, expected) << result;
+    }
+}

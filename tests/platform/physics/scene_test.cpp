@@ -104,17 +104,25 @@ TEST_F(Scene, MisuseIsReportedAndTheLayerGoesOn)
     NxActor* foreign = other.addBox(NxVec3(0, 1, 0), NxVec3(1, 1, 1));
     scene->releaseActor(*foreign); // the output stream answers "break"; nothing traps
     EXPECT_EQ(std::make_tuple(output.asserts.size(), other.scene->getNbActors()), std::make_tuple(std::size_t(1), 1u));
-    // Refused with a line each: an actor without a shape, a joint without an actor, a mesh a
-    // shape still uses (it stays).
+    // Refused with a line each: an actor without a shape, a body of a negative mass or of a negative
+    // inertia about any one axis, a joint without an actor, a mesh a shape still uses (it stays).
     NxActorDesc empty;
     EXPECT_EQ(scene->createActor(empty), nullptr);
+    for (int axis = 0; axis < 4; ++axis) {
+        NxBoxShapeDesc shape;
+        NxBodyDesc body;
+        body.massSpaceInertia = NxVec3(1);
+        (axis < 3 ? body.massSpaceInertia[axis] : body.mass) = -1;
+        EXPECT_EQ(addActor(NxVec3(0, 0, 0), {&shape}, &body), nullptr) << axis;
+    }
     NxFixedJointDesc unattached;
     EXPECT_EQ(scene->createJoint(unattached), nullptr);
     NxTriangleMesh* mesh = cookGrid(1, 2);
     addGround(mesh);
     sdk->releaseTriangleMesh(*mesh);
     EXPECT_EQ(sdk->getNbTriangleMeshes(), 1u);
-    EXPECT_EQ(output.errors.size(), 3u);
+    EXPECT_EQ(output.errors.size(), 7u);
+    EXPECT_EQ(output.errors[4], "createActor: negative mass or inertia");
     scene->setDominanceGroupPair(1, 2, 0, 1);
     scene->setDominanceGroupPair(2, 3, 0, 1);
     EXPECT_EQ(output.prints.size(), 1u); // said once
@@ -134,29 +142,34 @@ TEST_F(Scene, RestitutionCombinesPerContactByTheStrongerMode)
     NxMaterialDesc dull = bouncy;
     dull.restitutionCombineMode = NX_CM_MIN;
     const NxMaterialIndex dullIndex = scene->createMaterial(dull)->getMaterialIndex();
-    addStaticBox(NxVec3(0, -1, 0), NxVec3(50, 1, 50)); // material 0: restitution 0
-    auto ball = [&](NxReal x, NxMaterialIndex material) {
+    addStaticBox(NxVec3(-10, -1, 0), NxVec3(10, 1, 10)); // material 0: restitution 0
+    // A mesh's triangles bring their own materials: bouncy from x 0 to 10, dull from 10 to 20.
+    NxTriangleMeshShapeDesc ground;
+    ground.meshData = cookGrid(2, 20, 0, true);
+    addActor(NxVec3(10, 0, 0), {&ground});
+    // max(0.9, 0) bounces, min(0.9, 0) does not.
+    const struct
+    {
+        NxReal x;
+        NxMaterialIndex material;
+        bool bounces;
+    } balls[] = {{-15, bouncyIndex, true}, {-5, dullIndex, false}, {5, 0, true}, {15, 0, false}};
+    for (const auto& b : balls) {
         NxSphereShapeDesc shape;
         shape.radius = 0.5f;
-        shape.materialIndex = material;
+        shape.materialIndex = b.material;
         NxBodyDesc body;
-        return addActor(NxVec3(x, 3, 0), {&shape}, &body);
-    };
-    NxActor* high = ball(0, bouncyIndex); // max(0.9, 0) bounces
-    NxActor* low = ball(5, dullIndex);    // min(0.9, 0) does not
-    // The highest point after the first touch of the ground.
-    NxReal highest = 0, lowHighest = 0;
-    bool landed = false, lowLanded = false;
-    for (int i = 0; i < 180; ++i) {
-        scene->simulate(1.0f / 120.0f);
-        landed = landed || high->getGlobalPosition().y < 0.6f;
-        lowLanded = lowLanded || low->getGlobalPosition().y < 0.6f;
-        if (landed)
-            highest = std::max(highest, high->getGlobalPosition().y);
-        if (lowLanded)
-            lowHighest = std::max(lowHighest, low->getGlobalPosition().y);
+        NxActor* ball = addActor(NxVec3(b.x, 3, 0), {&shape}, &body);
+        // The highest point after the first touch of the ground.
+        NxReal highest = 0;
+        bool landed = false;
+        for (int i = 0; i < 180; ++i) {
+            scene->simulate(1.0f / 120.0f);
+            landed = landed || ball->getGlobalPosition().y < 0.6f;
+            if (landed)
+                highest = std::max(highest, ball->getGlobalPosition().y);
+        }
+        EXPECT_TRUE(b.bounces ? highest > 1.5f : highest < 0.6f && std::fabs(ball->getGlobalPosition().y - 0.5f) < 0.05f)
+            << b.x;
     }
-    EXPECT_LT(lowHighest, 0.6f);
-    EXPECT_GT(highest, 1.5f);
-    EXPECT_NEAR(low->getGlobalPosition().y, 0.5f, 0.05f);
 }
