@@ -96,19 +96,27 @@ TEST_F(LoadingTest, ALoadSlowerThanTheFadeInIsHandedToTheMainThreadWhileTheIntro
     }
 }
 
-// An intro over before the data: the loading display shows from its end until the preloading.
+// An intro over before the data, or during the first update (the intro thread's last frame then
+// starts the display): the loading display shows from its end until the preloading.
 TEST_F(LoadingTest, AnIntroShorterThanTheLoadLeavesTheLoadingDisplayUntilThePreloading)
 {
-    WriteIntro("intro.data", 0.2f, 0.05f);
     g_LoadWatch.armed = true;
     g_LoadWatch.slowName = "canvas.data";
-    g_LoadWatch.delay = 2000;
-    IntroLoad("intro.data", DataFile("canvas.data"));
-    ASSERT_EQ(1u, g_LoadWatch.notices.size());
-    const auto& notice = g_LoadWatch.notices[0];
-    EXPECT_TRUE(notice.state == LOADING_STATE_FIRST_UPDATE && notice.mainThread && notice.display);
-    EXPECT_TRUE(m_Log.Find("thread loading done - starting 1st update") == -1 &&
-                g_pLoadingManager->GetState() == LOADING_STATE_DONE && !g_LoadingProgress.IsUp());
+    for (const auto& [seconds, load, notice, update] : {std::tuple{0.2f, 2000u, 0u, false}, {1.2f, 0u, 8000u, true}})
+    {
+        SCOPED_TRACE(update);
+        WriteIntro("intro.data", seconds, 0.05f);
+        g_LoadWatch.delay = load;
+        g_LoadWatch.noticeDelay = notice;
+        g_LoadWatch.notices.clear();
+        m_Log.lines.clear();
+        IntroLoad("intro.data", DataFile("canvas.data"));
+        ASSERT_EQ(1u, g_LoadWatch.notices.size());
+        const auto& seen = g_LoadWatch.notices[0];
+        EXPECT_TRUE(seen.state == LOADING_STATE_FIRST_UPDATE && seen.mainThread && seen.display);
+        EXPECT_TRUE((m_Log.Find("thread loading done - starting 1st update") >= 0) == update &&
+                    g_pLoadingManager->GetState() == LOADING_STATE_DONE && !g_LoadingProgress.IsUp());
+    }
 }
 
 TEST_F(LoadingTest, WithoutAnIntroOrWithADamagedOneTheDataLoadPlainlyAndAWrongCallIsRefused)

@@ -40,8 +40,11 @@ void TLoadWatch::OnRepositoryLoad(const char* name)
 
 void TLoadWatch::OnClusterLoad()
 {
-    if (armed)
-        notices.push_back(Seen());
+    if (!armed)
+        return;
+    for (u32 waited = 0; waited < noticeDelay && !g_LoadingProgress.IsUp(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    notices.push_back(Seen());
 }
 
 void TUpdateWatch::RenderManager()

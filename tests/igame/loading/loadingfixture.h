@@ -19,7 +19,8 @@
 
 // Watches loads: the loading state, the running flag and the thread when a load begins and when
 // the cluster's listeners are told. While armed, a load whose file name holds `slowName` waits
-// `delay` milliseconds first, on whatever thread loads it. Told before the loading manager.
+// `delay` milliseconds first, on whatever thread loads it, and the listeners' notice waits up to
+// `noticeDelay` for the loading display before it is seen. Told before the loading manager.
 class TLoadWatch : public TResourceMethods, public TClusterMethods
 {
 public:
@@ -39,6 +40,7 @@ public:
     bool armed = false;
     std::string slowName;
     u32 delay = 0;
+    u32 noticeDelay = 0;
     std::vector<TSeen> loads;
     std::vector<TSeen> notices;
 };

@@ -200,10 +200,11 @@ TEST_F(Aerodrome, EveryUnitsPropTakesItsFormAndLinksItsPieces)
             const u8* bones = unit.aAnimation[UNIT_ANIMATION_ENGINE_IDLE]->aBoneMap;
             EXPECT_EQ(static_cast<u32>(std::count(bones, bones + ANIMATION_BONE_CAPACITY, ANIMATION_NO_TRACK)),
                       ANIMATION_BONE_CAPACITY) << i;
-            // The landing's keys, every frame of them: a glide of 3 degrees down to touchdown.
+            // The landing's keys, every frame of them to its last: a glide of 3 degrees down to touchdown.
             TAnimationData& landing = *unit.aAnimation[UNIT_ANIMATION_LANDING]->pAnimationData;
             TAnimationKey start, touchdown, end;
-            ASSERT_TRUE(landing.Require() == 0 && landing.SampleTrack(start, 0, 0.0f) &&
+            ASSERT_TRUE(landing.Require() == 0 && landing.m_nLength == static_cast<i32>(LANDING_FRAMES) &&
+                        landing.SampleTrack(start, 0, 0.0f) &&
                         landing.SampleTrack(touchdown, 0, LANDING_TOUCHDOWN_FRAME) &&
                         landing.SampleTrack(end, 0, LANDING_FRAMES)) << i;
             const f32 glide = start.aPosition[1] / (touchdown.aPosition[2] - start.aPosition[2]);
