@@ -7,6 +7,8 @@
 #include "network/account/storedlogin.h"
 
 #include <atomic>
+#include <cstring>
+#include <thread>
 #include <tuple>
 
 namespace
@@ -348,4 +350,49 @@ TEST(AccountPassword, Rules)
     for (const auto& [password, valid] : passwords)
         EXPECT_EQ(IsValidPassword(password.c_str()), valid) << password;
     EXPECT_TRUE(IsValidPassword(u"Z9!z9!"));
+}
+
+// The protocol thread pushes while the frame takes: each event is taken whole, once and in order;
+// a queue no frame empties keeps its newest 64.
+TEST(AccountEvents, TakenWholeAndInOrderWhileTheProtocolThreadPushes)
+{
+    TAccountEvents events;
+    const auto made = [](u32 number) {
+        TAccountEvent event;
+        event.nRequest = event.nCode = number;
+        std::memset(event.aText, 'a' + static_cast<int>(number % 26), sizeof event.aText - 1);
+        return event;
+    };
+    for (u32 i = 0; i <= ACCOUNT_EVENT_CAPACITY; ++i)
+        events.Push(made(i));
+    TAccountEvent taken;
+    std::vector<u32> numbers;
+    while (events.Pop(taken))
+        numbers.push_back(taken.nRequest);
+    EXPECT_EQ(numbers.size(), ACCOUNT_EVENT_CAPACITY);
+    EXPECT_EQ(std::pair(numbers.front(), numbers.back()), std::pair(1u, ACCOUNT_EVENT_CAPACITY));
+
+    constexpr u32 PUSHED = 20000;
+    std::atomic<bool> done{false};
+    std::thread pusher([&] {
+        for (u32 i = 1; i <= PUSHED; ++i)
+            events.Push(made(i));
+        done = true;
+    });
+    u32 last = 0;
+    bool whole = true;
+    for (bool more = true; more && whole;)
+    {
+        const bool finished = done;
+        if (!events.Pop(taken))
+            more = !finished;
+        else if (taken.nRequest <= last || taken.nCode != taken.nRequest ||
+                 taken.aText[ACCOUNT_EVENT_TEXT - 2] != made(taken.nRequest).aText[0])
+            whole = false;
+        else
+            last = taken.nRequest;
+    }
+    pusher.join();
+    EXPECT_TRUE(whole) << "after " << last;
+    EXPECT_EQ(last, PUSHED);
 }

@@ -182,6 +182,13 @@ TEST_F(SocketTest, TheLayersRefusalsLeaveTheirWindowsCodes)
             std::_Exit(refused && winsock::WSAGetLastError() == winsock::WSAEMFILE ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+    // A copy started with its standard input closed gets descriptor 0 for its first socket.
+    EXPECT_EXIT(
+        {
+            close(0);
+            std::_Exit(winsock::socket(kInet, kStream, 6) == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
     // Asked for a numeric host, a name is not found, never looked up (the hosts file knows it).
     winsock::addrinfo hints = {};
     hints.ai_flags = winsock::AI_NUMERICHOST;

@@ -35,6 +35,10 @@ TEST(InstanceLock, OneHolderPerFolderAndNameInTheFolderOrElseTheTempFolder)
         setenv("TMPDIR", c.temp.c_str(), 1);
         for (int use = 0; use < 2; ++use)
         {
+            // A copy started with its standard input closed: the lock's file gets descriptor 0.
+            const int input = use ? dup(0) : -1;
+            if (use)
+                close(0);
             bool held = true;
             const int handle = CreateNamedMutex(c.folder.c_str(), name.c_str(), &held);
             ASSERT_GE(handle, 0) << use;
@@ -45,6 +49,12 @@ TEST(InstanceLock, OneHolderPerFolderAndNameInTheFolderOrElseTheTempFolder)
             EXPECT_TRUE(held) << "another holder";
             EXPECT_EQ(openFiles(), files) << "the refused one's file is closed";
             CloseNamedMutex(handle);
+            EXPECT_EQ(openFiles(), files - 1) << "given back";
+            if (use)
+            {
+                dup2(input, 0);
+                close(input);
+            }
         }
         std::filesystem::remove(c.lock);
     }
