@@ -219,7 +219,8 @@ TEST_F(UIContainerTest, SelectClicksTheFocusedEntryAndNextControlWalksTheRing)
         return 0;
     });
     Tap(0x01);
-    EXPECT_EQ(backs, 1);
+    Frame();
+    EXPECT_EQ(backs, 1) << "once, at the press";
     // A click on an entry of the other menu activates that menu and focuses the entry.
     second->SetPosition(600.0f, 0.0f, second->m_Position.z, second->m_Position.w);
     const TUIItem* entry = first->GetChildren()[0];

@@ -11,6 +11,7 @@
 #include "support/recordingcanvas.h"
 #include "ui/uibutton.h"
 #include "ui/uidraw.h"
+#include "ui/uislider.h"
 #include "ui/uitext.h"
 
 #include <functional>
@@ -204,15 +205,22 @@ TEST_F(UIDrawTest, ItemsLetTheLoadedRecordsGoWithTheClusterAndFindThemAgain)
     TTexture* white = g_pUIManager->GetWhiteTexture();
     ASSERT_NE(white, nullptr);
     button->SetImage(white);
+    // A slider under it: its tick and its own buttons' icons.
+    TUISlider* slider = TUISlider::Create(button, "s", 100.0f, 20.0f, "UI Slider Track", "UI Arrow Left",
+                                          "UI Arrow Right", "UI Slider Thumb", 1.0f, 4.0f, 0.0f, true,
+                                          UI_THUMB_CLIP, white);
     // The records, and the input's readiness (the cursor and actions found).
-    const auto records = [button] {
-        return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage, g_pUIManager->IsInputReady());
+    const auto records = [button, slider] {
+        return std::tuple(button->GetStyle(), button->m_pIcon, button->m_pImage, slider->m_pTick,
+                          slider->GetUpButton()->m_pIcon, g_pUIManager->IsInputReady());
     };
     const auto loaded = records();
     g_pUIManager->OnClusterUnload();
-    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(records(), std::tuple(nullptr, nullptr, nullptr, nullptr, nullptr, false));
     g_pUIManager->OnClusterLoad();
     EXPECT_EQ(records(), loaded);
-    EXPECT_EQ(std::tuple(std::get<2>(loaded), std::get<3>(loaded)), std::tuple(white, true));
+    EXPECT_EQ(std::tuple(std::get<2>(loaded), std::get<3>(loaded), std::get<5>(loaded)),
+              std::tuple(white, white, true));
+    EXPECT_NE(std::get<4>(loaded), nullptr);
 }
 } // namespace

@@ -25,6 +25,11 @@ TEST_F(ShaderTest, DrawsFindTheProgramOfTheirKeyAndAMissingOneEndsTheProgram)
     EXPECT_NE(shader->GetCurrentProgram(), nullptr);
     shader->End();
     EXPECT_EQ(shader->GetCurrentProgram(), nullptr);
+    // Its last define gone, the plain program again.
+    shader->RemoveDefine(TName("FOG"));
+    ASSERT_EQ(shader->Begin(nullptr, &m_Mesh, nullptr), 0);
+    EXPECT_EQ(shader->GetCurrentProgram(), plain);
+    shader->End();
 
     // A texture the data names by "rid" is linked into its sampler's slot, slot 0 included.
     TTexture* wall = g_pDxTextureManager->CreateTexture(TName("wall", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, TEXTURE_DYNAMIC);

@@ -29,6 +29,7 @@ TEST(TextureLevelSkip, SkipsOnlyWhatLeavesSidesAboveFourAndTheMipmapTestKeepsOne
         {100, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 4096, true, 0, 100, 64, 1, 1},
         {128, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 4096, true, 0, 128, 64, 1, 7},
         {100, 64, 1, 7, D3DFMT_A8R8G8B8, 0, 4096, false, 0, 100, 64, 1, 7},
+        {64, 64, 32, 7, D3DFMT_A8R8G8B8, 0, 4096, true, 0, 64, 64, 32, 7}, // a power-of-two volume
         // The device's largest side: a side at it stays, one past it skips until it fits.
         {64, 64, 64, 7, D3DFMT_A8R8G8B8, 0, 64, false, 0, 64, 64, 64, 7},
         {64, 64, 128, 7, D3DFMT_A8R8G8B8, 0, 64, false, 1, 32, 32, 64, 6},
