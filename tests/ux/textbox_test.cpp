@@ -276,10 +276,7 @@ TEST_F(TextBoxTest, TheMousePlacesTheCaretAndDragsASelection)
     Frame();
     Draw();
     Draw();
-    MouseTo(at(1), y);
-    Frame();
-    Button(true);
-    Frame();
+    Drag(at(1), y, at(1), y);
     Button(false);
     Frame();
     EXPECT_EQ(box->Cursor, 1);
