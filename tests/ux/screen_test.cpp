@@ -40,11 +40,14 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"30");
     form->Show(2);
     Frame();
-    // The saved games' list shows each game's title, the first selected; the panel takes the chips' height.
+    // The saved games' list shows each game's title, the first selected; the panel takes the
+    // chips' height; the chips are numbered from 1 to the last.
     const auto* saved = static_cast<UX::TGridView*>(Find(UX_DEMO_SAVED_GAMES_NAME));
     EXPECT_EQ(std::tuple(LabelText(saved->aDetail[0]->lChild.pFirst), saved->SelectedIndex), std::tuple(u"Morning shift", 0));
-    EXPECT_EQ(static_cast<UX::TPanel*>(Find("ux_demo_area"))->ContentHeight,
-              static_cast<UX::TStacker*>(Find("ux_demo_chips"))->GetContentHeight());
+    const auto* chips = static_cast<UX::TStacker*>(Find("ux_demo_chips"));
+    EXPECT_EQ(std::tuple(static_cast<UX::TPanel*>(Find("ux_demo_area"))->ContentHeight, LabelText(chips->aDetail[0]),
+                         LabelText(chips->aDetail[chips->aDetail.GetCount() - 1])),
+              std::tuple(chips->GetContentHeight(), u"1", u"30"));
     slider->SetValue(70);
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"70");
     // The track bar's too, from its loaded value on.

@@ -161,6 +161,11 @@ TEST_F(TextBoxTest, SelectAllBackspaceAndDelete)
     KeyDown(VK_DELETE_KEY, SCAN_DELETE, true);
     Frame();
     EXPECT_EQ(std::tuple(Text(), box->Cursor), std::tuple(std::u16string(u"b"), i16{0}));
+    // Each deletion, of a character or of a selection, is a change.
+    KeyDown(VK_END_KEY, SCAN_END, true, INPUT_KEY_SHIFT);
+    KeyDown(VK_DELETE_KEY, SCAN_DELETE, true);
+    Frame();
+    EXPECT_EQ(std::tuple(Text(), events.lines), std::tuple(std::u16string(), std::vector<std::string>{"change", "change"}));
     // Ctrl+A on an empty text selects nothing.
     box->Text = u"";
     box->ResetCursor();
@@ -239,7 +244,7 @@ TEST_F(TextBoxTest, KeypadDigitsTypeDigitsAndOtherKeysNothing)
 }
 
 // A click puts the caret before the character under the mouse, measured from where the text is
-// drawn; a drag selects from where it began.
+// drawn, also after a wide text scrolled back; a drag selects from where it began.
 TEST_F(TextBoxTest, TheMousePlacesTheCaretAndDragsASelection)
 {
     Enter(u"abcdef");
@@ -260,6 +265,21 @@ TEST_F(TextBoxTest, TheMousePlacesTheCaretAndDragsASelection)
     Button(false);
     Frame();
     EXPECT_EQ(Caret(), std::tuple(-1, -1, 2));
+    // A text wider than the box, drawn to its end, is drawn from the box's left again after
+    // Home, however many frames follow: a click there measures from it.
+    KeyDown(VK_END_KEY, SCAN_END, true);
+    TypeText(u"WWWWWWWWWWWWWWWWWWWWWWWWW");
+    Frame();
+    ASSERT_GT(UX::MeasureTextWidth(box->Computed, box->GetText()), r.width);
+    Draw();
+    KeyDown(VK_HOME_KEY, SCAN_HOME, true);
+    Frame();
+    Draw();
+    Draw();
+    Drag(at(1), y, at(1), y);
+    Button(false);
+    Frame();
+    EXPECT_EQ(box->Cursor, 1);
 }
 
 // In password mode the text is drawn and measured as stars; an empty unfocused box shows its
