@@ -91,10 +91,14 @@ TEST_F(Cheats, LevelUpTakesOneGateAndRaisesEachServiceBelowTheTop)
     // Asked for the top level all the same, the gate sells nothing.
     gate.LevelUpService(gtDeployTaxi);
     EXPECT_EQ(Money(), 1000 - 5000 - 20000);
-    // The last gate is taken as the first is.
+    // The last gate is taken as the first is; a pair below the top rises together.
     TGate& last = AddGate(8);
     TTask& lastFuel = AddTask(&last, gtDeployFuel);
     lastFuel.pAIUnit = &AddUnit(0);
+    TTask& bus = AddTask(&last, gtDeployBus);
+    TTask& busToGate = AddTask(&last, gtBusToGate);
+    bus.pAIUnit = &AddUnit(1);
+    busToGate.pAIUnit = &AddUnit(1);
     Run("cheating.levelup 8");
-    EXPECT_EQ(lastFuel.GetAILevel(), 1);
+    EXPECT_EQ(std::tuple(lastFuel.GetAILevel(), bus.GetAILevel(), busToGate.GetAILevel()), std::tuple(1, 2, 2));
 }

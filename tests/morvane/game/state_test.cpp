@@ -309,7 +309,8 @@ TEST_F(HostileSaves, DamagedSavedGamesAreRefusedAndTheGameGoesOnWithItsSound)
 }
 
 // The vegetation's proxies are not in the image but share its queues: an aircraft queued after
-// them when saved is drawn after Continue, also in a run where it was never queued before.
+// them when saved is drawn after Continue, also in a run where it was never queued before; its
+// texture animation goes on from the list Continue makes again.
 TEST_F(HostileSaves, ContinueDrawsWhatWasQueuedAfterTheVegetation)
 {
     TRenderQueue queue{};
@@ -319,6 +320,7 @@ TEST_F(HostileSaves, ContinueDrawsWhatWasQueuedAfterTheVegetation)
     TNode* node = g_pNodeManager->CreateNode("aircraft");
     node->m_nFlags |= 3;
     TMesh* mesh = g_pDxMeshManager->CreateMesh(node);
+    mesh->m_TextureAnimation.m_nActive = 1;
     proxy.JoinQueue(&queue);
     mesh->JoinQueue(&queue);
     ASSERT_NE(Profiles().GetSelectedProfile()->SaveGame(0, SAVE_GAME_INSERT, -1), nullptr);
@@ -344,7 +346,10 @@ TEST_F(HostileSaves, ContinueDrawsWhatWasQueuedAfterTheVegetation)
         std::sort(queued.begin(), queued.end());
         EXPECT_EQ(drawn, queued) << c.what;
         EXPECT_EQ(queue.lObject.pLast->pNext, nullptr) << c.what;
+        EXPECT_EQ(std::pair(g_pDxMeshManager->GetFirstAnimated(), g_pDxMeshManager->GetLastAnimated()),
+                  std::pair(mesh, mesh)) << c.what;
     }
+    g_pDxMeshManager->ClearAnimated();
     proxy.RemoveFromQueue();
     mesh->RemoveFromQueue();
     g_pVegetationManager->Proxies().SetCount(0);

@@ -104,8 +104,10 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
 {
     TAICommonUnit& unit = Plane();
     // Landing: the skeleton is animated by the landing and the engines' idle; a stored list one
-    // short of its eight entries takes the first of the landing's two channels.
+    // short of its eight entries (its last slot an old entry's words) takes the first of the
+    // landing's two channels.
     m_Skeleton.Function.nInstructionCount = BLEND_PROGRAM_SIZE - 1;
+    m_Skeleton.Function.aInstruction[BLEND_PROGRAM_SIZE - 1].nDestination = 3;
     unit.SetPlaneState(PLANE_LANDING);
     EXPECT_EQ(std::tuple(m_Skeleton.m_nFlags & 0xA, m_Skeleton.Function.aAnimation[0], m_Skeleton.Function.aAnimation[1]),
               std::tuple(0xAu, &m_aAnimation[UNIT_ANIMATION_LANDING], &m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE]));
@@ -125,11 +127,12 @@ TEST_F(Units, ParkingReadyingTakingOffAndLeavingActOnAnimationsBodiesAndTheApron
     unit.SetPlaneState(PLANE_READY);
     EXPECT_EQ(Channels(), (std::vector<std::vector<u8>>{Entry(33), Entry(0)}));
     EXPECT_EQ(m_aAnimation[UNIT_ANIMATION_ENGINE_IDLE].m_nState, ANIMATION_PLAYING);
-    // A state saved now names the form its prop holds.
+    // A state saved now names the form its prop holds, in a block its load takes.
     void* texts = nullptr;
     i32 size = 0;
     ASSERT_EQ(Game().GetData(0, texts, size), 0);
     EXPECT_NE(std::string(static_cast<const char*>(texts), size).find("plane_pData"), std::string::npos);
+    EXPECT_EQ(Game().SetData(0, texts, size), 0);
 
     // Leaving: the bodies are put back where the first link found them, kinematic.
     TNode* body = unit.pBody->GetNode();

@@ -66,6 +66,8 @@ protected:
 TEST_F(CreditsTest, TheyRiseFromBelowTheScreenCloseByThemselvesAtTheEndAndMatchTheirGoldenImageMidScroll)
 {
     Open();
+    RealFrames(10);
+    EXPECT_GT(Bar().Position, 0) << "they rise by themselves";
     EXPECT_FALSE(Menu().GetButton(MENU_NEW_GAME)->IsOpen()) << "the menu's buttons make room";
     Hold(0);
     EXPECT_EQ(Credits().GetContent()->Base.Rect.y, CREDITS_START_Y);

@@ -209,6 +209,7 @@ TEST_F(SoundPlayer, TheDrivenVehiclesEngineIsItsKindsAndFollowsItsGear)
         {0, 0.0f, {"EngineStartBus play", "EngineBus play"}},
         {3, 0.0f, {"EngineBus stop", "EngineStartTaxi play", "EngineTaxi play"}},
         {7, 5.0f, {"EngineTaxi stop", "EngineHydraulics play"}},
+        {6, 0.0f, {"EngineHydraulics stop", "EngineStartHydraulics play", "EngineHydraulics play"}},
         {8, 0.0f, {"EngineHydraulics stop"}}};
     for (const auto& [kind, speed, lines] : cases)
     {
@@ -282,9 +283,11 @@ TEST_F(SoundPlayer, StateItemsAreTheSlotIndicesAndAStoredIndexFindsItsInstance)
     EXPECT_EQ(Player().GetData(-1, data, size), 1);
     ASSERT_EQ(Player().GetData(68, data, size), 0);
 
-    // Aircraft record 15's taxi index is the last item.
+    // The music's index is the first slot item, aircraft record 15's taxi index the last.
+    ASSERT_EQ(Player().SetData(1, &wind, 4), 0);
     ASSERT_EQ(Player().SetData(68, &wind, 4), 0);
-    EXPECT_EQ(Player().GetAirplane(15).Taxi.pSound, Player().GetSlot(TSoundPlayerManager::SLOT_WIND).pSound);
+    EXPECT_EQ(std::pair(Player().GetSlot(TSoundPlayerManager::SLOT_MUSIC).pSound, Player().GetAirplane(15).Taxi.pSound),
+              std::pair(Player().GetSlot(TSoundPlayerManager::SLOT_WIND).pSound, Player().GetSlot(TSoundPlayerManager::SLOT_WIND).pSound));
     const i32 none = -1;
     ASSERT_EQ(Player().SetData(5, &none, 4), 0);
     EXPECT_EQ(Player().GetAirplane(0).FullPower.pSound, nullptr);

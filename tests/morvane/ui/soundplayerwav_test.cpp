@@ -1,6 +1,7 @@
 // The sound player's clips heard: the game's own clips (the clip writer's) loaded with the group
 // tree, the sound service on a stepped engine writing a WAV file, the player starting wind and
 // music as a level load starts them.
+#include "core/math/random.h"
 #include "engine/sound/soundgroup.h"
 #include "engine/system/resourcemanager.h"
 #include "morvane/ui/gamemenumanager.h"
@@ -19,6 +20,9 @@ class SoundPlayerWav : public SoundPlayerTest
 protected:
     static constexpr u32 kQuantum = 441;
     static constexpr f32 kFrame = 0.05f;
+    // A clock-seeded draw put the first announcement (the game's speech bus, left loud) into these
+    // five seconds in a run of thirty or so; this seed puts it minutes away.
+    static constexpr u32 kSeed = 1;
 
     static const std::string& RepositoryPath()
     {
@@ -79,7 +83,9 @@ protected:
 
 TEST_F(SoundPlayerWav, WindAndMusicReachTheWavAtTheirGroupsVolumes)
 {
+    TRandom::Shared().Seed(kSeed);
     LoadSounds();
+    ASSERT_GT(Player().GetAnnouncementTimer(), 10.0f);
     TSound* wind = Player().GetSlot(TSoundPlayerManager::SLOT_WIND).pSound;
     TSound* music = Player().GetSlot(TSoundPlayerManager::SLOT_MUSIC).pSound;
     ASSERT_TRUE(wind && music);
