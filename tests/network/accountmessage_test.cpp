@@ -25,6 +25,15 @@ TEST(AccountMessage, TextsAreCutWhereACharacterEnds)
         message.AddText(std::string(255, 'x').c_str());
     EXPECT_LT(message.GetLength(), ACCOUNT_BODY_SIZE);
     EXPECT_EQ((message.GetLength() - 255) % 256, 0u);
+    // Both sides of the limit: a field that would fill the body to 4,096 bytes is left out whole,
+    // one a byte shorter fits.
+    TAccountMessage full;
+    full.Begin(52, 1, 2);
+    full.AddBytes(std::string(3840, 'f').data(), 3840);
+    full.AddText(std::string(255, 'x').c_str());
+    EXPECT_EQ(full.GetLength(), 3840u);
+    full.AddText(std::string(254, 'y').c_str());
+    EXPECT_EQ(full.GetLength(), 4095u);
 }
 
 TEST(AccountMessage, AddressBlobsAreBounded)

@@ -116,12 +116,13 @@ TEST_F(SocketTest, ReceiveWaitsForWholeLengthsAndSeesTheClose)
 TEST_F(SocketTest, SendCodesAndTheDrain)
 {
     TLoopbackPeer reader([](TPeerConnection& connection) {
-        connection.ReadToEnd(1000);
+        connection.ReadToEnd(10000);
         connection.Write("bye");
     });
     ASSERT_EQ(TSocket::Connect(&m_Socket, "127.0.0.1", 300, reader.Port()), 0u);
-    const std::string message(100000, 'm');
-    EXPECT_EQ(TSocket::Send(&m_Socket, message.data(), static_cast<u32>(message.size()), 1000), 0u);
+    // More than the socket's buffers hold: the send goes on, part by part, while it has time.
+    const std::string message(16 << 20, 'm');
+    EXPECT_EQ(TSocket::Send(&m_Socket, message.data(), static_cast<u32>(message.size()), 10000), 0u);
     EXPECT_EQ(TSocket::Send(&m_Socket, message.data(), 0, 1000), 0u);
     // The drain ends the sending side, so the peer's read ends; its answer is read and dropped.
     TSocket::ShutdownAndDrain(&m_Socket);
