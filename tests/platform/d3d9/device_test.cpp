@@ -457,8 +457,8 @@ TEST_F(DeviceTest, LockRules)
     ASSERT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
     texture->UnlockRect(0);
     EXPECT_EQ(static_cast<std::uint8_t*>(locked.pBits) + 20 + 4, part.pBits);
-    rect = {8, 0, 11, 2};
-    EXPECT_EQ(D3DERR_INVALIDCALL, texture->LockRect(0, &part, &rect, 0));
+    for (const RECT& refused : {RECT{8, 0, 11, 2}, RECT{4, 1, 4, 3}}) // past the right edge, no columns
+        EXPECT_EQ(D3DERR_INVALIDCALL, texture->LockRect(0, &part, &refused, 0));
 
     // DXT: pitch per block row, rectangles on block corners only.
     ASSERT_EQ(D3D_OK, device->CreateTexture(10, 10, 1, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &texture, nullptr));

@@ -570,6 +570,20 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
          },
          // Pre-transformed corners on pixel corners: the quad's first and last pixels and no more.
          {{10, 10, 0}, {24, 4, 0x0000FF}, {39, 19, 0x0000FF}, {40, 19, 0}, {39, 20, 0}, {50, 10, 0x00FFFF}}},
+        {"PreTransformedCornersInterpolateByTheirRhw",
+         [](SceneTest& t) {
+             // u from 0 to 1 towards a right edge four times as far: texel 1 begins four fifths across.
+             t.device->SetTexture(0, t.Texture32(2, 1, 1, D3DFMT_A8R8G8B8, [](UINT x, UINT, UINT) { return x ? 0xFF0000FFu : 0xFFFF0000u; }));
+             t.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             const struct
+             {
+                 float x, y, z, rhw;
+                 D3DCOLOR colour;
+                 float u, v;
+             } quad[4] = {{4, 4, 0, 1, 0, 0, 0}, {44, 4, 0, 0.25f, 0, 1, 0}, {4, 20, 0, 1, 0, 0, 1}, {44, 20, 0, 0.25f, 0, 1, 1}};
+             t.FixedFunctionQuad(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, quad);
+         },
+         {{34, 10, 0xFF0000}, {38, 10, 0x0000FF}}},
         {"FixedFunctionTransformsPositions",
          [](SceneTest& t) {
              // World and projection each halve x and y: a quad over the whole clip square covers
