@@ -10,13 +10,6 @@
 
 namespace
 {
-// Integers, 64-bit integers and floats as floats; any other value -1.
-f32 NumberOf(const TVariableValue& value)
-{
-    const u32 type = value.nType;
-    return type == VALUE_INT || type == VALUE_FLOAT || type == VALUE_INT64 ? value.ToFloat() : -1.0f;
-}
-
 class Tatmosphere_enableVariable : public TVariable
 {
 public:
@@ -43,7 +36,7 @@ public:
             TCommandManager::Instance().PrintError("no atmosphere transition exists");
             return;
         }
-        change->SetBlend(NumberOf(m_Value), 0);
+        change->SetBlend(m_Value.ToFloat(), 0);
     }
 };
 
@@ -54,7 +47,7 @@ public:
     void OnChange() override
     {
         if (g_pAtmosphereManager)
-            g_pAtmosphereManager->SetCloudDensity(NumberOf(m_Value));
+            g_pAtmosphereManager->SetCloudDensity(m_Value.ToFloat());
     }
 };
 
@@ -69,7 +62,7 @@ public:
     void OnChange() override
     {
         if (g_pAtmosphereManager)
-            g_pAtmosphereManager->SetCloudOverride(NumberOf(m_Value));
+            g_pAtmosphereManager->SetCloudOverride(m_Value.ToFloat());
     }
 };
 
@@ -84,7 +77,7 @@ public:
     void OnChange() override
     {
         if (g_pAtmosphereManager)
-            g_pAtmosphereManager->SetTimeOfDay(std::max(NumberOf(m_Value), 0.0f));
+            g_pAtmosphereManager->SetTimeOfDay(std::max(m_Value.ToFloat(), 0.0f));
     }
 };
 

@@ -19,7 +19,7 @@ TEST(LensFlare, AxesByModeAndModesOutOfRange)
                  {7, {-1, 0, 0, 0}, {0, -1, 0, 0}}};
     for (const auto& c : cases)
     {
-        TVector r, u;
+        TVector r(9.0f, 9.0f, 9.0f, 0.0f), u = r; // an axis the mode leaves unset fails
         flare.m_nOrientationMode = c.mode;
         flare.Axes(up, toCamera, node, r, u);
         EXPECT_NEAR(r.Dot(c.right), 1.0f, 1e-5f) << c.mode;
