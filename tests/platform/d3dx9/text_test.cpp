@@ -7,6 +7,7 @@
 #include "platform/d3dx9/wingdi.h"
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -227,6 +228,18 @@ TEST_F(FontTest, GlyphsPackAlongShelvesOfOneTexture)
     }
     EXPECT_GT(shelves, 1);
     EXPECT_EQ(previous, cache.Glyph(U'z'));
+    // A page filled to its bottom: the next glyph starts a new page at its top.
+    TGlyphCache large(device, TFontFaceCache::Find("Arial", -72, FW_NORMAL));
+    std::set<IDirect3DTexture9*> pages;
+    for (char32_t c = U'A'; c <= U'Z'; ++c)
+    {
+        const TCachedGlyph* glyph = large.Glyph(c);
+        ASSERT_TRUE(glyph && glyph->texture) << char(c);
+        EXPECT_LE(glyph->source.bottom, 256) << char(c);
+        if (pages.insert(glyph->texture).second && pages.size() > 1)
+            EXPECT_EQ(std::pair(0, 0), std::pair(glyph->source.left, glyph->source.top)) << char(c);
+    }
+    EXPECT_GT(pages.size(), 1u);
 }
 
 TEST_F(FontTest, WordBrokenParagraphMatchesTheGoldenImage)
