@@ -12,6 +12,8 @@
 #include "ux/controls/ux.control.slider.h"
 #include "ux/controls/ux.control.stacker.h"
 #include "ux/controls/ux.control.trackbar.h"
+#include "ux/controls/ux.control.vscroller.h"
+#include "ux/ux.actions.h"
 #include "ux/ux.instance.h"
 
 #include <string>
@@ -48,6 +50,14 @@ TEST_F(ScreenTest, TheDemonstrationScreenIsBoundToItsControlsAtLoad)
     EXPECT_EQ(std::tuple(static_cast<UX::TPanel*>(Find("ux_demo_area"))->ContentHeight, LabelText(chips->aDetail[0]),
                          LabelText(chips->aDetail[chips->aDetail.GetCount() - 1])),
               std::tuple(chips->GetContentHeight(), u"1", u"30"));
+    // With the mouse over the chips the form's scroll actions reach their panel's bar.
+    auto* area = static_cast<UX::TPanel*>(Find("ux_demo_area"));
+    MouseOn(area);
+    Frame();
+    const i32 top = area->GetScrollBar()->Position;
+    for (i32 i = 0; i < 8; ++i)
+        form->DoAction(form, UX::ScrollDownAction(), 0);
+    EXPECT_GT(area->GetScrollBar()->Position, top);
     slider->SetValue(70);
     EXPECT_EQ(std::u16string(value->Text.GetText()), u"70");
     // The track bar's too, from its loaded value on.
