@@ -228,6 +228,9 @@ TEST_F(SpectatorTest, ASpectatorCameraIsNeededAndItsSpeedKeysRaiseWithoutBoundAn
     Frame(0.0f);
     Frame(0.0f);
     EXPECT_NEAR(0.15f, speed->GetValue().ToFloat(), 1e-5f);
+    // Off again: the level camera has the view back.
+    Variable("camera.enable")->SetInt(0);
+    EXPECT_EQ(std::pair(m_pLevelCamera, m_pLevelCamera), std::pair(g_pDxCameraManager->GetMainCamera(), m_pViewport->pCamera));
 }
 
 // The spectator flies along its own axes at twice the speed a second: sideways, forwards, and
