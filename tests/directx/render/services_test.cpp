@@ -95,6 +95,10 @@ TEST_F(ServicesTest, PixelsLandClippedToTheBackBufferAndScreenshotsAreNumberedAn
     m_pManager->DrawPixelsToBackBuffer(100, 100, 2, -3, pixels);
     EXPECT_EQ(BackBufferPixel(100, 102), 0x110000u);
     EXPECT_EQ(BackBufferPixel(101, 100), 0x660000u);
+    // Another width at the same height: the whole image lands, to its last pixel.
+    const u32 wide[3 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 0x990000};
+    m_pManager->DrawPixelsToBackBuffer(30, 20, 3, 3, wide);
+    EXPECT_EQ(BackBufferPixel(32, 22), 0x990000u);
 
     // Past the corner: only what lies inside is written.
     const i32 right = m_pManager->GetBackBufferWidth() - 1;

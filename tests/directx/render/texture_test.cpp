@@ -309,6 +309,9 @@ TEST_F(TextureXpTest, CopiesTakeTheirPixelsFromTargetsAndTextures)
     TTexture* copy = g_pDxTextureManager->CreateTexture(TName("copy", true), 8, 8, 1, 1, TEXTURE_2D, 0x102, 0);
     ASSERT_EQ(copy->CopyFromRenderTarget(0, target), 0);
     EXPECT_EQ(FirstByteOfLevel(copy, 0), 0x99);
+    // A level past the texture's last is refused, the one there kept.
+    EXPECT_EQ(copy->CopyFromRenderTarget(1, target), 1);
+    EXPECT_EQ(FirstByteOfLevel(copy, 0), 0x99);
     // The target's own texture as a source: its data is fetched from the device.
     m_pManager->GetDevice()->ColorFill(target->GetSurface(), nullptr, 0xFF112233);
     ASSERT_EQ(copy->Copy(0, target->GetTexture()), 0);
