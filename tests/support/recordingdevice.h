@@ -68,7 +68,7 @@ public:
         Bind(depth, {this, nullptr, nullptr, nullptr});
         m_Journal.push_back("bind " + JournalName(this) + " " + JournalName(depth));
     }
-    void ReleaseReference() override {}
+    void ReleaseReference() override { ++nReleased; }
 
     // Without a journal line: the back buffer's bind is written by the device.
     void Bind(TRenderTarget* depth, std::initializer_list<TRenderTarget*> targets)
@@ -80,6 +80,7 @@ public:
     }
 
     TRecordingTexture m_Texture;
+    u32 nReleased = 0;
 
 private:
     TJournal& m_Journal;

@@ -38,11 +38,3 @@ void TRenderContext::RemoveDefine(const TName& name)
             return;
         }
 }
-
-u32 TRenderContext::FindDefine(const TName& name) const
-{
-    for (u32 i = 0; i < m_aDefine.GetCount(); ++i)
-        if (m_aDefine[i].Name.GetId() == name.GetId())
-            return m_aDefine[i].Value.GetId();
-    return 0;
-}

@@ -25,8 +25,6 @@ public:
     // refuses a new name with an error line: 0 added, 1 refused.
     u32 AddDefine(const TName& name, const TName& value);
     void RemoveDefine(const TName& name);
-    // The define's value id, or 0 when it is not set.
-    u32 FindDefine(const TName& name) const;
     u32 GetDefineCount() const { return m_aDefine.GetCount(); }
 
 private:

@@ -1,5 +1,6 @@
 // Environments: the zone that holds a position, the fade towards the global environment, ties, and
 // damaged stored zones.
+#include "core/cluster/cluster.h"
 #include "engine/render/environmentmanager.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
@@ -79,7 +80,9 @@ TEST_F(EnvironmentTest, DamagedZonesAreNamedOnceAndNeitherCrashNorReachTooFar)
     Add(100.0f, -10.0f, 20.0f, &m_Local);
     Add(-100.0f, 10.0f, -20.0f, &m_Other);
     Add(300.0f, 10.0f, 20.0f, nullptr);
-    g_pEnvironmentManager->OnClusterLoad();
+    // Registered as the managers' start does it; a level's load announces its arrays.
+    g_pEnvironmentManager->BeginManager();
+    g_pCluster->NotifyListeners();
     EXPECT_TRUE(Logged("environment 1 ('') has a negative radius: taken as 0"));
     EXPECT_TRUE(Logged("environment 2 ('') has a negative fade range: it is never chosen"));
     EXPECT_TRUE(Logged("environment 3 ('') has no texture: it reflects nothing"));

@@ -6,6 +6,7 @@
 #include "engine/render/meshdata.h"
 #include "engine/render/impostermanager.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/render/renderqueue.h"
 
 #include <gtest/gtest.h>
@@ -105,12 +106,19 @@ TEST_F(ImposterTest, VertexPacksPositionAnglesSizeDataAndColourClampingFarValues
     EXPECT_EQ((std::vector<int>{clamped.aPosition[0], clamped.aPosition[1], clamped.nSize}),
               (std::vector<int>{32767, -32768, 255}));
     EXPECT_GE(clamped.aPosition[2], 32766);
-    // After another queue nothing goes out; after the imposters' own, its three records in one draw.
+    // After another queue nothing goes out; after the imposters' own, its three records in one draw,
+    // and after the next pass of that queue no draw at all: the records went with the first.
+    static u32 s_nDraws;
+    s_nDraws = 0;
+    g_pImposterDrawCallback = [](TShader*, u32) { ++s_nDraws; };
     TRenderQueue other{};
     g_pImposterManager->AfterQueue(&other);
     EXPECT_TRUE(s_Mesh.aDrawn.empty());
     g_pImposterManager->AfterQueue(&queue);
+    g_pImposterManager->AfterQueue(&queue);
+    g_pImposterDrawCallback = nullptr;
     EXPECT_EQ(s_Mesh.aDrawn, (std::vector<u32>{18}));
+    EXPECT_EQ(s_nDraws, 1u);
 }
 
 TEST_F(ImposterTest, CapsRefuseThe2001stImposterAndThe1025thBatch)

@@ -1,5 +1,6 @@
 // Lights and light sets: counts per type as nodes switch lights on and off, the totals as the
 // manager's data block, and damaged stored lights.
+#include "core/cluster/cluster.h"
 #include "engine/render/light.h"
 #include "engine/render/lightmanager.h"
 #include "engine/system/command/commandmanager.h"
@@ -133,7 +134,9 @@ TEST_F(LightTest, LoadedArraysMakeTheFirstSetCurrentAndNameDamagedLights)
     unknown.m_nType = 7;
     g_pLightManager->Lights().Add(&light);
     g_pLightManager->Lights().Add(&unknown);
-    g_pLightManager->OnClusterLoad();
+    // Registered as the managers' start does it; a level's load announces its arrays.
+    g_pLightManager->BeginManager();
+    g_pCluster->NotifyListeners();
     EXPECT_TRUE(Logged("light 0 ('floodlight') of type 3 and range -2 is neither counted nor drawn"));
     EXPECT_TRUE(Logged("light 1 ('') of type 7 and range 1 is neither counted nor drawn"));
 }

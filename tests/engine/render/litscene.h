@@ -43,7 +43,8 @@ public:
         m_Draws.push_back(std::string(shader ? shader->m_Name.GetText() : "-") + " " +
                           std::to_string(static_cast<int>(v[LIGHT_SETTINGS_FORWARD_NUMBER])) + " " +
                           std::to_string(static_cast<int>(v[LIGHT_SETTINGS_INTENSITY])) +
-                          (context->FindDefine(TName("DFeatherBlend")) ? " feather" : ""));
+                          // Only the feather blend's second pass draws with defines.
+                          (context->GetDefineCount() ? " feather" : ""));
     }
 
     TBoundBox m_Box{};

@@ -155,18 +155,27 @@ TEST_F(ShadowManagerTest, TheSoftenSwitchKeepsOneFilterTargetWhileOn)
     {
         const char* line;
         i32 made;
+        u32 released;
         i32 blurred;
-    } steps[] = {{"set shadow.soften 1", 0, 1},
-                 {"set shadow.soften 0", 0, 0},
-                 {"set shadow.soften 1", 1, 1},
-                 {"set shadow.soften 1", 0, 1}};
+    } steps[] = {{"set shadow.soften 1", 0, 0, 1},
+                 {"set shadow.soften 0", 0, 1, 0},
+                 {"set shadow.soften 1", 1, 0, 1},
+                 {"set shadow.soften 1", 0, 0, 1}};
+    const auto releases = [this] {
+        u32 count = 0;
+        for (i32 i = 0; i < m_Device.Targets().GetRenderTargetCount(); ++i)
+            count += static_cast<TRecordingTarget*>(m_Device.Targets().GetRenderTarget(i))->nReleased;
+        return count;
+    };
     Sun();
     g_pShadowManager->RenderShadows();
     for (const auto& step : steps)
     {
         const i32 before = m_Device.Targets().GetRenderTargetCount();
+        const u32 releasedBefore = releases();
         Run(step.line);
         EXPECT_EQ(m_Device.Targets().GetRenderTargetCount() - before, step.made) << &step - steps;
+        EXPECT_EQ(releases() - releasedBefore, step.released) << &step - steps;
         Take();
         g_pShadowManager->RenderShadows();
         const Lines journal = Take();
