@@ -238,7 +238,8 @@ struct TTestNote
     u32 nValue;
 };
 constexpr u16 TEST_NOTE_TYPE = 44;
-constexpr i32 TEST_NOTE_MANAGER_ID = 101;
+// Below every other manager's id: the first entry of the cluster's id table.
+constexpr i32 TEST_NOTE_MANAGER_ID = 0;
 TClusterTypeDecl s_NoteDecl("TTestNote", TEST_NOTE_TYPE, sizeof(TTestNote), nullptr, 0);
 
 // A manager that lives shorter than the program, as a scene's or a level's does.
