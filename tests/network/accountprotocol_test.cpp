@@ -7,6 +7,7 @@
 #include "network/account/storedlogin.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <tuple>
@@ -339,6 +340,36 @@ TEST_F(AccountProtocolTest, OfflineLoginsAreNotAllowed)
     // The flags' lock was given back: the protocol's thread goes on.
     ASSERT_EQ(Protocol().RequestCheckUsername("pilot"), 0u);
     EXPECT_EQ(Settle().back(), "succeeded 2");
+}
+
+// The crash hooks' logout never waits: while another thread holds the lock it is refused,
+// leaving the queue as it was; every answer it gives is a code.
+TEST_F(AccountProtocolTest, TheCrashHooksLogoutIsRefusedWhileTheLockIsHeld)
+{
+    u8 secret[ACCOUNT_DIGEST_SIZE];
+    ASSERT_TRUE(HashPassword(secret, u"secret1"));
+    Protocol().SetOfflineFlags(1);
+    ASSERT_EQ(Protocol().SetCredentials(u"pilot", secret), 0u);
+    ASSERT_EQ(Protocol().LoginOffline(u"pilot", secret, 7), 0u);
+    std::atomic<bool> stop{false};
+    std::thread holder([&] {
+        while (!stop)
+            Protocol().GetAccount();
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool refused = false, coded = true;
+    while (!refused && coded && std::chrono::steady_clock::now() < end)
+    {
+        const u32 before = Protocol().GetRequestCount();
+        u32 result = 0xBAD;
+        refused = !Protocol().TryRequestLogout(3, "x", 1, result);
+        coded = refused ? Protocol().GetRequestCount() == before
+                        : result == (before < ACCOUNT_QUEUE_SIZE ? ACCOUNT_QUEUED : ACCOUNT_QUEUE_FULL);
+    }
+    stop = true;
+    holder.join();
+    EXPECT_TRUE(coded);
+    EXPECT_TRUE(refused) << "the lock was never found held";
 }
 
 TEST(AccountPassword, Rules)
