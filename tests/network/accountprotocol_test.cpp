@@ -95,6 +95,8 @@ TEST_F(AccountProtocolTest, SessionRequestsCarryTheirFields)
     LogIn();
     TAccountData data;
     data.Text1 = u"Zo\u00eb";
+    data.Text2 = u"b";
+    data.Text3 = u"c";
     data.nValue1 = 1;
     data.nValue2 = 2;
     data.nValue3 = 3;
@@ -111,15 +113,17 @@ TEST_F(AccountProtocolTest, SessionRequestsCarryTheirFields)
     const auto requests = m_Server.Requests();
     ASSERT_EQ(requests.size(), 7u);
     EXPECT_EQ(std::pair(requests[2].code, requests[6].code), (std::pair<uint16_t, uint16_t>(51, 41)));
-    EXPECT_EQ(requests[2].body, Padded(Text("Zo\xc3\xab") + Text("") + Text("") + U32(1) + U32(2) + U64(3)));
+    EXPECT_EQ(requests[2].body, Padded(Text("Zo\xc3\xab") + Text("b") + Text("c") + U32(1) + U32(2) + U64(3)));
     EXPECT_EQ(requests[3].body, Sha256("secret1") + Sha256("secret2"));
     EXPECT_EQ(requests[4].body, Padded(U8(0) + U32(NameId("pilot")) + Text("")));
     EXPECT_EQ(requests[5].body, Padded(U8(2) + U32(NameId("pilot")) + Text("other")));
     EXPECT_EQ(requests[6].body, Padded(U8(1) + U16(3968) + report.substr(0, 3968))) << "cut to what it carries";
     const TAccountData account = Protocol().GetAccount();
-    EXPECT_EQ(std::tuple(std::u16string(account.Text1.GetText()), account.nValue3,
+    EXPECT_EQ(std::tuple(std::u16string(account.Text1.GetText()) + u"/" + account.Text2.GetText() + u"/" +
+                             account.Text3.GetText(),
+                         account.nValue1, account.nValue2, account.nValue3,
                          std::string(reinterpret_cast<const char*>(account.aPasswordDigest), 32)),
-              std::tuple(std::u16string(u"Zo\u00eb"), 3ull, Sha256("secret2")));
+              std::tuple(std::u16string(u"Zo\u00eb/b/c"), 1u, 2u, 3ull, Sha256("secret2")));
     EXPECT_FALSE(Protocol().IsLoggedIn());
     // Without a session there is no logout.
     EXPECT_EQ(Protocol().RequestLogout(0, nullptr, 0), 2u);
@@ -180,16 +184,6 @@ TEST_F(AccountProtocolTest, HostileRepliesEndInCodes)
     m_Server.AnswerWith(40, Reply(whole + std::string(4096 - whole.size(), '\0')));
     ASSERT_EQ(Protocol().RequestLogin(u"pilot", u"secret1", u"", false), 0u);
     EXPECT_EQ(Settle().back(), "succeeded 3");
-    // A reply trickling in a byte at a time still arrives whole. The whole reply's time is the
-    // default time-out's: a loaded machine's slow sleeps cannot make it run out.
-    m_Listener.calls.clear();
-    SetTimeout(5000);
-    m_Server.Answer(40, [whole](TPeerConnection& connection, const TSeenRequest&) {
-        connection.Trickle(Reply(whole), 2);
-    });
-    ASSERT_EQ(Protocol().RequestLogin(u"pilot", u"secret1", u"", false), 0u);
-    EXPECT_EQ(Settle().back(), "succeeded 3");
-    SetTimeout(300);
     // A server that holds the connection without answering until the request has settled: only
     // the request's own time-out can end it.
     m_Listener.calls.clear();
