@@ -34,6 +34,7 @@ public:
     void OnAccountConnected(const TAccountData& account) override
     {
         calls.push_back(std::string("account connected ") + account.Username.GetText());
+        digest.assign(reinterpret_cast<const char*>(account.aPasswordDigest), ACCOUNT_DIGEST_SIZE);
     }
     void OnAccountDisconnected(const TAccountData& account) override
     {
@@ -45,6 +46,7 @@ public:
                         std::to_string(std::strlen(text)));
     }
     std::vector<std::string> calls;
+    std::string digest; // the last session's account's
 };
 
 // An account server: reads each request, records it, and answers with the responder of its

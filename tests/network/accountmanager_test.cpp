@@ -194,30 +194,35 @@ TEST_F(AccountManagerTest, AFullQueueRefusesEachCommandWithALine)
 }
 
 // Each listener, the manager's and the protocol's, hears the session's news once, however often
-// it was added, until it is removed; the manager's table holds sixteen.
+// it was added, until it is removed; each table holds sixteen.
 TEST_F(AccountManagerTest, ListenersHearTheNewsOnceUntilRemoved)
 {
     TRecordingAccountListener others[ACCOUNT_MANAGER_LISTENER_CAPACITY];
     EXPECT_TRUE(Manager().AddListener(&m_Listener)) << "added again";
     TAccountProtocol& protocol = Manager().GetProtocol();
-    EXPECT_TRUE(protocol.AddListener(&m_Listener) && protocol.AddListener(&others[0]));
+    EXPECT_TRUE(protocol.AddListener(&m_Listener));
     for (u32 i = 0; i + 1 < ACCOUNT_MANAGER_LISTENER_CAPACITY; ++i)
-        EXPECT_TRUE(Manager().AddListener(&others[i])) << i;
-    EXPECT_FALSE(Manager().AddListener(&others[ACCOUNT_MANAGER_LISTENER_CAPACITY - 1]));
+        EXPECT_TRUE(Manager().AddListener(&others[i]) && protocol.AddListener(&others[i])) << i;
+    EXPECT_FALSE(Manager().AddListener(&others[ACCOUNT_MANAGER_LISTENER_CAPACITY - 1]) ||
+                 protocol.AddListener(&others[ACCOUNT_LISTENER_CAPACITY - 1]));
+    // The first leaves a full table: the last still hears.
+    protocol.RemoveListener(&others[0]);
     Run("account.login Pilot n0tNamed1");
     Manager().RemoveListener(&m_Listener);
     Run("account.logout");
     EXPECT_EQ(m_Listener.calls,
               (std::vector<std::string>{"connected", "account connected pilot", "succeeded 3", "disconnected",
                                         "succeeded 4"}));
-    const std::vector<std::string> both = {"account connected pilot", "account disconnected pilot"};
-    EXPECT_EQ(others[0].calls, (std::vector<std::string>{"connected", "account connected pilot", "succeeded 3", "disconnected",
-                                                         "account disconnected pilot", "succeeded 4"}));
-    EXPECT_EQ(others[ACCOUNT_MANAGER_LISTENER_CAPACITY - 2].calls, both);
+    EXPECT_EQ(others[0].calls, (std::vector<std::string>{"account connected pilot", "account disconnected pilot"}));
+    EXPECT_EQ(others[ACCOUNT_MANAGER_LISTENER_CAPACITY - 2].calls,
+              (std::vector<std::string>{"connected", "account connected pilot", "succeeded 3", "disconnected",
+                                        "account disconnected pilot", "succeeded 4"}));
     EXPECT_TRUE(others[ACCOUNT_MANAGER_LISTENER_CAPACITY - 1].calls.empty());
     for (TRecordingAccountListener& other : others)
+    {
         Manager().RemoveListener(&other);
-    protocol.RemoveListener(&others[0]);
+        protocol.RemoveListener(&other);
+    }
 }
 
 TEST_F(AccountManagerTest, TheTimeOutStaysWithinItsRange)

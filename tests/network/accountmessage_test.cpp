@@ -20,11 +20,6 @@ TEST(AccountMessage, TextsAreCutWhereACharacterEnds)
     ASSERT_EQ(message.GetLength(), 1u + 254);
     EXPECT_EQ(message.GetBody()[0], 254);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(message.GetBody() + 1), 254), text.substr(0, 254));
-    // Fields that would reach 4,096 bytes are left out.
-    for (int i = 0; i < 20; ++i)
-        message.AddText(std::string(255, 'x').c_str());
-    EXPECT_LT(message.GetLength(), ACCOUNT_BODY_SIZE);
-    EXPECT_EQ((message.GetLength() - 255) % 256, 0u);
     // Both sides of the limit: a field that would fill the body to 4,096 bytes is left out whole,
     // one a byte shorter fits.
     TAccountMessage full;

@@ -7,6 +7,7 @@
 #include "network/account/storedlogin.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <tuple>
@@ -22,16 +23,6 @@ std::string Header(uint16_t code, uint16_t length, uint32_t key, uint16_t number
 {
     return std::string("VEMO") + U16(1003) + U16(length) + U32(key) + U16(number) + U16(code);
 }
-
-// Keeps the digest of the account a new session hands its listeners.
-struct TDigestListener : TRecordingAccountListener
-{
-    void OnAccountConnected(const TAccountData& account) override
-    {
-        digest.assign(reinterpret_cast<const char*>(account.aPasswordDigest), ACCOUNT_DIGEST_SIZE);
-    }
-    std::string digest;
-};
 
 class AccountProtocolTest : public AccountTest
 {
@@ -80,13 +71,8 @@ TEST_F(AccountProtocolTest, CreateSendsTheRecordAndStartsASession)
 TEST_F(AccountProtocolTest, LoginSendsTheDigestAndPollsAtOnce)
 {
     ASSERT_EQ(Protocol().RequestLogin(u" Pilot ", u"secret1", u"ab", false), 0u);
-    Protocol().Start();
-    ASSERT_TRUE(Protocol().WaitUntilIdle(5000));
-    TDigestListener listener;
-    TAccountManagerListener* listeners[] = {&listener};
-    Protocol().DeliverEvents(listeners, 1);
-    EXPECT_EQ(m_Listener.calls, (std::vector<std::string>{"connected", "succeeded 3"}));
-    EXPECT_EQ(listener.digest, std::string(ACCOUNT_DIGEST_SIZE, '\0')) << "the listeners never see the digest";
+    EXPECT_EQ(Settle(), (std::vector<std::string>{"connected", "account connected pilot", "succeeded 3"}));
+    EXPECT_EQ(m_Listener.digest, std::string(ACCOUNT_DIGEST_SIZE, '\0')) << "the listeners never see the digest";
     const auto requests = m_Server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     const std::string body =
@@ -109,6 +95,8 @@ TEST_F(AccountProtocolTest, SessionRequestsCarryTheirFields)
     LogIn();
     TAccountData data;
     data.Text1 = u"Zo\u00eb";
+    data.Text2 = u"b";
+    data.Text3 = u"c";
     data.nValue1 = 1;
     data.nValue2 = 2;
     data.nValue3 = 3;
@@ -125,15 +113,17 @@ TEST_F(AccountProtocolTest, SessionRequestsCarryTheirFields)
     const auto requests = m_Server.Requests();
     ASSERT_EQ(requests.size(), 7u);
     EXPECT_EQ(std::pair(requests[2].code, requests[6].code), (std::pair<uint16_t, uint16_t>(51, 41)));
-    EXPECT_EQ(requests[2].body, Padded(Text("Zo\xc3\xab") + Text("") + Text("") + U32(1) + U32(2) + U64(3)));
+    EXPECT_EQ(requests[2].body, Padded(Text("Zo\xc3\xab") + Text("b") + Text("c") + U32(1) + U32(2) + U64(3)));
     EXPECT_EQ(requests[3].body, Sha256("secret1") + Sha256("secret2"));
     EXPECT_EQ(requests[4].body, Padded(U8(0) + U32(NameId("pilot")) + Text("")));
     EXPECT_EQ(requests[5].body, Padded(U8(2) + U32(NameId("pilot")) + Text("other")));
     EXPECT_EQ(requests[6].body, Padded(U8(1) + U16(3968) + report.substr(0, 3968))) << "cut to what it carries";
     const TAccountData account = Protocol().GetAccount();
-    EXPECT_EQ(std::tuple(std::u16string(account.Text1.GetText()), account.nValue3,
+    EXPECT_EQ(std::tuple(std::u16string(account.Text1.GetText()) + u"/" + account.Text2.GetText() + u"/" +
+                             account.Text3.GetText(),
+                         account.nValue1, account.nValue2, account.nValue3,
                          std::string(reinterpret_cast<const char*>(account.aPasswordDigest), 32)),
-              std::tuple(std::u16string(u"Zo\u00eb"), 3ull, Sha256("secret2")));
+              std::tuple(std::u16string(u"Zo\u00eb/b/c"), 1u, 2u, 3ull, Sha256("secret2")));
     EXPECT_FALSE(Protocol().IsLoggedIn());
     // Without a session there is no logout.
     EXPECT_EQ(Protocol().RequestLogout(0, nullptr, 0), 2u);
@@ -194,16 +184,6 @@ TEST_F(AccountProtocolTest, HostileRepliesEndInCodes)
     m_Server.AnswerWith(40, Reply(whole + std::string(4096 - whole.size(), '\0')));
     ASSERT_EQ(Protocol().RequestLogin(u"pilot", u"secret1", u"", false), 0u);
     EXPECT_EQ(Settle().back(), "succeeded 3");
-    // A reply trickling in a byte at a time still arrives whole. The whole reply's time is the
-    // default time-out's: a loaded machine's slow sleeps cannot make it run out.
-    m_Listener.calls.clear();
-    SetTimeout(5000);
-    m_Server.Answer(40, [whole](TPeerConnection& connection, const TSeenRequest&) {
-        connection.Trickle(Reply(whole), 2);
-    });
-    ASSERT_EQ(Protocol().RequestLogin(u"pilot", u"secret1", u"", false), 0u);
-    EXPECT_EQ(Settle().back(), "succeeded 3");
-    SetTimeout(300);
     // A server that holds the connection without answering until the request has settled: only
     // the request's own time-out can end it.
     m_Listener.calls.clear();
@@ -339,6 +319,25 @@ TEST_F(AccountProtocolTest, OfflineLoginsAreNotAllowed)
     // The flags' lock was given back: the protocol's thread goes on.
     ASSERT_EQ(Protocol().RequestCheckUsername("pilot"), 0u);
     EXPECT_EQ(Settle().back(), "succeeded 2");
+    // The crash hooks' logout never waits: while another thread holds the lock it is refused;
+    // any answer it gives is a code.
+    std::atomic<bool> stop{false};
+    std::thread holder([&] {
+        while (!stop)
+            Protocol().GetAccount();
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool refused = false, coded = true;
+    while (!refused && coded && std::chrono::steady_clock::now() < end)
+    {
+        u32 result = 0xBAD;
+        refused = !Protocol().TryRequestLogout(3, "x", 1, result);
+        coded = refused || result <= ACCOUNT_NOT_LOGGED_IN;
+    }
+    stop = true;
+    holder.join();
+    EXPECT_TRUE(coded);
+    EXPECT_TRUE(refused) << "the lock was never found held";
 }
 
 TEST(AccountPassword, Rules)

@@ -79,13 +79,6 @@ void TPeerConnection::Sleep(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void TPeerConnection::Close()
-{
-    if (m_nDescriptor >= 0)
-        close(m_nDescriptor);
-    m_nDescriptor = -1;
-}
-
 TLoopbackPeer::TLoopbackPeer(TPeerScript script)
     : m_Script(std::move(script)), m_nListener(Listen(m_nPort)), m_bStop(false), m_nConnections(0)
 {
@@ -112,7 +105,7 @@ void TLoopbackPeer::Serve()
             continue;
         TPeerConnection connection(descriptor);
         m_Script(connection);
-        connection.Close();
+        close(descriptor);
         {
             std::lock_guard<std::mutex> hold(m_Lock);
             m_aReceived.push_back(connection.Received());

@@ -23,8 +23,6 @@ public:
     // One byte at a time, waiting between bytes.
     void Trickle(const std::string& bytes, int millisecondsPerByte);
     static void Sleep(int milliseconds);
-    // Closes at once (the client's next read sees the end).
-    void Close();
     // What was read so far.
     const std::string& Received() const { return m_Received; }
 
@@ -52,7 +50,6 @@ public:
 
     // A port of 127.0.0.1 where nothing listens.
     static uint16_t ClosedPort();
-
 
 private:
     void Serve();

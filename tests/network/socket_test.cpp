@@ -243,13 +243,15 @@ TEST_F(SocketTest, SelectKeepsEachSetsReadySocketsAlone)
               winsock::SOCKET_ERROR);
     EXPECT_EQ(winsock::WSAGetLastError(), winsock::WSAEINVAL);
     EXPECT_EQ(error, -1);
-    // A signal that cut an earlier call short left errno at EINTR: a wait that succeeds is not
-    // run again (in a child that an alarm ends).
+    // A signal that cut an earlier call short left errno at EINTR: a wait that succeeds or runs
+    // out of time is not run again (in a child that an alarm ends).
     EXPECT_EXIT(
         {
             alarm(20);
             errno = EINTR;
-            std::_Exit(winsock::select(0, nullptr, &write, nullptr, &wait) == 1 ? 0 : 1);
+            const bool ready = winsock::select(0, nullptr, &write, nullptr, &wait) == 1;
+            const winsock::timeval none = {};
+            std::_Exit(ready && winsock::select(0, nullptr, nullptr, nullptr, &none) == 0 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     // Nothing to move is no failure.

@@ -43,6 +43,15 @@ TEST_F(StoredLoginTest, FlagsDecideWhatIsKept)
     EXPECT_EQ(LoadStoredLogin(loaded), 0u);
     EXPECT_STREQ(loaded.Username.GetText(), "pilot");
     EXPECT_EQ(std::memcmp(loaded.aPasswordDigest, account.aPasswordDigest, 32), 0);
+    // The stored digest stands for the placeholder: the credentials take it, the login sends it.
+    TAccountServerPeer server;
+    UseServers({server.Port()});
+    EXPECT_EQ(Protocol().SetCredentials(u"Pilot", nullptr), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Protocol().GetAccount().aPasswordDigest), 32), digest);
+    ASSERT_EQ(Protocol().RequestLogin(u"pilot", nullptr, u"", true), 0u);
+    EXPECT_EQ(Settle().back(), "succeeded 3");
+    EXPECT_EQ(server.Requests()[0].body.substr(4, 32), digest);
+    m_Listener.calls.clear();
 
     // 1: the user name, the digest deleted, "Autologin" 0.
     EXPECT_EQ(SaveStoredLogin(account, 1), 0u);
@@ -69,20 +78,4 @@ TEST_F(StoredLoginTest, FlagsDecideWhatIsKept)
     // The login with the stored password then fails without a connection.
     ASSERT_EQ(Protocol().RequestLogin(u"pilot", nullptr, u"", true), 0u);
     EXPECT_EQ(Settle(), (std::vector<std::string>{"failed 3 7"}));
-}
-
-TEST_F(StoredLoginTest, TheStoredDigestStandsForThePlaceholder)
-{
-    TAccountServerPeer server;
-    UseServers({server.Port()});
-    TAccountData account;
-    account.Username = "pilot";
-    std::memcpy(account.aPasswordDigest, Sha256("secret1").data(), 32);
-    ASSERT_EQ(SaveStoredLogin(account, 3), 0u);
-    EXPECT_EQ(Protocol().SetCredentials(u"Pilot", nullptr), 1u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Protocol().GetAccount().aPasswordDigest), 32),
-              Sha256("secret1"));
-    ASSERT_EQ(Protocol().RequestLogin(u"pilot", nullptr, u"", true), 0u);
-    EXPECT_EQ(Settle().back(), "succeeded 3");
-    EXPECT_EQ(server.Requests()[0].body.substr(4, 32), Sha256("secret1"));
 }
