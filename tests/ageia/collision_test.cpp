@@ -1,6 +1,8 @@
 #include "ageia/collisionfilter.h"
 #include "collisionfixture.h"
+#include "core/stream/memorystream.h"
 #include "core/system/memory.h"
+#include "engine/system/statemanager.h"
 #include "platform/physics/nxheightfield.h"
 
 #include <algorithm>
@@ -56,10 +58,14 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
     hit.pOwner = &hit;
     EXPECT_EQ(0u, Collision().RayCastExcludingNode(ray, hit, other));
     EXPECT_TRUE(hit.pOwner == &hit && hit.nHit == 0u);
-    // Moved with their node, the shapes are hit where they now stand.
+    // Moved with their node, the shapes are hit where they now stand once a state is loaded (a
+    // Continue copies its nodes over, telling no object).
     body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(16.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
-    g_pNodeManager->UpdateManager(0.0f);
+    TMemoryStream image;
+    ASSERT_EQ(STATE_DONE, g_pStateManager->_Save(image));
+    image.Seek(0, STREAM_SEEK_SET);
+    ASSERT_EQ(STATE_DONE, g_pStateManager->_Load(image));
     hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(ray, hit, 0));
     EXPECT_TRUE(hit.pOwner == wheel && hit.Point.x == 12.0f);
