@@ -1,8 +1,6 @@
 #include "ageia/collisionfilter.h"
 #include "collisionfixture.h"
-#include "core/stream/memorystream.h"
 #include "core/system/memory.h"
-#include "engine/system/statemanager.h"
 #include "platform/physics/nxheightfield.h"
 
 #include <algorithm>
@@ -62,10 +60,7 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
     // Continue copies its nodes over, telling no object).
     body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(16.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
-    TMemoryStream image;
-    ASSERT_EQ(STATE_DONE, g_pStateManager->_Save(image));
-    image.Seek(0, STREAM_SEEK_SET);
-    ASSERT_EQ(STATE_DONE, g_pStateManager->_Load(image));
+    SaveAndContinue();
     hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(ray, hit, 0));
     EXPECT_TRUE(hit.pOwner == wheel && hit.Point.x == 12.0f);
