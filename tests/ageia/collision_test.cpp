@@ -168,12 +168,16 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
     g_pNxDynamicsManager->SetGravity(TVector(0.0f, -9.8f, 0.0f, 0.0f));
     TNxDynamicsBody* crate = Box("crate", 0.0f, 4.0f, 0.0f);
     crate->GetGeometry(0)->SetGroupsMask(1);
+    // One whose groups mask shares no bit with the runway's falls through it.
+    TNxDynamicsBody* ghost = Box("ghost", 3.0f, 4.0f, 0.0f);
+    ghost->GetGeometry(0)->SetGroupsMask(2);
     for (i32 frame = 0; frame < 30; ++frame)
     {
         Manager().ThreadUpdateManager(0.1f);
         Manager().UpdateManager(0.1f);
     }
     EXPECT_NEAR(2.5f, NodePosition(crate).y, 0.05f);
+    EXPECT_LT(NodePosition(ghost).y, 0.0f);
 }
 
 TEST_F(CollisionTest, HeightFieldsMeetClosestRaysOnlyAndGoWithTheCluster)
@@ -361,6 +365,7 @@ TEST_F(CollisionTest, OverlapsAndChecksFindTheMeshTheirVolumeTouches)
     } cases[] = {
         {"sphere", 1, sphere(8.5f, 0.5f), far, true},
         {"sphere in the gap", 1, sphere(5.5f, 0.4f), nullptr, true},
+        {"sphere, by its radius", 1, sphere(5.0f, 1.5f), near, true},
         {"box", 1, box(8.0f, 1.0f), far, true},
         {"box in the gap", 1, box(5.5f, 2.8f), nullptr, true},
         {"box over both, below near excluded", 3, box(6.0f, 8.0f, nullptr, near->pNode), near, false},

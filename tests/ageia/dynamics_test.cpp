@@ -164,12 +164,15 @@ TEST_F(DynamicsTest, PerFrameBodiesFollowTheirInterpolationClampedToItsRange)
     TNxDynamicsBody* last = Box("last", 0.0f, 0.0f, 0.0f);
     last->SetFrameUpdate(1);
     last->m_Interpolation = at;
+    // One never given a way to go (a vehicle, for its wheels) stays put.
+    TNxDynamicsBody* still = Box("still", 0.0f, 0.0f, 7.0f);
+    still->SetFrameUpdate(1);
     // A repository without records announces a load: the per-frame list outlives it.
     g_pCluster->NotifyListeners();
     Manager().UpdateManager(0.0f);
     EXPECT_THAT(std::vector<f32>({NodePosition(body).x, NodePosition(body).y, body->pNode->GetLocalMatrix().aRow[3].y,
-                                  NodePosition(last).y}),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<f32>({5.0f, 10.0f, -90.0f, 10.0f})));
+                                  NodePosition(last).y, NodePosition(still).z}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<f32>({5.0f, 10.0f, -90.0f, 10.0f, 7.0f})));
     // Long before the start: at most twice the way back.
     at.fStartTime = now + 10.0f;
     at.fEndTime = now + 11.0f;
