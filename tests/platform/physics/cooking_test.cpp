@@ -100,6 +100,7 @@ TEST_F(Cooking, DamagedCookedMeshesAreRefusedAsSoonAsTheDamageIsRead)
     } cases[] = {{0, 0x12345678, "createTriangleMesh: not a cooked triangle mesh", 4},
                  {4, 2, "createTriangleMesh: cooked with another version", 8},
                  {8, 0x7f000005, "createTriangleMesh: damaged cooked mesh header", 20},
+                 {12, 0, "createTriangleMesh: damaged cooked mesh header", 20}, // no triangles
                  {8, 6, shorter, 20}, // one vertex too many
                  {12, kCookedMaxTriangles, shorter, 20},
                  {cut, 0, shorter, 20}, // one byte short of the materials
