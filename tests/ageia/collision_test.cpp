@@ -26,8 +26,7 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
     TNxCollisionMeshData* cube = Cube("cube");
     TNxCollisionMesh* body = Place("vehicle", cube, 6.0f, 0.0f, 0.0f);
     TNxCollisionMesh* wheel = Place("vehicle_wheel", cube, -3.0f, 0.0f, 0.0f, body->pNode);
-    ASSERT_NE(nullptr, body->GetActor());
-    ASSERT_NE(nullptr, wheel->GetActor());
+    ASSERT_TRUE(body->GetActor() && wheel->GetActor());
     const TRay ray = Ray(TVector(-5.0f, 0.0f, 0.0f, 1.0f), TVector(20.0f, 0.0f, 0.0f, 1.0f));
 
     // The child's cube (x from 2 to 4) is nearest.

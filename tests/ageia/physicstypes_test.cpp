@@ -23,7 +23,6 @@ TEST(PhysicsTypes, DescriptorsHaveTheStoredIdsAndSizes)
         {DynamicsJointDecl(), 82, 796},   {CollisionMeshDataDecl(), 64, 96}, {CollisionMeshDecl(), 65, 60},
         {ControllerDecl(), 27, 24},
     };
-    // The members are pinned one by one below.
     for (const auto& e : expected)
         EXPECT_EQ(std::make_tuple(e.id, e.size, 1),
                   std::make_tuple(e.decl.GetTypeId(), e.decl.GetObjectSize(), e.decl.GetVirtualTableWords()))

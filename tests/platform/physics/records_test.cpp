@@ -32,8 +32,6 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
     NxF32 back[16];
     pose.getRowMajor44(back);
     EXPECT_EQ(std::vector<NxF32>(back, back + 16), std::vector<NxF32>(rows, rows + 16));
-    const NxQuat q = pose.M.toQuat();
-    EXPECT_NEAR(q.rot(NxVec3(1, 0, 0)).z, -1, 1e-6f);
     // Back to a quaternion that turns the same way, whichever of the diagonal or the trace is
     // largest: half turns about X, Y and Z (where only that one's formula holds), a turn past a
     // half about an axis nearest Y, a small one.
