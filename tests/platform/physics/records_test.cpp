@@ -39,8 +39,7 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
                             NxQuat(160, NxVec3(0.2f, -1, 0.4f)), NxQuat(60, NxVec3(0.3f, 0.5f, -1))};
     for (const NxQuat& turn : turns) {
         const NxMat33 m(turn);
-        const NxVec3 v(1, 2, 3);
-        EXPECT_NEAR((m.toQuat().rot(v) - m * v).magnitude(), 0, 1e-5f) << turn.w;
+        EXPECT_NEAR((m.toQuat().rot(NxVec3(1, 2, 3)) - m * NxVec3(1, 2, 3)).magnitude(), 0, 1e-5f) << turn.w;
     }
     EXPECT_NEAR((pose.inverseRT() * (pose * NxVec3(4, 5, 6)) - NxVec3(4, 5, 6)).magnitude(), 0, 1e-5f);
 }
