@@ -60,8 +60,7 @@ TEST_F(Wheels, ACartAtRestSitsAtItsSuspensionsRestLength)
     cart->wakeUp();
     scene->simulate(1.0f / 120.0f);
     NxWheelContactData contact;
-    EXPECT_EQ(wheels[0]->getContact(contact), nullptr);
-    EXPECT_EQ(contact.contactForce, 0);
+    EXPECT_TRUE(wheels[0]->getContact(contact) == nullptr && contact.contactForce == 0);
     // In the air the motor spins the free axle up: torque times the inverse wheel mass.
     wheels[0]->setMotorTorque(100);
     scene->simulate(1.0f / 120.0f);
