@@ -26,8 +26,7 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
     TNxCollisionMeshData* cube = Cube("cube");
     TNxCollisionMesh* body = Place("vehicle", cube, 6.0f, 0.0f, 0.0f);
     TNxCollisionMesh* wheel = Place("vehicle_wheel", cube, -3.0f, 0.0f, 0.0f, body->pNode);
-    ASSERT_NE(nullptr, body->GetActor());
-    ASSERT_NE(nullptr, wheel->GetActor());
+    ASSERT_TRUE(body->GetActor() && wheel->GetActor());
     const TRay ray = Ray(TVector(-5.0f, 0.0f, 0.0f, 1.0f), TVector(20.0f, 0.0f, 0.0f, 1.0f));
 
     // The child's cube (x from 2 to 4) is nearest.
@@ -56,10 +55,11 @@ TEST_F(CollisionTest, RayCastsExcludingANodeSkipShapesBelowItButNotItsOwn)
     hit.pOwner = &hit;
     EXPECT_EQ(0u, Collision().RayCastExcludingNode(ray, hit, other));
     EXPECT_TRUE(hit.pOwner == &hit && hit.nHit == 0u);
-    // Moved with their node, the shapes are hit where they now stand.
+    // Moved with their node, the shapes are hit where they now stand once a state is loaded (a
+    // Continue copies its nodes over, telling no object).
     body->pNode->Enable(1, 0);
     body->pNode->SetLocalMatrix(Translation(16.0f, 0.0f, 0.0f), TNode::OrdinaryCause());
-    g_pNodeManager->UpdateManager(0.0f);
+    SaveAndContinue();
     hit = Cleared();
     ASSERT_EQ(1u, Collision().RayCast(ray, hit, 0));
     EXPECT_TRUE(hit.pOwner == wheel && hit.Point.x == 12.0f);
@@ -167,12 +167,16 @@ TEST_F(CollisionTest, ACookedMeshStoredInARepositoryAndReloadedCollides)
     g_pNxDynamicsManager->SetGravity(TVector(0.0f, -9.8f, 0.0f, 0.0f));
     TNxDynamicsBody* crate = Box("crate", 0.0f, 4.0f, 0.0f);
     crate->GetGeometry(0)->SetGroupsMask(1);
+    // One whose groups mask shares no bit with the runway's falls through it.
+    TNxDynamicsBody* ghost = Box("ghost", 3.0f, 4.0f, 0.0f);
+    ghost->GetGeometry(0)->SetGroupsMask(2);
     for (i32 frame = 0; frame < 30; ++frame)
     {
         Manager().ThreadUpdateManager(0.1f);
         Manager().UpdateManager(0.1f);
     }
     EXPECT_NEAR(2.5f, NodePosition(crate).y, 0.05f);
+    EXPECT_LT(NodePosition(ghost).y, 0.0f);
 }
 
 TEST_F(CollisionTest, HeightFieldsMeetClosestRaysOnlyAndGoWithTheCluster)
@@ -360,6 +364,7 @@ TEST_F(CollisionTest, OverlapsAndChecksFindTheMeshTheirVolumeTouches)
     } cases[] = {
         {"sphere", 1, sphere(8.5f, 0.5f), far, true},
         {"sphere in the gap", 1, sphere(5.5f, 0.4f), nullptr, true},
+        {"sphere, by its radius", 1, sphere(5.0f, 1.5f), near, true},
         {"box", 1, box(8.0f, 1.0f), far, true},
         {"box in the gap", 1, box(5.5f, 2.8f), nullptr, true},
         {"box over both, below near excluded", 3, box(6.0f, 8.0f, nullptr, near->pNode), near, false},

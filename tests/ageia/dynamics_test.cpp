@@ -1,5 +1,4 @@
 #include "ageia/nxmaterial.h"
-#include "core/stream/memorystream.h"
 #include "core/system/timer.h"
 #include "dynamicsfixture.h"
 #include <gmock/gmock.h>
@@ -162,9 +161,18 @@ TEST_F(DynamicsTest, PerFrameBodiesFollowTheirInterpolationClampedToItsRange)
     // Half-way now.
     at.fStartTime = now - 1.0f;
     at.fEndTime = now + 1.0f;
+    TNxDynamicsBody* last = Box("last", 0.0f, 0.0f, 0.0f);
+    last->SetFrameUpdate(1);
+    last->m_Interpolation = at;
+    // One never given a way to go (a vehicle, for its wheels) stays put.
+    TNxDynamicsBody* still = Box("still", 0.0f, 0.0f, 7.0f);
+    still->SetFrameUpdate(1);
+    // A repository without records announces a load: the per-frame list outlives it.
+    g_pCluster->NotifyListeners();
     Manager().UpdateManager(0.0f);
-    EXPECT_THAT(std::vector<f32>({NodePosition(body).x, NodePosition(body).y, body->pNode->GetLocalMatrix().aRow[3].y}),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<f32>({5.0f, 10.0f, -90.0f})));
+    EXPECT_THAT(std::vector<f32>({NodePosition(body).x, NodePosition(body).y, body->pNode->GetLocalMatrix().aRow[3].y,
+                                  NodePosition(last).y, NodePosition(still).z}),
+                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<f32>({5.0f, 10.0f, -90.0f, 10.0f, 7.0f})));
     // Long before the start: at most twice the way back.
     at.fStartTime = now + 10.0f;
     at.fEndTime = now + 11.0f;
@@ -314,13 +322,7 @@ TEST_F(DynamicsTest, GroupDominanceIsSetBetweenTwoGroupsOnly)
 // Flags set before the body's actor is made reach the actor when it is made; later ones at once.
 TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
 {
-    TNode* node = g_pNodeManager->CreateNode("ghost");
-    auto* body = static_cast<TNxDynamicsBody*>(Manager().CreateBody(node));
-    body->__CreateGeometry(node, GEOMETRY_BOX)->SetSize(TVector(0.5f, 0.5f, 0.5f, 1.0f));
-    body->SetMass(1.0f);
-    body->SetFlags(BODY_FLAG_DISABLE_COLLISION | BODY_FLAG_DISABLE_GRAVITY);
-    body->__Create();
-    ASSERT_NE(nullptr, body->GetActor());
+    TNxDynamicsBody* body = Box("ghost", 0.0f, 0.0f, 0.0f, BODY_FLAG_DISABLE_COLLISION | BODY_FLAG_DISABLE_GRAVITY);
     EXPECT_TRUE(body->GetActor()->readActorFlag(NX_AF_DISABLE_COLLISION) && body->GetActor()->readBodyFlag(NX_BF_DISABLE_GRAVITY));
     // Set on the live actor, they reach it at once.
     body->SetFlags(BODY_FLAG_DISABLE_COLLISION);
@@ -331,10 +333,7 @@ TEST_F(DynamicsTest, FlagsSetBeforeTheActorIsMadeReachIt)
 TEST_F(DynamicsTest, EachMaterialSetterReachesTheScenesMaterial)
 {
     auto* ice = static_cast<TNxDynamicsMaterial*>(Manager().CreateMaterial(TName("ice", true)));
-    TMemoryStream image;
-    for (u32 pass = 0; pass < 4; ++pass)
-        Manager().SaveState(pass, image);
-    Manager().LoadState(4, image);
+    SaveAndContinue();
     ASSERT_NE(nullptr, ice->GetNxMaterial());
     const NxMaterial& live = *ice->GetNxMaterial();
     const struct

@@ -6,10 +6,12 @@
 #include "ageia/nxdynamics.h"
 #include "ageia/nxgeometry.h"
 #include "core/cluster/cluster.h"
+#include "core/stream/memorystream.h"
 #include "engine/system/managermanager.h"
 #include "engine/system/node.h"
 #include "engine/system/nodemanager.h"
 #include "engine/system/resourcemanager.h"
+#include "engine/system/statemanager.h"
 #include "platform/physics/nxactor.h"
 #include "platform/physics/nxscene.h"
 
@@ -60,6 +62,15 @@ protected:
     }
     static NxScene& Scene() { return *Manager().GetScene(); }
 
+    // A state saved and loaded back, as a save and Continue do: the physics objects are rebuilt.
+    static void SaveAndContinue()
+    {
+        TMemoryStream image;
+        ASSERT_EQ(STATE_DONE, g_pStateManager->_Save(image));
+        image.Seek(0, STREAM_SEEK_SET);
+        ASSERT_EQ(STATE_DONE, g_pStateManager->_Load(image));
+    }
+
     static TMatrix Translation(f32 x, f32 y, f32 z)
     {
         TMatrix m(1.0f);
@@ -67,8 +78,9 @@ protected:
         return m;
     }
 
-    // A body of one box of half extents 0.5 on a new node at the point, its actor made.
-    static TNxDynamicsBody* Box(const char* name, f32 x, f32 y, f32 z)
+    // A body of one box of half extents 0.5 on a new node at the point, its actor made with the
+    // body flags.
+    static TNxDynamicsBody* Box(const char* name, f32 x, f32 y, f32 z, u32 flags = 0)
     {
         TNode* node = g_pNodeManager->CreateNode(name);
         node->SetLocalMatrix(Translation(x, y, z), TNode::OrdinaryCause());
@@ -76,6 +88,8 @@ protected:
         TDynamicsGeometry* box = body->__CreateGeometry(node, GEOMETRY_BOX);
         box->SetSize(TVector(0.5f, 0.5f, 0.5f, 1.0f));
         body->SetMass(1.0f);
+        if (flags)
+            body->SetFlags(flags);
         body->__Create();
         return body;
     }

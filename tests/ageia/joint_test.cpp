@@ -1,6 +1,5 @@
 #include "ageia/dynamicslistener.h"
 #include "ageia/nxjoint.h"
-#include "core/stream/memorystream.h"
 #include "dynamicsfixture.h"
 #include "platform/physics/nxjoint.h"
 
@@ -26,13 +25,6 @@ protected:
             joint->SetBodyB(b);
         joint->OnEnable(1);
         return joint;
-    }
-
-    static void ReleaseAndRebuild()
-    {
-        TMemoryStream image;
-        Manager().SaveState(0, image);
-        Manager().SaveState(4, image);
     }
 };
 
@@ -117,7 +109,7 @@ TEST_F(JointTest, JointsAreRebuiltInTheSameStateAfterAStateRelease)
     const TMatrix identity(1.0f);
     EXPECT_EQ(0, std::memcmp(&identity, &rope->m_FrameB, sizeof identity));
 
-    ReleaseAndRebuild();
+    SaveAndContinue();
     ASSERT_TRUE(hinge->GetJoint() && d6->GetJoint() && rope->GetJoint());
     NxRevoluteJoint* revolute = hinge->GetJoint()->isRevoluteJoint();
     NxJointLimitPairDesc limits;
@@ -183,13 +175,13 @@ TEST_F(JointTest, PrismaticLimitsAreTwoPlanesAcrossTheNodesAxisThatHoldTheSlide)
     joint->SetLimits(-0.5f, 0.2f);
     EXPECT_NEAR(2.7f, push(), 0.05f);
     // A rebuild keeps them; the slider comes back at its node (no frame wrote it back).
-    ReleaseAndRebuild();
+    SaveAndContinue();
     EXPECT_NEAR(2.2f, push(), 0.05f);
     // A damaged count past the planes the record holds builds only those.
     joint->m_aLimitPlane[2] = joint->m_aLimitPlane[0];
     joint->m_aLimitPlane[3] = joint->m_aLimitPlane[1];
     joint->m_nLimitPlaneCount = JOINT_LIMIT_PLANE_CAPACITY + 1;
-    ReleaseAndRebuild();
+    SaveAndContinue();
     ASSERT_NE(nullptr, joint->GetJoint());
     EXPECT_NEAR(2.2f, push(), 0.05f);
 }

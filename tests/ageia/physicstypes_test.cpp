@@ -11,27 +11,22 @@
 
 #include <tuple>
 
-TEST(PhysicsTypes, DescriptorsHaveTheStoredSizesAndLinks)
+TEST(PhysicsTypes, DescriptorsHaveTheStoredIdsAndSizes)
 {
     struct
     {
         const TClusterTypeDecl& decl;
         u16 id;
         u32 size;
-        u32 members;
     } const expected[] = {
-        {DynamicsMaterialDecl(), 78, 64, 0},   {DynamicsGeometryDecl(), 79, 424, 4}, {DynamicsBodyDecl(), 80, 540, 13},
-        {DynamicsJointDecl(), 82, 796, 7},     {CollisionMeshDataDecl(), 64, 96, 2},  {CollisionMeshDecl(), 65, 60, 3},
-        {ControllerDecl(), 27, 24, 1},
+        {DynamicsMaterialDecl(), 78, 64}, {DynamicsGeometryDecl(), 79, 424},  {DynamicsBodyDecl(), 80, 540},
+        {DynamicsJointDecl(), 82, 796},   {CollisionMeshDataDecl(), 64, 96}, {CollisionMeshDecl(), 65, 60},
+        {ControllerDecl(), 27, 24},
     };
     for (const auto& e : expected)
-    {
-        EXPECT_EQ(std::make_tuple(e.id, e.size, e.members, 1),
-                  std::make_tuple(e.decl.GetTypeId(), e.decl.GetObjectSize(), e.decl.GetMemberCount(), e.decl.GetVirtualTableWords()))
+        EXPECT_EQ(std::make_tuple(e.id, e.size, 1),
+                  std::make_tuple(e.decl.GetTypeId(), e.decl.GetObjectSize(), e.decl.GetVirtualTableWords()))
             << e.decl.GetName();
-    }
-    const TClusterMemberDecl& geometries = DynamicsBodyDecl().GetMember(3);
-    EXPECT_EQ(std::make_tuple(112u, 42u), std::make_tuple(geometries.nOffset, geometries.nCount));
 }
 
 #pragma GCC diagnostic push

@@ -120,6 +120,11 @@ TEST_F(Actor, EachForceModeChangesVelocityAsItSays)
         EXPECT_NEAR(box->getAngularVelocity().z, onMass ? c.expected : c.expected * 2 / inertia, 1e-3f) << "mode " << c.mode;
         // The earlier push is not given again with the later one.
         EXPECT_NEAR(box->getLinearVelocity().x, c.expected, 1e-4f) << "mode " << c.mode;
+        // Pushed 1 off its centre, it turns as by the push's torque about the centre.
+        const NxReal spin = box->getAngularVelocity().z;
+        box->addForceAtPos(NxVec3(0, 2, 0), box->getCMassGlobalPosition() + NxVec3(1, 0, 0), c.mode);
+        scene->simulate(dt);
+        EXPECT_NEAR(box->getAngularVelocity().z - spin, c.expected * 2 / inertia, 1e-3f) << "mode " << c.mode;
         scene->releaseActor(*box);
     }
 }

@@ -59,8 +59,7 @@ TEST_F(Cooking, ATriangleMeshRoundTripsByteForByteInItsVertexOrder)
     NxTriangleMeshDesc desc = SmallMesh(true);
     TMemoryStream cooked = cook(desc);
     NxTriangleMesh* mesh = sdk->createTriangleMesh(cooked);
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->getCount(0, NX_ARRAY_VERTICES), 5u);
+    ASSERT_TRUE(mesh && mesh->getCount(0, NX_ARRAY_VERTICES) == 5u);
     EXPECT_EQ(std::vector<NxVec3>(&mesh->vertex(0), &mesh->vertex(0) + 5), std::vector<NxVec3>(kPoints, kPoints + 5));
     // Past the last triangle there is no material.
     EXPECT_EQ(std::make_tuple(mesh->triangle(1)[2], mesh->getTriangleMaterial(1), mesh->getTriangleMaterial(2)),
@@ -100,6 +99,7 @@ TEST_F(Cooking, DamagedCookedMeshesAreRefusedAsSoonAsTheDamageIsRead)
     } cases[] = {{0, 0x12345678, "createTriangleMesh: not a cooked triangle mesh", 4},
                  {4, 2, "createTriangleMesh: cooked with another version", 8},
                  {8, 0x7f000005, "createTriangleMesh: damaged cooked mesh header", 20},
+                 {12, 0, "createTriangleMesh: damaged cooked mesh header", 20}, // no triangles
                  {8, 6, shorter, 20}, // one vertex too many
                  {12, kCookedMaxTriangles, shorter, 20},
                  {cut, 0, shorter, 20}, // one byte short of the materials
@@ -118,13 +118,15 @@ TEST_F(Cooking, DamagedCookedMeshesAreRefusedAsSoonAsTheDamageIsRead)
     // The exact bytes load.
     TMemoryStream exact = cooked;
     EXPECT_TRUE(sdk->createTriangleMesh(exact) && exact.getAvailableBytes() == 0u);
-    // Cooking refuses indices out of range and writes nothing.
+    // Cooking refuses indices out of range, or none, and writes nothing.
     const NxU16 outOfRange[] = {0, 1, 5};
-    desc.triangles = outOfRange;
     desc.numTriangles = 1;
-    TMemoryStream refused;
-    EXPECT_FALSE(NxGetCookingLib(NX_PHYSICS_SDK_VERSION)->NxCookTriangleMesh(desc, refused));
-    EXPECT_TRUE(refused.bytes.empty());
+    for (const NxU16* triangles : {outOfRange, static_cast<const NxU16*>(nullptr)}) {
+        desc.triangles = triangles;
+        TMemoryStream refused;
+        EXPECT_FALSE(NxGetCookingLib(NX_PHYSICS_SDK_VERSION)->NxCookTriangleMesh(desc, refused));
+        EXPECT_TRUE(refused.bytes.empty());
+    }
 }
 
 TEST_F(Cooking, AConvexMeshKeepsItsHullAndCollides)

@@ -169,5 +169,6 @@ TEST_F(Events, AShapeReleasedInsideATriggerEndsItsPairsSilently)
     log.clear();
     area->releaseShape(*area->getShapes()[0]);
     run(0.1f);
-    EXPECT_EQ(changes(log), std::vector<std::string>{reported(NX_TRIGGER_STAY)});
+    EXPECT_EQ(std::make_tuple(changes(log), area->getNbShapes()),
+              std::make_tuple(std::vector<std::string>{reported(NX_TRIGGER_STAY)}, 0u));
 }

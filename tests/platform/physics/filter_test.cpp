@@ -9,13 +9,6 @@ protected:
     bool restsOnGround(NxActor* actor) const { return actor->getGlobalPosition().y > -0.5f; }
     NxActor* ground;
 };
-
-NxGroupsMask mask(NxU32 bits)
-{
-    NxGroupsMask m;
-    m.bits0 = bits;
-    return m;
-}
 } // namespace
 
 // A pair of groups, an actor pair or a shape pair ignored, collision or response off on the actor
@@ -51,9 +44,7 @@ TEST_F(Filter, EachPairOrFlagSwitchedOffLetsItsBoxFallThrough)
     run(1);
     for (NxActor* through : {group3, actorPair, shapePair, actorOff, shapeOff, responseOff, madeTrigger})
         EXPECT_FALSE(restsOnGround(through)) << "the box at x " << through->getGlobalPosition().x;
-    EXPECT_TRUE(restsOnGround(group4));
-    EXPECT_TRUE(restsOnGround(group0));
-    EXPECT_TRUE(restsOnGround(next));
+    EXPECT_TRUE(restsOnGround(group4) && restsOnGround(group0) && restsOnGround(next));
     // Switched off while it rests there, a box falls through too.
     group0->raiseActorFlag(NX_AF_DISABLE_COLLISION);
     group0->wakeUp();
@@ -67,24 +58,17 @@ TEST_F(Filter, GroupsMasksMustShareABitUnderTheEnginesFilter)
     scene->setFilterBool(true);
     scene->setFilterConstant0(NxGroupsMask());
     scene->setFilterConstant1(NxGroupsMask());
-    NxGroupsMask groundMask = mask(0x2);
-    groundMask.bits3 = 0x80000000u;
-    ground->getShapes()[0]->setGroupsMask(groundMask);
-    NxActor* passes = addBox(NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f));
-    passes->getShapes()[0]->setGroupsMask(mask(0x1));
-    NxActor* stays = addBox(NxVec3(3, 1, 0), NxVec3(0.5f, 0.5f, 0.5f));
-    stays->getShapes()[0]->setGroupsMask(mask(0x3));
-    NxActor* unmasked = addBox(NxVec3(6, 1, 0), NxVec3(0.5f, 0.5f, 0.5f));
-    // The last bit of the last word counts as much as the first.
-    NxActor* staysOnLastBit = addBox(NxVec3(9, 1, 0), NxVec3(0.5f, 0.5f, 0.5f));
-    NxGroupsMask lastBit;
-    lastBit.bits3 = 0x80000000u;
-    staysOnLastBit->getShapes()[0]->setGroupsMask(lastBit);
+    ground->getShapes()[0]->setGroupsMask({0x2, 0, 0, 0x80000000u});
+    // Passes, stays, a zero mask that shares nothing, the last bit of the last word as much as the first.
+    const NxGroupsMask masks[] = {{0x1}, {0x3}, {}, {0, 0, 0, 0x80000000u}};
+    std::vector<NxActor*> boxes;
+    for (const NxGroupsMask& m : masks) {
+        boxes.push_back(addBox(NxVec3(3.0f * NxReal(boxes.size()), 1, 0), NxVec3(0.5f, 0.5f, 0.5f)));
+        boxes.back()->getShapes()[0]->setGroupsMask(m);
+    }
     run(1);
-    EXPECT_FALSE(restsOnGround(passes));
-    EXPECT_TRUE(restsOnGround(stays));
-    EXPECT_FALSE(restsOnGround(unmasked)); // a zero mask shares nothing
-    EXPECT_TRUE(restsOnGround(staysOnLastBit));
+    EXPECT_EQ(std::vector<bool>({false, true, false, true}),
+              std::vector<bool>({restsOnGround(boxes[0]), restsOnGround(boxes[1]), restsOnGround(boxes[2]), restsOnGround(boxes[3])}));
 }
 
 TEST_F(Filter, ChildShapesAreFilteredOneByOne)

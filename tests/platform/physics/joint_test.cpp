@@ -53,6 +53,9 @@ TEST_F(Joints, ARevoluteMotorReachesItsVelocityAndItsLimitsHold)
     stop->loadFromDesc(saved);
     run(1);
     EXPECT_NEAR(stop->getAngle(), -0.3f, 0.02f);
+    // Turned by hand, it reads its new angle before any step.
+    flap->setGlobalPose(NxMat34(NxMat33(NxQuat(-10, NxVec3(0, 0, 1))), flap->getGlobalPosition()));
+    EXPECT_NEAR(stop->getAngle(), -10 * 0.017453292f, 1e-4f);
 }
 
 TEST_F(Joints, WithoutAListenerABrokenJointStaysBroken)

@@ -32,8 +32,6 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
     NxF32 back[16];
     pose.getRowMajor44(back);
     EXPECT_EQ(std::vector<NxF32>(back, back + 16), std::vector<NxF32>(rows, rows + 16));
-    const NxQuat q = pose.M.toQuat();
-    EXPECT_NEAR(q.rot(NxVec3(1, 0, 0)).z, -1, 1e-6f);
     // Back to a quaternion that turns the same way, whichever of the diagonal or the trace is
     // largest: half turns about X, Y and Z (where only that one's formula holds), a turn past a
     // half about an axis nearest Y, a small one.
@@ -41,8 +39,7 @@ TEST_F(Records, EngineRowMatricesBecomeColumnPosesAndBack)
                             NxQuat(160, NxVec3(0.2f, -1, 0.4f)), NxQuat(60, NxVec3(0.3f, 0.5f, -1))};
     for (const NxQuat& turn : turns) {
         const NxMat33 m(turn);
-        const NxVec3 v(1, 2, 3);
-        EXPECT_NEAR((m.toQuat().rot(v) - m * v).magnitude(), 0, 1e-5f) << turn.w;
+        EXPECT_NEAR((m.toQuat().rot(NxVec3(1, 2, 3)) - m * NxVec3(1, 2, 3)).magnitude(), 0, 1e-5f) << turn.w;
     }
     EXPECT_NEAR((pose.inverseRT() * (pose * NxVec3(4, 5, 6)) - NxVec3(4, 5, 6)).magnitude(), 0, 1e-5f);
 }

@@ -124,7 +124,7 @@ TEST_F(Scene, MisuseIsReportedAndTheLayerGoesOn)
     EXPECT_EQ(output.errors.size(), 7u);
     EXPECT_EQ(output.errors[4], "createActor: negative mass or inertia");
     scene->setDominanceGroupPair(1, 2, 0, 1);
-    scene->setDominanceGroupPair(2, 3, 0, 1);
+    scene->setDominanceGroupPair(1, 3, 1, 0);
     EXPECT_EQ(output.prints.size(), 1u); // said once
     NxReal d0, d1;
     EXPECT_TRUE(scene->getDominanceGroupPair(1, 2, d0, d1) && d0 == 0);

@@ -60,8 +60,11 @@ TEST_F(Wheels, ACartAtRestSitsAtItsSuspensionsRestLength)
     cart->wakeUp();
     scene->simulate(1.0f / 120.0f);
     NxWheelContactData contact;
-    EXPECT_EQ(wheels[0]->getContact(contact), nullptr);
-    EXPECT_EQ(contact.contactForce, 0);
+    EXPECT_TRUE(wheels[0]->getContact(contact) == nullptr && contact.contactForce == 0);
+    // In the air the motor spins the free axle up: torque times the inverse wheel mass.
+    wheels[0]->setMotorTorque(100);
+    scene->simulate(1.0f / 120.0f);
+    EXPECT_NEAR(wheels[0]->getAxleSpeed(), 100 * 0.1f / 120, 1e-3f);
 }
 
 TEST_F(Wheels, MotorTorqueAcceleratesAndBrakesStopTheCart)
