@@ -33,15 +33,11 @@ TEST_F(ShaderTest, DrawsFindTheProgramOfTheirKeyAndAMissingOneEndsTheProgram)
     EXPECT_EQ(shader->GetCurrentProgram(), plain);
     shader->End();
 
-    // A texture the data names by "rid" is linked into its sampler's slot, slot 0 included.
+    // A texture the data names by "rid" is linked into its sampler's slot, slot 0 included; a
+    // slot drawn from the last sampler, 15, lands there, and sampler 0 keeps its own.
     TTexture* wall = g_pDxTextureManager->CreateTexture(TName("wall", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, TEXTURE_DYNAMIC);
     std::string named = kTexturedEffect;
     named.replace(named.find(" shared"), 7, "\nannotation string rid = \"wall\"\nannotation int texturesampler = 0");
-    TDxShader* linked = MakeShader("linked", {named}, {Record(0, 0)});
-    ASSERT_EQ(linked->Require(), 0);
-    EXPECT_EQ(linked->aTexture[0], wall);
-
-    // The last sampler: a slot drawn from sampler 15 lands there, and sampler 0 keeps its own.
     TDxShaderProgramData last = Record(0, 3, 3);
     last.aSampler[1] = 15;
     named.insert(named.find("technique"), "parameter texture Color1 shared\n");
