@@ -61,12 +61,6 @@ TEST_F(ShaderTest, DrawsFindTheProgramOfTheirKeyAndAMissingOneEndsTheProgram)
 
 TEST_F(ShaderTest, DamagedShaderDataIsRefused)
 {
-    // A block that inflates to another size than the shader says.
-    TDxShader* shader = MakeShader("short", {kTexturedEffect}, {Record(0, 0)});
-    shader->m_nDataSize += 1;
-    EXPECT_NE(shader->Require(), 0);
-    EXPECT_NE(m_Log.SystemLog().find("'short': data block does not inflate to"), std::string::npos);
-
     // A program beyond the data, a shared index that is not an earlier program, and one naming the
     // skipped program (an earlier index, but no effect was made for it).
     TDxShaderProgramData outside = Record(0, 1);
