@@ -232,9 +232,12 @@ void TDxShaderManager::_ReleaseGlobalEffect()
     if (m_pGlobalEffect)
         m_pGlobalEffect->Release();
     m_pGlobalEffect = nullptr;
-    // Until an effect binds them again the parameters hold nothing to set values on.
+    // Until an effect binds them again the parameters hold nothing to set values on, and no
+    // plug-in fills a table slot the next table may give to another parameter.
     for (u32 i = 0; i < m_aGlobal.GetCount(); ++i)
         m_aGlobal[i].Parameter.Bind(nullptr, nullptr);
+    for (u32 i = 0; i < m_aPlugin.GetCount(); ++i)
+        m_aPlugin[i].pGlobal = nullptr;
 }
 
 void TDxShaderManager::_PrepareGlobalParameters(const void* data, u32 size)

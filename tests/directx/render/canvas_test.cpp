@@ -4,8 +4,10 @@
 
 #include "directx/render/dxdynamicmeshmanager.h"
 #include "directx/render/dxtextureformat.h"
+#include "engine/render/renderquery.h"
 #include "engine/system/renderstats.h"
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -226,6 +228,30 @@ TEST_F(CanvasTest, ASwitchOfTheScissorTestDrawsPendingDrawingFirst)
     EXPECT_EQ(DrawCalls(), 1u);
     EXPECT_EQ(Count(CANVAS_BATCH_2D_LINES), 0);
     m_pManager->SetScissorTest(0);
+}
+
+// As a lens flare measures itself: an occlusion query counts the pixels drawn inside it, to the
+// target's last, none off the target; the query serves again.
+TEST_F(CanvasTest, AnOcclusionQueryCountsThePixelsDrawnInsideIt)
+{
+    m_pManager->SetBackBufferSize(64, 64);
+    m_pCanvas->SetApertureMode(0);
+    MakeUnitRect();
+    TDxShader* shader = MakeCanvasShader("Shader_canvasalpha");
+    TRenderQuery* query = m_pManager->CreateRenderQuery(RENDER_QUERY_OCCLUSION, 1);
+    BeginImage(64);
+    // Left, top, right, bottom, and the pixels counted.
+    for (const auto& c : {std::array{10, 20, 30, 25, 100}, {64, 0, 84, 10, 0}, {0, 0, 64, 64, 64 * 64}})
+    {
+        query->Begin();
+        m_pCanvas->DrawTexture(f32(c[0]), f32(c[1]), f32(c[2]), f32(c[3]), shader, kWhite);
+        query->End();
+        u32 pixels = 7;
+        EXPECT_EQ(query->GetData(&pixels, sizeof pixels, 1), RENDER_QUERY_DATA_READY);
+        EXPECT_EQ(pixels, u32(c[4])) << c[0];
+    }
+    m_pManager->GetDevice()->EndScene();
+    m_pManager->DeleteRenderQuery(query);
 }
 
 void ExpectVector(const TVector& actual, f32 x, f32 y, f32 z, f32 w)

@@ -71,24 +71,27 @@ TEST_F(ConsoleFrameTest, TypedTextAndOutputLinesMatchTheGoldenImage)
     EXPECT_EQ(EndImage(target, "console_frame"), "");
 }
 
-// Wide text (the menus' localized texts) looks as the same text drawn narrow.
+// Wide text (the menus' localized texts) and formatted text (the debug lists') look as the same
+// text drawn narrow.
 TEST_F(ConsoleFrameTest, WideTextIsDrawnAsTheSameTextNarrow)
 {
     constexpr i32 kWidth = 96;
     constexpr i32 kBand = 24;
-    TRenderTarget* target = BeginImage(kWidth, 2 * kBand, nullptr, 0xFF000000);
+    TRenderTarget* target = BeginImage(kWidth, 3 * kBand, nullptr, 0xFF000000);
     m_pCanvas->SetFont(TName("Myriad Pro", true), 18);
     const TColor white = {1.0f, 1.0f, 1.0f, 1.0f};
     m_pCanvas->WriteColored(4.0f, 2.0f, white, "Gate 42", 0);
     m_pCanvas->WriteColoredW(4.0f, 2.0f + kBand, white, u"Gate 42", 0);
+    CanvasWritefColored(4.0f, 2.0f + 2 * kBand, white, "Gate %d", 42);
     m_pManager->GetDevice()->EndScene();
     u32 bytes = 0;
     const auto* pixels = static_cast<const u32*>(target->Lock(bytes, RENDER_TARGET_LOCK_READ));
     ASSERT_NE(pixels, nullptr);
     const std::vector<u32> narrow(pixels, pixels + kWidth * kBand);
     const std::vector<u32> wide(pixels + kWidth * kBand, pixels + 2 * kWidth * kBand);
+    const std::vector<u32> formatted(pixels + 2 * kWidth * kBand, pixels + 3 * kWidth * kBand);
     target->Unlock();
-    EXPECT_EQ(wide, narrow);
+    EXPECT_EQ(std::pair(wide, formatted), std::pair(narrow, narrow));
     EXPECT_LT(std::count(narrow.begin(), narrow.end(), 0xFF000000u), kWidth * kBand - 20);
 }
 } // namespace

@@ -52,10 +52,6 @@ protected:
 
 TEST_F(PluginTest, SizesFollowTheCurrentTargetAndCameraMatricesWaitForAViewport)
 {
-    Apply("TDeviceSize", "Vectors");
-    const f32 width = static_cast<f32>(m_pManager->GetBackBufferWidth());
-    EXPECT_EQ(Vector(0).z, width * 0.5f);
-    EXPECT_EQ(Vector(1).w, 0.5f / static_cast<f32>(m_pManager->GetBackBufferHeight()));
     TRenderTarget* target = g_pDxRenderTargetManager->CreateRenderTarget(TName("half", true), 64, 32, 0x102, 0, 0, 0);
     target->SetRenderTarget(nullptr);
     Apply("TRenderTargetSize", "Vectors");

@@ -2,6 +2,8 @@
 // slot textures on their samplers (material first), and damaged shader data.
 #include "shaderfixture.h"
 
+#include "directx/render/dxviewportmanager.h"
+#include "platform/d3dx9/d3dx9.h"
 
 #include <cstring>
 #include <string>
@@ -31,13 +33,20 @@ TEST_F(ShaderTest, DrawsFindTheProgramOfTheirKeyAndAMissingOneEndsTheProgram)
     EXPECT_EQ(shader->GetCurrentProgram(), plain);
     shader->End();
 
-    // A texture the data names by "rid" is linked into its sampler's slot, slot 0 included.
+    // A texture the data names by "rid" is linked into its sampler's slot, slot 0 included; a
+    // slot drawn from the last sampler, 15, lands there, and sampler 0 keeps its own.
     TTexture* wall = g_pDxTextureManager->CreateTexture(TName("wall", true), 4, 4, 1, 1, TEXTURE_2D, 0x102, TEXTURE_DYNAMIC);
     std::string named = kTexturedEffect;
     named.replace(named.find(" shared"), 7, "\nannotation string rid = \"wall\"\nannotation int texturesampler = 0");
-    TDxShader* linked = MakeShader("linked", {named}, {Record(0, 0)});
-    ASSERT_EQ(linked->Require(), 0);
-    EXPECT_EQ(linked->aTexture[0], wall);
+    TDxShaderProgramData last = Record(0, 3, 3);
+    last.aSampler[1] = 15;
+    named.insert(named.find("technique"), "parameter texture Color1 shared\n");
+    TDxShader* two = MakeShader("two", {named + "texture 1 Color1\n"}, {last});
+    two->m_nGlobalTextureMask = 3;
+    two->SetTexture(1, MakeChecker("sky", 0xFF0000FF, 0xFF0000FF));
+    ASSERT_EQ(two->Begin(nullptr, &m_Mesh, nullptr), 0);
+    EXPECT_EQ(std::pair(Bound(0), Bound(15)), std::pair(wall->m_pTexture, two->aTexture[1]->m_pTexture));
+    two->End();
 
     // A missing program ends the program with its description.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -52,12 +61,6 @@ TEST_F(ShaderTest, DrawsFindTheProgramOfTheirKeyAndAMissingOneEndsTheProgram)
 
 TEST_F(ShaderTest, DamagedShaderDataIsRefused)
 {
-    // A block that inflates to another size than the shader says.
-    TDxShader* shader = MakeShader("short", {kTexturedEffect}, {Record(0, 0)});
-    shader->m_nDataSize += 1;
-    EXPECT_NE(shader->Require(), 0);
-    EXPECT_NE(m_Log.SystemLog().find("'short': data block does not inflate to"), std::string::npos);
-
     // A program beyond the data, a shared index that is not an earlier program, and one naming the
     // skipped program (an earlier index, but no effect was made for it).
     TDxShaderProgramData outside = Record(0, 1);
@@ -90,10 +93,12 @@ TEST_F(ShaderTest, DamagedShaderDataIsRefused)
 TEST_F(ShaderTest, LoadedGlobalBlocksGiveTheTableAndTheGlobalEffect)
 {
     typedef SArray<TDxGlobalParameter, DX_GLOBAL_PARAMETER_CAPACITY, 1> TTable;
+    // The plug-in's parameter, which each frame fills.
+    const TName plugged("TDeviceSize", true);
     TTable table;
     table.SetCount(1);
-    table[0].Name = TName("Color0", true);
-    table[0].Parameter.m_Name = table[0].Name;
+    table[0].Name = table[0].Parameter.m_Name = plugged;
+    table[0].Parameter.m_nFlags = SHADER_PARAMETER_PLUGIN;
     std::string image(sizeof(TTable), '\0');
     std::memcpy(image.data(), static_cast<const void*>(&table), sizeof(TTable));
     // Words that meant something only in the writer's run.
@@ -114,21 +119,28 @@ TEST_F(ShaderTest, LoadedGlobalBlocksGiveTheTableAndTheGlobalEffect)
 
     ASSERT_EQ(0, g_pDxShaderManager->SetData(0, image.data(), static_cast<i32>(image.size())));
     ASSERT_EQ(1u, g_pDxShaderManager->GetGlobalParameterCount());
-    TDxShaderParameter* color = g_pDxShaderManager->FindGlobalParameter(TName("Color0", true));
+    TDxShaderParameter* color = g_pDxShaderManager->FindGlobalParameter(plugged);
     ASSERT_NE(nullptr, color);
     EXPECT_EQ(nullptr, color->m_pHandles);
 
-    const std::string effect = kGlobalEffect;
+    EnterEnginePlugin("TDeviceSize");
+    const std::string effect = std::string(kGlobalEffect) + "parameter vector[2] TDeviceSize shared\n";
     ASSERT_EQ(0, g_pDxShaderManager->SetData(1, effect.data(), static_cast<i32>(effect.size())));
     ASSERT_NE(nullptr, g_pDxShaderManager->m_pGlobalEffect);
-    EXPECT_EQ(g_pDxShaderManager->m_pGlobalEffect, color->m_pEffect);
-    // Through the restored virtual table, onto the global effect.
-    TShaderParameter* shared = color;
-    shared->SetTexture(nullptr);
+    // A frame's viewport has the plug-in fill its parameter, through its restored virtual table,
+    // on the global effect every effect shares.
+    g_pDxViewportManager->__CreateViewport(TName("frame", true), 0)->Apply();
+    g_pDxViewportManager->Clear();
+    D3DXVECTOR4 sizes[2] = {};
+    g_pDxShaderManager->m_pGlobalEffect->GetVectorArray("TDeviceSize", sizes, 2);
+    EXPECT_EQ(std::pair(sizes[0].x, sizes[1].y), std::pair(f32(m_pManager->GetBackBufferWidth()),
+                                                           1.0f / f32(m_pManager->GetBackBufferHeight())));
 
     // A new device makes the global effect again from the kept description.
     g_pDxShaderManager->OnDeviceDestroy();
     EXPECT_EQ(nullptr, g_pDxShaderManager->m_pGlobalEffect);
+    // Its slot may go to another parameter in the next table.
+    EXPECT_EQ(nullptr, g_pDxShaderManager->FindPlugin(plugged)->pGlobal);
     g_pDxShaderManager->OnDeviceCreate();
     EXPECT_NE(nullptr, g_pDxShaderManager->m_pGlobalEffect);
 
@@ -141,13 +153,13 @@ TEST_F(ShaderTest, LoadedGlobalBlocksGiveTheTableAndTheGlobalEffect)
     const TVector white(1.0f, 1.0f, 1.0f, 1.0f);
     const TMatrix identity(1.0f);
     const i32 one = 1;
-    shared->SetVector(white);
-    shared->SetVectorArray(1, &white);
-    shared->SetMatrix(identity);
-    shared->SetMatrixArray(1, &identity);
-    shared->SetInt(one);
-    shared->SetIntArray(1, &one);
-    shared->SetTexture(nullptr);
+    color->SetVector(white);
+    color->SetVectorArray(1, &white);
+    color->SetMatrix(identity);
+    color->SetMatrixArray(1, &identity);
+    color->SetInt(one);
+    color->SetIntArray(1, &one);
+    color->SetTexture(nullptr);
 
     // An empty table leaves the slots to be entered again on first use.
     TTable empty;

@@ -119,7 +119,8 @@ TEST_F(ShaderCountTest, AStoredCountPastItsCapacityRefusesTheRepository)
 }
 
 // A data size its stored block cannot inflate to (deflate makes at most 1,032 bytes of one) is
-// refused with a line before anything is allocated for it; the size the block holds loads.
+// refused with a line before anything is allocated for it, one byte more than the block holds
+// after; the size the block holds loads.
 TEST_F(ShaderCountTest, ADataSizeItsBlockCannotInflateToIsRefusedBeforeItsAllocation)
 {
 #pragma GCC diagnostic push
@@ -135,7 +136,7 @@ TEST_F(ShaderCountTest, ADataSizeItsBlockCannotInflateToIsRefusedBeforeItsAlloca
     {
         u32 size;
         bool loads;
-    } cases[] = {{0xF0E90010, false}, {stored * 1032 + 1, false}, {size, true}};
+    } cases[] = {{0xF0E90010, false}, {stored * 1032 + 1, false}, {size + 1, false}, {size, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.size);

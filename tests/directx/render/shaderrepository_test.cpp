@@ -110,8 +110,11 @@ TEST_F(ShaderRepositoryTest, TexturedColouredAndInstancedMeshesMatchTheirGoldenI
     AddQuad(vertices, -0.2f, -0.2f, 0.2f, 0.2f, kWhiteTexels, 0);
     AddQuad(vertices, -0.2f, -0.2f, 0.2f, 0.2f, kWhiteTexels, 1);
     TDxMeshData* mesh = MakeQuads("crate", Layout("mesh_instanced", 1), vertices);
+    // A second instanced mesh queued beside it, half a view lower: each keeps its own instances.
+    TDxMeshData* low = MakeQuads("low", Layout("mesh_instanced", 1), vertices);
     u8 parameters[MESH_OBJECT_PARAMETERS_SIZE] = {};
     mesh->CreateInstancing(2, parameters);
+    low->CreateInstancing(2, parameters);
     TDxShader* instanced = Shader("Shader_meshinstanced");
 
     target = BeginImage();
@@ -124,6 +127,9 @@ TEST_F(ShaderRepositoryTest, TexturedColouredAndInstancedMeshesMatchTheirGoldenI
         std::memcpy(parameters, &tints[i], sizeof(TVector));
         g_pDxMeshManager->SetObjectParameters(parameters);
         mesh->Draw(place, instanced, nullptr);
+        place.aRow[3].y -= 0.5f;
+        g_pDxMeshManager->SetObjectParameters(parameters);
+        low->Draw(place, instanced, nullptr);
     }
     g_pDxMeshManager->FlushInstancing();
     EXPECT_EQ(EndImage(target, "shaders_instances"), "");
