@@ -68,6 +68,9 @@ TEST(EscapeUnprintable, ControlAndStrayBytesBecomeEscapesUtf8StaysAndCutsFit)
     EXPECT_STREQ(tight, "abcd");
     EXPECT_EQ(EscapeUnprintable(tight, sizeof tight, nullptr), 0);
     EXPECT_STREQ(tight, "");
+    // No room is no byte written, not even the terminator.
+    tight[0] = 'q';
+    EXPECT_EQ(std::tuple(0, 'q'), (std::tuple{EscapeUnprintable(tight, 0, "ab"), tight[0]}));
 }
 
 // Letters of either case are equal, the ends of the alphabet too; the characters next to it not.
