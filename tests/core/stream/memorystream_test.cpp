@@ -69,6 +69,7 @@ TEST(MemoryStream, LentBufferIsLeftAloneOnceOutgrown)
 {
     char lent[4] = {'w', 'x', 'y', 'z'};
     TMemoryStream stream;
+    stream.Write("written before", 14);
     stream.Attach(lent, 4);
     EXPECT_EQ(stream.Write("AB", 2), 2);
     EXPECT_EQ(std::string(lent, 4), "AByz");
