@@ -93,7 +93,7 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
         std::string content;
         const char* logged;
     } cases[] = {
-        {"short-header", Header(10).substr(0, 12), "too short for its header"},
+        {"magic-only", Header(10).substr(0, 4), "too short for its header"},
         {"header-only", Header(0), "the compressed stream is truncated"},
         {"more-announced", Header(300001) + body, "fewer bytes than its header announces"},
         {"fewer-announced", Header(299999) + body, "more bytes than its header announces"},
