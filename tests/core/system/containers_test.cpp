@@ -49,7 +49,9 @@ TEST(SArrayDeathTest, TextAndFormatsAreCutAtCapacityNullIsEmptyAndACountTooBigIs
     std::string tooLong(256, 'y');
     EXPECT_EXIT(text = tooLong.c_str(), testing::ExitedWithCode(1), "count too big");
     SArray<char, 4, 0> small;
-    small = "abc";
+    small = "ab";
+    small.Append("c");
+    EXPECT_STREQ(small.GetText(), "abc");
     EXPECT_EXIT(small.Append("d"), testing::ExitedWithCode(1), "count too big");
 }
 
