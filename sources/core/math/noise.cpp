@@ -3,7 +3,6 @@
 #include "core/math/scalar.h"
 #include "core/system/name.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
