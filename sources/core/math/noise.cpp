@@ -3,7 +3,6 @@
 #include "core/math/scalar.h"
 #include "core/system/name.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -13,34 +12,19 @@ constexpr int B = 256;
 constexpr int BM = 255;
 constexpr float N = 4096.0f;
 constexpr int TableSize = B + B + 2;
-
-// Each vector is divided by its length, taken in double precision and rounded to float.
-void Normalize(float* v, int count)
-{
-    double squares = 0.0;
-    for (int i = 0; i < count; ++i)
-        squares += static_cast<double>(v[i]) * v[i];
-    const auto length = static_cast<float>(std::sqrt(squares));
-    if (length == 0.0f)
-        return;
-    for (int i = 0; i < count; ++i)
-        v[i] /= length;
-}
+constexpr int UnusedDrawsPerPoint = 2 + 3; // a 2-D and a 3-D gradient
 
 float Gradient()
 {
     return static_cast<float>(std::rand() % (B + B) - B) / B;
 }
 
-// The reference tables. Only the permutation and the 1-D gradients are read; the 2-D and 3-D
-// gradients are drawn all the same so the permutation takes the reference's place in the
-// rand sequence.
+// The reference tables: the permutation and the 1-D gradients. The reference's 2-D and 3-D
+// gradients are drawn and left unused, so the permutation takes its place in the rand sequence.
 struct TNoiseTables
 {
     int p[TableSize];
     float g1[TableSize];
-    float g2[TableSize][2];
-    float g3[TableSize][3];
 
     TNoiseTables()
     {
@@ -50,12 +34,8 @@ struct TNoiseTables
         {
             p[i] = i;
             g1[i] = Gradient();
-            for (float& g : g2[i])
-                g = Gradient();
-            Normalize(g2[i], 2);
-            for (float& g : g3[i])
-                g = Gradient();
-            Normalize(g3[i], 3);
+            for (int unused = 0; unused < UnusedDrawsPerPoint; ++unused)
+                std::rand();
         }
         for (int i = B - 1; i > 0; --i)
             std::swap(p[i], p[std::rand() % B]);
@@ -64,10 +44,6 @@ struct TNoiseTables
         {
             p[B + i] = p[i];
             g1[B + i] = g1[i];
-            g2[B + i][0] = g2[i][0];
-            g2[B + i][1] = g2[i][1];
-            for (int j = 0; j < 3; ++j)
-                g3[B + i][j] = g3[i][j];
         }
     }
 };

@@ -42,8 +42,6 @@ const char* PrefixFolder(u32 mode)
     const char* prefix = "";
     if (mode & STREAM_TEMP)
         prefix = GetTempFolder();
-    else if (mode & STREAM_MY_GAMES)
-        prefix = GetMyGamesFolder();
     return UsableFolder(prefix) ? prefix : "";
 }
 

@@ -9,7 +9,6 @@ constexpr u32 STREAM_WRITE = 0x02;
 constexpr u32 STREAM_APPEND = 0x04;       // with STREAM_WRITE
 constexpr u32 STREAM_CREATE_PATH = 0x08;  // create every folder of the path first
 constexpr u32 STREAM_TEMP = 0x10;         // relative to the user's temp folder
-constexpr u32 STREAM_MY_GAMES = 0x20;     // relative to the documents folder + "/My Games"
 constexpr u32 STREAM_EXCLUSIVE = 0x40;    // no other opener may share the file
 constexpr u32 STREAM_WHILE_LOCKED = 0x80; // allowed while the file system is locked
 // With STREAM_WRITE: a new file of the stream's own (a temporary one renamed into place): what

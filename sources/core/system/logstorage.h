@@ -25,11 +25,6 @@ public:
     // Opens a pending file once the file system is unlocked and the user directory known.
     void OpenWhenReady();
 
-    bool IsFailed() const { return m_nFailed != 0; }
-    bool IsPending() const { return m_nPendingOpen != 0; }
-    i32 GetPendingCount() const { return m_aLineStart.GetCount(); }
-    const TName& GetFileName() const { return m_FileName; }
-
 private:
     void KeepLine(const char* line);
     void ReleasePending();

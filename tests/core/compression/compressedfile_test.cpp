@@ -93,7 +93,7 @@ TEST(CompressedFile, RoundTripOverSeveralChunksAndDamagedFilesAreRefused)
         std::string content;
         const char* logged;
     } cases[] = {
-        {"short-header", Header(10).substr(0, 12), "too short for its header"},
+        {"magic-only", Header(10).substr(0, 4), "too short for its header"},
         {"header-only", Header(0), "the compressed stream is truncated"},
         {"more-announced", Header(300001) + body, "fewer bytes than its header announces"},
         {"fewer-announced", Header(299999) + body, "more bytes than its header announces"},
@@ -175,8 +175,9 @@ TEST(CompressedFileDeathTest, AShortWriteFailsAndKeepsTheDestination)
 }
 
 // A game reads hundreds of files a session: every read gives its file back, a refused one too,
-// a file past 2 GiB and a folder included (here a limit of 48 open files, in a child process
-// that an alarm ends, over 200 reads).
+// a file past 2 GiB, a folder and a file that holds less than its size says (a kernel attribute,
+// as a file cut while read) included (here a limit of 48 open files, in a child process that an
+// alarm ends, over 200 reads).
 TEST(CompressedFileDeathTest, EveryReadClosesItsFile)
 {
     TTestDirectory directory;
@@ -202,6 +203,7 @@ TEST(CompressedFileDeathTest, EveryReadClosesItsFile)
                     ReadCompressedFile(packed.c_str(), output, nullptr) != COMPRESS_DONE ||
                     ReadCompressedFile(cut.c_str(), output, nullptr) != COMPRESS_BAD_DATA ||
                     ReadCompressedFile(huge.c_str(), output, nullptr) != COMPRESS_SOURCE_FAILED ||
+                    ReadCompressedFile("/sys/devices/system/cpu/online", output, nullptr) != COMPRESS_SOURCE_FAILED ||
                     ReadCompressedFile(directory.Path().c_str(), output, nullptr) != COMPRESS_SOURCE_FAILED)
                     std::_Exit(2);
             }

@@ -50,16 +50,6 @@ const TVector E(-3.0f, 1.0f, 2.0f, 1.0f);
 
 TEST(Curve, PolylinesAndBeziersInterpolateInsideTheirSegment)
 {
-    const CurveData line{A, B};
-    const Result r = Evaluate(TCurve::Polyline, line, 0.25f);
-    ExpectVectorNear(TVector(1.0f, 0.0f, 0.0f, 1.0f), r.point);
-    ExpectVectorNear(TVector(1.0f, 0.0f, 0.25f, 1.0f), r.status);
-
-    const CurveData path{A, B, C};
-    const Result second = Evaluate(TCurve::Polyline, path, 0.75f);
-    ExpectVectorNear(TVector(4.0f, 2.0f, 0.0f, 1.0f), second.point);
-    ExpectVectorNear(TVector(1.0f, 1.0f, 0.5f, 1.0f), second.status);
-
     // A Bezier groups four points a segment.
     const CurveData one{A, B, C, D};
     // (A + 3B + 3C + D) / 8 at u = 0.5.
@@ -84,6 +74,7 @@ TEST(Curve, PolylinesAndBeziersInterpolateInsideTheirSegment)
         {TCurve::Polyline, 0.1f, TVector(1.6f, 0.0f, 0.0f, 1.0f), 0, 0.4f},
         {TCurve::Polyline, 0.3f, TVector(4.0f, 0.8f, 0.0f, 1.0f), 1, 0.2f},
         {TCurve::Polyline, 0.6f, TVector(2.4f, 4.0f, 0.8f, 1.0f), 2, 0.4f},
+        {TCurve::Polyline, 0.9f, TVector(-1.8f, 2.2f, 2.0f, 1.0f), 3, 0.6f},
         {TCurve::CatmullRom, 0.125f, TVector(2.75f, -0.25f, 0.0f, 1.0f), 0, 0.5f},
         {TCurve::CatmullRom, 0.375f, TVector(4.5f, 2.0f, -0.125f, 1.0f), 1, 0.5f},
         {TCurve::CatmullRom, 0.875f, TVector(-1.1875f, 3.0625f, 2.125f, 1.0f), 3, 0.5f},

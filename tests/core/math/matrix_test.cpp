@@ -64,14 +64,11 @@ TEST(Matrix, ProductsApplyTheLeftTransformFirstAndSingularMatricesInvertToTheIde
         TMatrix::Multiply(TMatrix::Multiply(TMatrix::RotationX(10.0f), TMatrix::RotationY(20.0f)),
                           TMatrix::RotationZ(30.0f)),
         TMatrix::RotationXYZ(10.0f, 20.0f, 30.0f));
-    TMatrix zeroRow = Translated(TMatrix::RotationY(20.0f), 1.0f, 2.0f, 3.0f);
+    TMatrix zeroRow = Translated(TMatrix::RotationY(20.0f), 1.0f, 2.0f, 3.0f), dependent(1.0f);
     zeroRow.aRow[1] = TVector(0.0f, 0.0f, 0.0f, 0.0f);
-    ExpectMatrixNear(TMatrix(1.0f), zeroRow.Inverse(), 0.0f);
-    ExpectMatrixNear(TMatrix(1.0f), TMatrix(0.0f).Inverse(), 0.0f);
-
-    TMatrix dependent(1.0f);
     dependent.aRow[2] = TVector(2.0f, 0.0f, 0.0f, 0.0f); // twice the X row
-    ExpectMatrixNear(TMatrix(1.0f), dependent.Inverse(), 0.0f);
+    for (const TMatrix& singular : {zeroRow, dependent, TMatrix(0.0f)})
+        ExpectMatrixNear(TMatrix(1.0f), singular.Inverse(), 0.0f);
 
     // Invertible ones give the identity back both ways: an affine one, one whose pivots lie off
     // the diagonal (its rows swapped on the way) and a projection.

@@ -8,9 +8,7 @@ TEST(Vector, NormalizeKeepsWAndLeavesTinyVectors)
 {
     ExpectVectorNear(TVector(0.6f, 0.0f, 0.8f, 5.0f), TVector(3.0f, 0.0f, 4.0f, 5.0f).Normalized());
     const TVector zero(0.0f, 0.0f, 0.0f, 1.0f);
-    const TVector normalized = zero.Normalized();
-    EXPECT_FALSE(std::isnan(normalized.x));
-    ExpectVectorNear(zero, normalized);
+    ExpectVectorNear(zero, zero.Normalized()); // no NaN from the zero length
 
     TVector v(0.0f, 2.0f, 0.0f, 1.0f);
     v.SetLength(5.0f);

@@ -33,14 +33,15 @@ TEST_F(FileStreamTest, WriteCreatesFoldersAndAppendKeepsContent)
     EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo");
     stream.Flush();
     EXPECT_EQ(Read("a/b/out.txt"), "one\ntwo!");
-    EXPECT_EQ(stream.GetSize(), 8);
 
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_READ), 1u);
     EXPECT_EQ(std::string(lent, sizeof lent), std::string(sizeof lent, '\0'));
     char buffer[8] = {};
     EXPECT_EQ(stream.Read(buffer, 3), 3);
     EXPECT_STREQ(buffer, "one");
-    EXPECT_EQ(std::tuple(0u, 6), (std::tuple{stream.Seek(-2, STREAM_SEEK_END), stream.GetPosition()}));
+    // The size is asked without moving the read on.
+    EXPECT_EQ(std::tuple(8, 3, 0u, 6),
+              (std::tuple{stream.GetSize(), stream.GetPosition(), stream.Seek(-2, STREAM_SEEK_END), stream.GetPosition()}));
 
     // Written again, the file holds the new bytes alone, not the old tail after them.
     ASSERT_EQ(stream.Open(File("a/b/out.txt"), STREAM_WRITE), 1u);

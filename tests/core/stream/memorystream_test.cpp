@@ -38,14 +38,10 @@ TEST(MemoryStream, GrowthAndGapsAreZeroFilled)
     EXPECT_EQ((std::vector<i32>{stream.Write("a", 1), stream.Write("bcd", 3), stream.Write("", 0), stream.GetSize()}),
               (std::vector<i32>{1, 3, 0, 4}));
 
-    // Writing past the end leaves zeros in the gap, not stale memory.
+    // Writing past the end leaves zeros in the gap, not stale memory; set sizes both ways: grown
+    // with zeros, cut to what reads back.
     ASSERT_EQ(stream.Seek(10, STREAM_SEEK_SET), 0u);
-    EXPECT_EQ(stream.Write("z", 1), 1);
-    ASSERT_EQ(stream.GetSize(), 11);
-    const std::string content(reinterpret_cast<char*>(stream.GetData()), 11);
-    EXPECT_EQ(content, std::string("abcd\0\0\0\0\0\0z", 11));
-
-    // Set sizes both ways: grown with zeros, cut to what reads back.
+    EXPECT_EQ(std::tuple(1, 11), (std::tuple{stream.Write("z", 1), stream.GetSize()}));
     EXPECT_EQ(stream.SetSize(13), 0u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.GetData()), stream.GetSize()), std::string("abcd\0\0\0\0\0\0z\0\0", 13));
     EXPECT_EQ(stream.SetSize(2), 0u);
@@ -73,6 +69,7 @@ TEST(MemoryStream, LentBufferIsLeftAloneOnceOutgrown)
 {
     char lent[4] = {'w', 'x', 'y', 'z'};
     TMemoryStream stream;
+    stream.Write("written before", 14);
     stream.Attach(lent, 4);
     EXPECT_EQ(stream.Write("AB", 2), 2);
     EXPECT_EQ(std::string(lent, 4), "AByz");

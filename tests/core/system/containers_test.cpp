@@ -49,7 +49,9 @@ TEST(SArrayDeathTest, TextAndFormatsAreCutAtCapacityNullIsEmptyAndACountTooBigIs
     std::string tooLong(256, 'y');
     EXPECT_EXIT(text = tooLong.c_str(), testing::ExitedWithCode(1), "count too big");
     SArray<char, 4, 0> small;
-    small = "abc";
+    small = "ab";
+    small.Append("c");
+    EXPECT_STREQ(small.GetText(), "abc");
     EXPECT_EXIT(small.Append("d"), testing::ExitedWithCode(1), "count too big");
 }
 
@@ -83,7 +85,10 @@ TEST(DArray, ForeignStorageIsNeverFreedAndIsCopiedOnGrowth)
         text.SetLength(5);
         EXPECT_EQ(std::tuple(true, 6), std::tuple(text.IsOwned(), text.GetCount())); // the NUL counts
         text[4] = 'e';
-        EXPECT_EQ(std::string(text.GetData(), 5), std::string("abc\0e", 5));
+        // Handed on whole: the copy moves, to be freed once, by its new owner.
+        DArray<char> taken;
+        taken.Swap(text);
+        EXPECT_EQ(std::tuple(0, 6, std::string("abc\0e", 5)), std::tuple(text.GetCount(), taken.GetCount(), std::string(taken.GetData(), 5)));
     }
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(g_MemoryReleases - releases, 1u); // only the owned copy

@@ -140,10 +140,11 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadIsKeptAsideNeverOverwritten)
         ASSERT_TRUE(std::filesystem::exists(aside)) << "kept aside";
         if (!folder)
             EXPECT_EQ(m_Directory.ReadFile(aside.substr(m_Directory.Path().size() + 1)), broken);
-        // The next write makes a new store beside it.
+        // The next write makes a new store beside it, holding what was read before the damage.
         const u32 autologin = 1;
         EXPECT_EQ(account.SetValue("Autologin", REGISTRY_DWORD, &autologin, 4), 0u);
-        EXPECT_EQ(account.GetDword("Autologin"), 1u);
+        EXPECT_EQ(std::tuple(1u, std::string(test.userAfter)),
+                  std::tuple(account.GetDword("Autologin"), std::string(account.GetUsername())));
         EXPECT_EQ(std::filesystem::is_directory(aside), folder);
         if (!folder)
             EXPECT_EQ(m_Directory.ReadFile(aside.substr(m_Directory.Path().size() + 1)), broken) << "untouched";

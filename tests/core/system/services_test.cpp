@@ -171,6 +171,9 @@ TEST(TextConversion, Windows1252BothWays)
     char narrow[16];
     EXPECT_EQ(WideToMultiByte(narrow, 16, u"\u20ac\u00e9\u4e00", -1), 0u);
     EXPECT_STREQ(narrow, "\x80\xe9?");
+    // The clipboard takes a narrow text the same way.
+    ClipboardSetTextA("\x80 caf\xe9");
+    EXPECT_EQ(std::u16string(ClipboardGetText()), u"\u20ac caf\u00e9");
 }
 
 // A temporary file's time is set by its name; a name that leaves the path no room for its end is

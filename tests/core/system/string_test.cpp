@@ -25,6 +25,10 @@ TEST(Format, CutsAtTheRoomTerminatesAndRefusesPercentN)
     // %C takes the other width: a UTF-16 unit here, written as UTF-8.
     FormatStringN(small, sizeof small, "%C%C", u'\u00e9', u'x');
     EXPECT_STREQ(small, "\xc3\xa9x");
+    // The UTF-16 form: "%s" and "%c" take its own width, "%hs" and "%S" the narrow one.
+    char16_t wide[2048];
+    FormatStringW(wide, u"%s|%hs|%S|%c", u"w\u00e9", "n", "N", u'\u20ac');
+    EXPECT_EQ(std::u16string(wide), u"w\u00e9|n|N|\u20ac");
     // A field's width stops growing at 8,192: the digits past it are read and left unused.
     std::string room(90000, 'q');
     FormatStringN(room.data(), 90000, "%81920d|", 7);
@@ -64,6 +68,9 @@ TEST(EscapeUnprintable, ControlAndStrayBytesBecomeEscapesUtf8StaysAndCutsFit)
     EXPECT_STREQ(tight, "abcd");
     EXPECT_EQ(EscapeUnprintable(tight, sizeof tight, nullptr), 0);
     EXPECT_STREQ(tight, "");
+    // No room is no byte written, not even the terminator.
+    tight[0] = 'q';
+    EXPECT_EQ(std::tuple(0, 'q'), (std::tuple{EscapeUnprintable(tight, 0, "ab"), tight[0]}));
 }
 
 // Letters of either case are equal, the ends of the alphabet too; the characters next to it not.

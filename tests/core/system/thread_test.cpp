@@ -71,8 +71,7 @@ TEST(Thread, WorkerProcessorsComeFromTheAllowedSetAndSpareOne)
     ASSERT_EQ(ChooseProcessors(all, 8, 3, chosen, 8), 7u);
     EXPECT_EQ((std::vector<u32>(chosen, chosen + 7)), (std::vector<u32>{0, 1, 2, 4, 5, 6, 7}));
     // Fewer asked for than there are.
-    ASSERT_EQ(ChooseProcessors(all, 8, 0, chosen, 2), 2u);
-    EXPECT_EQ(std::tuple(1u, 2u), std::tuple(chosen[0], chosen[1]));
+    EXPECT_EQ(std::tuple(2u, 1u, 2u), (std::tuple{ChooseProcessors(all, 8, 0, chosen, 2), chosen[0], chosen[1]}));
 
     // The machine's own answer (a restricted set under taskset) keeps to the same rules.
     cpu_set_t allowed;

@@ -75,15 +75,13 @@ TEST_F(Timer, AFixedStepIsEachFramesTimeWhateverTheClockSays)
 
 TEST_F(Timer, NamedFactorsMultiply)
 {
-    timer.SetScale(0.5f, TName("UI.Main.Menu", true));
-    timer.SetScale(4.0f, TName("UI.Modal.Box", true));
-    EXPECT_FLOAT_EQ(timer.GetScale(), 2.0f);
-    timer.SetScale(0.5f, TName("UI.Main.Menu", true));
-    EXPECT_FLOAT_EQ(timer.GetScale(), 2.0f);
-    timer.SetScale(1.0f, TName("UI.Modal.Box", true));
-    EXPECT_FLOAT_EQ(timer.GetScale(), 0.5f);
-    timer.SetScale(0.25f, TName("UI.Main.Menu", true));
-    EXPECT_FLOAT_EQ(timer.GetScale(), 0.25f);
+    for (const auto& [factor, name, product] : {std::tuple{0.5f, "UI.Main.Menu", 0.5f}, {4.0f, "UI.Modal.Box", 2.0f},
+                                                {0.5f, "UI.Main.Menu", 2.0f}, {1.0f, "UI.Modal.Box", 0.5f},
+                                                {0.25f, "UI.Main.Menu", 0.25f}})
+    {
+        timer.SetScale(factor, TName(name, true));
+        EXPECT_FLOAT_EQ(timer.GetScale(), product) << name << " " << factor;
+    }
 
     Frames(10, 0.02);
     EXPECT_NEAR(timer.GetGameTimeStep() / timer.GetRealTimeStep(), 0.25, 1e-6);
