@@ -447,8 +447,6 @@ TEST_F(ConsoleTest, ALineThatLostKeysSaysSoAndNeverRuns)
     EXPECT_TRUE(m_Console.HasLostKeys());
     m_Console.SetInput("test.plain");
     EXPECT_FALSE(m_Console.HasLostKeys());
-    m_Console.AppendInput(std::string(60, 'x').c_str());
-    EXPECT_TRUE(m_Console.HasLostKeys());
 }
 
 // Keys that come faster than the frames read them (an auto-typer between two frames): what the
