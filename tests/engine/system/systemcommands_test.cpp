@@ -41,7 +41,7 @@ TEST_F(SystemCommands, SetReadsValuesByTheTypeOfTheVariableAndSaturatesPastThirt
     {
         const char* text;
         i32 value;
-    } integers[] = {{"0x1F", 31}, {"0xZ1", 1}, {"0xFFFFFFFF", -1},
+    } integers[] = {{"0x1F", 31}, {"0xA9", 169}, {"0xaf", 175}, {"0xZ@G1", 1}, {"0xFFFFFFFF", -1},
                     // Decimal text saturates past 32 bits: both sides of each limit.
                     {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999", 2147483647},
                     {"-2147483648", -2147483647 - 1}, {"-2147483649", -2147483647 - 1}, {"12abc", 12}};
@@ -257,6 +257,12 @@ TEST_F(SystemCommands, ASettingsFileThatDidNotRunWholeIsKeptAsideOnceBeforeItIsW
         EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 7\n"), std::string::npos) << save;
     }
     EXPECT_TRUE(Logged("settings.icom' did not run whole: kept aside as '"));
+    // Put back, the same damaged text is kept aside already: the save writes over it.
+    WriteFile("user/system/settings.icom", damaged);
+    ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
+    Manager().SaveSettings();
+    EXPECT_NE(ReadFile("user/system/settings.icom"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.2"));
 }
 
 TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)
