@@ -65,8 +65,6 @@ public:
     // An update now: finished sounds are released at once.
     virtual void UpdateNow() = 0;
     virtual void PauseAll(u32 pause) = 0;
-    // Sound is running.
-    virtual u32 IsActive() = 0;
 
     // Appends a listener unless it is there: 1 when it was there or the list is full, else 0.
     u32 AddMethod(TSoundMethods* listener);
