@@ -225,25 +225,25 @@ TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
     const XAUDIO2FX_REVERB_PARAMETERS off = {};
     EXPECT_EQ(Refused([&] { return submix->SetEffectParameters(0, &off, sizeof(off)); }), S_OK);
 
-    const auto withField = [&](auto change) {
-        XAUDIO2FX_REVERB_PARAMETERS changed = parameters;
-        change(changed);
-        return Refused([&] { return submix->SetEffectParameters(0, &changed, sizeof(changed)); });
-    };
-    EXPECT_EQ(withField([](auto& p) { p.WetDryMix = 100.0f; }), S_OK);
-    EXPECT_EQ(withField([](auto& p) { p.WetDryMix = 100.5f; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.ReflectionsDelay = 300; }), S_OK);
-    EXPECT_EQ(withField([](auto& p) { p.ReflectionsDelay = 301; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.ReverbDelay = 85; }), S_OK);
-    EXPECT_EQ(withField([](auto& p) { p.ReverbDelay = 86; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.HighEQGain = 9; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.RoomFilterMain = 0.5f; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.RoomFilterHF = 0.5f; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.ReflectionsGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.0f; }), S_OK);
-    EXPECT_EQ(withField([](auto& p) { p.ReverbGain = 20.5f; }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.DecayTime = std::nanf(""); }), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(withField([](auto& p) { p.RoomSize = 101.0f; }), XAUDIO2_E_INVALID_CALL);
+    // Each field at its limit and past it.
+    using TReverb = XAUDIO2FX_REVERB_PARAMETERS;
+    constexpr HRESULT kBad = XAUDIO2_E_INVALID_CALL;
+    const std::pair<void (*)(TReverb&), HRESULT> fields[] = {
+        {[](auto& p) { p.WetDryMix = 100.0f; }, S_OK}, {[](auto& p) { p.WetDryMix = 100.5f; }, kBad},
+        {[](auto& p) { p.ReflectionsDelay = 300; }, S_OK}, {[](auto& p) { p.ReflectionsDelay = 301; }, kBad},
+        {[](auto& p) { p.ReverbDelay = 85; }, S_OK}, {[](auto& p) { p.ReverbDelay = 86; }, kBad},
+        {[](auto& p) { p.PositionMatrixRight = 30; }, S_OK}, {[](auto& p) { p.LowEQGain = 13; }, kBad},
+        {[](auto& p) { p.HighEQGain = 9; }, kBad}, {[](auto& p) { p.RoomFilterMain = 0.5f; }, kBad},
+        {[](auto& p) { p.RoomFilterHF = 0.5f; }, kBad}, {[](auto& p) { p.ReflectionsGain = 20.5f; }, kBad},
+        {[](auto& p) { p.ReverbGain = 20.0f; }, S_OK}, {[](auto& p) { p.ReverbGain = 20.5f; }, kBad},
+        {[](auto& p) { p.DecayTime = std::nanf(""); }, kBad}, {[](auto& p) { p.RoomSize = 101.0f; }, kBad}};
+    for (size_t i = 0; i < std::size(fields); ++i)
+    {
+        TReverb changed = parameters;
+        fields[i].first(changed);
+        EXPECT_EQ(Refused([&] { return submix->SetEffectParameters(0, &changed, sizeof(changed)); }), fields[i].second)
+            << i;
+    }
 }
 
 TEST_F(RefusalsTest, AVoiceOthersSendToStaysAndAGoneVoiceIsNeverTouched)
