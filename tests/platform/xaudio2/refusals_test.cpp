@@ -233,6 +233,7 @@ TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
         {[](auto& p) { p.ReflectionsDelay = 300; }, S_OK}, {[](auto& p) { p.ReflectionsDelay = 301; }, kBad},
         {[](auto& p) { p.ReverbDelay = 85; }, S_OK}, {[](auto& p) { p.ReverbDelay = 86; }, kBad},
         {[](auto& p) { p.PositionMatrixRight = 30; }, S_OK}, {[](auto& p) { p.LowEQGain = 13; }, kBad},
+        {[](auto& p) { p.EarlyDiffusion = 15; }, S_OK}, {[](auto& p) { p.LateDiffusion = 16; }, kBad},
         {[](auto& p) { p.HighEQGain = 9; }, kBad}, {[](auto& p) { p.RoomFilterMain = 0.5f; }, kBad},
         {[](auto& p) { p.RoomFilterHF = 0.5f; }, kBad}, {[](auto& p) { p.ReflectionsGain = 20.5f; }, kBad},
         {[](auto& p) { p.ReverbGain = 20.0f; }, S_OK}, {[](auto& p) { p.ReverbGain = 20.5f; }, kBad},
