@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace
 {
+constexpr HRESULT kBad = XAUDIO2_E_INVALID_CALL;
+
 // The call's result, and that it printed exactly one "xaudio2:" line when it failed.
 HRESULT Refused(const std::function<HRESULT()>& call)
 {
@@ -127,25 +131,21 @@ TEST_F(RefusalsTest, BuffersMustBeWholeBlocksWithinTheQueueLimit)
 TEST_F(RefusalsTest, RegionsAndLoopCountsStayInsideTheBuffer)
 {
     IXAudio2SourceVoice* voice = Voice();
-    const auto submit = [&](UINT32 playBegin, UINT32 playLength, UINT32 loopBegin, UINT32 loopLength, UINT32 loops) {
-        XAUDIO2_BUFFER buffer = BufferOf(samples, loops);
-        buffer.PlayBegin = playBegin;
-        buffer.PlayLength = playLength;
-        buffer.LoopBegin = loopBegin;
-        buffer.LoopLength = loopLength;
-        return Refused([&] { return voice->SubmitSourceBuffer(&buffer); });
-    };
-    EXPECT_EQ(submit(63, 1, 0, 0, 0), S_OK);
-    EXPECT_EQ(submit(64, 0, 0, 0, 0), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(submit(32, 33, 0, 0, 0), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(submit(0, 0, 10, 54, XAUDIO2_MAX_LOOP_COUNT), S_OK);
-    EXPECT_EQ(submit(0, 0, 10, 55, 1), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(submit(0, 0, 0, 0, XAUDIO2_LOOP_INFINITE), S_OK);
-    EXPECT_EQ(submit(0, 0, 0, 0, 256), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(submit(0, 0, 4, 4, 0), XAUDIO2_E_INVALID_CALL); // a loop region without loops
-    // A loop ending where the play region begins lies outside it; one frame more reaches in.
-    EXPECT_EQ(submit(20, 10, 5, 15, 1), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(submit(20, 10, 5, 16, 1), S_OK);
+    // Play begin and length, loop begin and length, loop count.
+    const std::pair<std::array<UINT32, 5>, HRESULT> cases[] = {
+        {{63, 1, 0, 0, 0}, S_OK}, {{64, 0, 0, 0, 0}, kBad}, {{32, 33, 0, 0, 0}, kBad},
+        {{0, 0, 10, 54, XAUDIO2_MAX_LOOP_COUNT}, S_OK}, {{0, 0, 10, 55, 1}, kBad},
+        {{0, 0, 0, 0, XAUDIO2_LOOP_INFINITE}, S_OK}, {{0, 0, 0, 0, 256}, kBad},
+        {{0, 0, 4, 4, 0}, kBad}, // a loop region without loops
+        // A loop ending where the play region begins lies outside it; one frame more reaches in.
+        {{20, 10, 5, 15, 1}, kBad}, {{20, 10, 5, 16, 1}, S_OK}};
+    for (const auto& [region, expected] : cases)
+    {
+        XAUDIO2_BUFFER buffer = BufferOf(samples, region[4]);
+        std::tie(buffer.PlayBegin, buffer.PlayLength, buffer.LoopBegin, buffer.LoopLength) =
+            std::tie(region[0], region[1], region[2], region[3]);
+        EXPECT_EQ(Refused([&] { return voice->SubmitSourceBuffer(&buffer); }), expected) << region[0] << " " << region[3];
+    }
 }
 
 TEST_F(RefusalsTest, MatricesMustHaveTheVoicesCountsAndADestination)
@@ -227,7 +227,6 @@ TEST_F(RefusalsTest, EffectParametersMustBeAReverbsInRange)
 
     // Each field at its limit and past it.
     using TReverb = XAUDIO2FX_REVERB_PARAMETERS;
-    constexpr HRESULT kBad = XAUDIO2_E_INVALID_CALL;
     const std::pair<void (*)(TReverb&), HRESULT> fields[] = {
         {[](auto& p) { p.WetDryMix = 100.0f; }, S_OK}, {[](auto& p) { p.WetDryMix = 100.5f; }, kBad},
         {[](auto& p) { p.ReflectionsDelay = 300; }, S_OK}, {[](auto& p) { p.ReflectionsDelay = 301; }, kBad},
