@@ -122,7 +122,6 @@ TEST_F(SoundStartTest, TheChosenDeviceIsClampedToSixChannels44100HzAnd16Bits)
     index.SetInt(0);
     Restart({{u"Fast", 2, 96000}, {u"Plain", 2, 44100}});
     EXPECT_TRUE(Logged("Device:     'Plain'"));
-    index.SetInt(0);
 }
 
 TEST_F(SoundStartTest, AFailedStartDisablesSoundAndLeavesNoVoices)
