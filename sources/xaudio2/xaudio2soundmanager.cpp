@@ -139,7 +139,6 @@ void TXAudio2SoundManager::UpdateManager(f32)
 {
     if (!g_XAudio2.pEngine)
         return;
-    g_XAudio2.nUpdatedSinceStart = 1;
     // Real time: the sounds go on while the game's clock stands still (menus, pauses).
     const f32 t = std::min(g_pTimer->GetRealTimeStep(), SOUND_MAX_STEP);
     _UpdateListener(t);
@@ -251,7 +250,6 @@ i32 TXAudio2SoundManager::SetData(i32 index, const void* data, i32 size)
 void TXAudio2SoundManager::OnClusterUnload()
 {
     g_XAudio2.nSuppressNotify = 1;
-    g_XAudio2.nUpdatedSinceStart = 0;
     _Stop();
 }
 
@@ -263,7 +261,6 @@ void TXAudio2SoundManager::OnClusterLoad()
             m_aSound[i]->pVoice = nullptr;
     m_nNewRecords = 0;
     _Start();
-    g_XAudio2.nUpdatedSinceStart = 0;
     _RestartVoices();
     // The loaded groups take their parents' volumes and pitches now.
     for (i32 i = 0; i < m_aGroup.GetCount(); ++i)
@@ -435,11 +432,6 @@ void TXAudio2SoundManager::PauseAll(u32 pause)
             m_aSound[i]->Pause();
         else
             m_aSound[i]->Resume(1);
-}
-
-u32 TXAudio2SoundManager::IsActive()
-{
-    return g_XAudio2.pEngine && g_XAudio2.nUpdatedSinceStart && IsAudioEnabled() ? 1 : 0;
 }
 
 i32 TXAudio2SoundManager::_GetSoundIndex(const TSound* sound) const

@@ -96,7 +96,6 @@ public:
                      f32 valueB) override;
     void UpdateNow() override;
     void PauseAll(u32 pause) override;
-    u32 IsActive() override;
 
     // Cluster listener: an unload stops the engine (released sounds reach no listener); a load
     // starts it, restores voices, applies the group volumes and lets the listeners hear again.

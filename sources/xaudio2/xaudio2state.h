@@ -31,7 +31,6 @@ struct TXAudio2State
     u32 nSerial = 0;
     // Set by a cluster unload: released sounds reach no listener until the next load.
     u32 nSuppressNotify = 0;
-    u32 nUpdatedSinceStart = 0;
     // X3DAudio is set up by the first start, and again by a start on other speakers.
     u32 nInitializeX3DAudio = 1;
     u32 nX3DAudioMask = 0;

@@ -87,8 +87,9 @@ TEST_F(SoundTest, StoredTypesCarryTheirIdsSizesReferencesAndPrototypes)
     // Resources declare their two link arrays; the parameter declares nothing.
     EXPECT_EQ(36u, Member(SoundGroupDecl(), "TResource::TResourceLink")->nOffset);
     EXPECT_EQ(0u, SoundParameterDecl().GetMemberCount());
-    // A loaded sound record keeps the class name a node finds it by.
-    EXPECT_EQ(g_NameTSound.GetId(), Manager().Sounds()[0]->GetType());
+    // A loaded sound record, and a sound geometry, keep the class name a node finds them by.
+    EXPECT_EQ(std::tuple(g_NameTSound.GetId(), g_NameTSoundGeometry.GetId()),
+              std::tuple(Manager().Sounds()[0]->GetType(), TXAudio2SoundGeometry().GetType()));
 }
 
 TEST_F(SoundStartTest, TheChosenDeviceIsClampedToSixChannels44100HzAnd16Bits)
@@ -121,7 +122,6 @@ TEST_F(SoundStartTest, TheChosenDeviceIsClampedToSixChannels44100HzAnd16Bits)
     index.SetInt(0);
     Restart({{u"Fast", 2, 96000}, {u"Plain", 2, 44100}});
     EXPECT_TRUE(Logged("Device:     'Plain'"));
-    index.SetInt(0);
 }
 
 TEST_F(SoundStartTest, AFailedStartDisablesSoundAndLeavesNoVoices)
@@ -303,6 +303,7 @@ TEST_F(SoundTest, ListenersUpToTheCapacityAreToldOfAnEnd)
     EXPECT_EQ(std::tuple(size_t{1}, 1, 0),
               std::tuple(Recorder().ended.size(), s_Counters[taken - 1].ended, s_Counters[taken].ended));
     EXPECT_TRUE(Logged("TSoundManager::AddMethod(): error: too many listeners (max 16): listener refused"));
+    EXPECT_FALSE(Logged("_FreeDynamicSound(): error"));
 }
 
 namespace

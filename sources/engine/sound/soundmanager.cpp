@@ -37,19 +37,6 @@ void TSoundManager::FindSoundData(TSoundData*& data, const TName& name)
     data = nullptr;
 }
 
-TSoundReverb* TSoundManager::FindSoundReverb(const TName& name)
-{
-    const i32 count = GetSoundReverbCount();
-    for (i32 i = 0; i < count; ++i)
-    {
-        TSoundReverb* reverb = GetSoundReverb(i);
-        const u32 id = reverb && reverb->pNode ? reverb->pNode->m_Name.GetId() : 0;
-        if (reverb && id == name.GetId())
-            return reverb;
-    }
-    return nullptr;
-}
-
 void TSoundManager::SetListener(TSoundListenerMethods* listener)
 {
     s_pListener = listener;

@@ -39,9 +39,6 @@ public:
     virtual i32 GetSoundReverbCount() = 0;
     virtual TSoundReverb* GetSoundReverb(i32 index) = 0;
     virtual TSoundReverb* CreateSoundReverb() = 0;
-    // Base: the first reverb whose node has the name (a reverb without node has the empty
-    // name), or null.
-    virtual TSoundReverb* FindSoundReverb(const TName& name);
     // The preset index of a name: the default for the empty name, -1 when absent.
     virtual i32 FindReverbPreset(const TName& name, i32 defaultIndex) = 0;
     virtual void ApplyReverbPreset(i32 index) = 0;
@@ -65,8 +62,6 @@ public:
     // An update now: finished sounds are released at once.
     virtual void UpdateNow() = 0;
     virtual void PauseAll(u32 pause) = 0;
-    // Sound is running.
-    virtual u32 IsActive() = 0;
 
     // Appends a listener unless it is there: 1 when it was there or the list is full, else 0.
     u32 AddMethod(TSoundMethods* listener);

@@ -373,21 +373,10 @@ void TConsoleManager::SetInput(const char* text)
     _PlaceWindow();
 }
 
-void TConsoleManager::AppendInput(const char* text)
-{
-    // Joined past 63 characters, the text is cut below: the line is marked then.
-    char joined[CONSOLE_LINE_SIZE];
-    std::snprintf(joined, sizeof(joined), "%s%s", m_aInput, text);
-    _ReplaceInput(joined, m_nLost);
-    WipeLine(joined, sizeof joined);
-    _Complete();
-    _PlaceWindow();
-}
-
-void TConsoleManager::_ReplaceInput(const char* text, u32 lost)
+void TConsoleManager::_ReplaceInput(const char* text)
 {
     WipeLine(m_aInput, sizeof m_aInput);
-    m_nLost = lost;
+    m_nLost = 0;
     Copy(m_aInput, CONSOLE_INPUT_SIZE, text);
     if (std::strlen(text) >= CONSOLE_INPUT_SIZE)
         _LoseKeys(CONSOLE_LOST_LINE_FULL);

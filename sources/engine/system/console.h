@@ -74,7 +74,6 @@ public:
     // TCommandMethods.
     void PrintLine(const char* text, int isError) override;
     void SetInput(const char* text) override;
-    void AppendInput(const char* text) override;
 
     // Flips the visible flag (and "console_show"), starting the fade in or out.
     void Toggle();
@@ -98,9 +97,9 @@ public:
 
 private:
     void _Complete();
-    // The input line becomes the text, with the lost-keys mark given; one that does not fit marks
+    // The input line becomes the text, its lost-keys mark cleared; one that does not fit marks
     // the line.
-    void _ReplaceInput(const char* text, u32 lost = 0);
+    void _ReplaceInput(const char* text);
     // Keys lost for the reason given: the line shows it the first time.
     void _LoseKeys(u32 why);
     // Empties the input line (wiped: it may have held a password).

@@ -233,11 +233,10 @@ TEST_F(ConsoleTest, ItsCommandsTellTheVersionEchoTheNextKeyAndShowTheConsole)
     EXPECT_STREQ(m_Console.GetLines().Back(0), "   'ctrl+F1' (copied into clipboard)");
     EXPECT_STREQ(ClipboardGetTextA(), "ctrl+F1 ");
     TConsoleManager& console = *g_pConsoleManager;
-    for (const u32 shown : {1u, 0u})
-    {
-        g_pCommandManager->ExecuteText(shown ? "set console.show 1" : "set console.show 0");
-        EXPECT_EQ(console.IsVisible(), shown);
-    }
+    g_pCommandManager->ExecuteText("set console.show 1");
+    EXPECT_EQ(console.IsVisible(), 1u);
+    g_pCommandManager->ExecuteText("set console.show 0");
+    EXPECT_EQ(console.IsVisible(), 0u);
     console.AdvanceFade(0.05f);
     EXPECT_FLOAT_EQ(console.GetFadeTime(), CONSOLE_FADE_TIME - 0.05f);
     console.AdvanceFade(10.0f);
@@ -253,16 +252,14 @@ TEST_F(ConsoleTest, HistoryBrowsesBackAndWraps)
     Enter("test.plain second");
     Enter("test.plain third");
     EXPECT_STREQ(m_Console.GetInput(), "");
-    const char* up[] = {"test.plain third", "test.plain second", "test.plain first", "test.plain third"};
-    for (const char* expected : up)
+    const std::pair<const char*, const char*> browse[] = {
+        {"Up", "test.plain third"}, {"Up", "test.plain second"}, {"Up", "test.plain first"},
+        {"Up", "test.plain third"}, {"Down", "test.plain first"}, {"Esc", ""}};
+    for (const auto& [key, expected] : browse)
     {
-        m_Console.HandleKey(KeyEvent("Up"));
-        EXPECT_STREQ(m_Console.GetInput(), expected);
+        m_Console.HandleKey(KeyEvent(key));
+        EXPECT_STREQ(m_Console.GetInput(), expected) << key;
     }
-    m_Console.HandleKey(KeyEvent("Down"));
-    EXPECT_STREQ(m_Console.GetInput(), "test.plain first");
-    m_Console.HandleKey(KeyEvent("Esc"));
-    EXPECT_STREQ(m_Console.GetInput(), "");
 
     // A line run while browsing: the next browse starts again at the newest, that line.
     m_Console.HandleKey(KeyEvent("Up"));
@@ -447,8 +444,6 @@ TEST_F(ConsoleTest, ALineThatLostKeysSaysSoAndNeverRuns)
     EXPECT_TRUE(m_Console.HasLostKeys());
     m_Console.SetInput("test.plain");
     EXPECT_FALSE(m_Console.HasLostKeys());
-    m_Console.AppendInput(std::string(60, 'x').c_str());
-    EXPECT_TRUE(m_Console.HasLostKeys());
 }
 
 // Keys that come faster than the frames read them (an auto-typer between two frames): what the

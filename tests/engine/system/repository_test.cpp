@@ -135,7 +135,9 @@ protected:
 
 TEST_F(RepositoryTest, TheGeneratedRepositoryLoadsWithEveryKindOfDependency)
 {
-    ASSERT_EQ(0, g_pResourceManager->LoadRepository("main.data", 0));
+    // Asked for as the main menu asks for the level: the manager's next frame loads it.
+    g_pResourceManager->RequestRepository("main.data");
+    g_pResourceManager->UpdateManager(0.0f);
     EXPECT_EQ(Open({MAIN_REPOSITORY_ID, COMMON_REPOSITORY_ID, MAPPED_REPOSITORY_ID, STREAMED_REPOSITORY_ID}),
               (std::vector<bool>{true, true, true, true}));
     EXPECT_TRUE(g_pResourceManager->FindRepository(MAPPED_REPOSITORY_ID)->IsMapped());

@@ -41,7 +41,7 @@ TEST_F(SystemCommands, SetReadsValuesByTheTypeOfTheVariableAndSaturatesPastThirt
     {
         const char* text;
         i32 value;
-    } integers[] = {{"0x1F", 31}, {"0xZ1", 1}, {"0xFFFFFFFF", -1},
+    } integers[] = {{"0x1F", 31}, {"0xA9", 169}, {"0xaf", 175}, {"0xZ@G1", 1}, {"0xFFFFFFFF", -1},
                     // Decimal text saturates past 32 bits: both sides of each limit.
                     {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999", 2147483647},
                     {"-2147483648", -2147483647 - 1}, {"-2147483649", -2147483647 - 1}, {"12abc", 12}};
@@ -107,7 +107,8 @@ TEST_F(SystemCommands, ListingsAndCompletionsShowWhatContainsTheTypedText)
         {"variables.list test.hid", {"   test.hidden|320^l0"}},
         {"variables.list test.int6", {"   test.int64|320^k0"}},
         {"set test.colour 5;variable.list test.col", {"   test.colour|200^k5"}},
-        {"variables.help test.colour", {"   test.colour|320^ktest variable"}},
+        {"variables.help test.colour;command.list test.reco;script.status",
+         {"   test.colour|320^ktest variable", "   test.record|200^krecord calls", "^Ierror: no script service"}},
         {"environment.set listed \"list value\";environment.list \"list va\"", {"   listed|200^klist value"}},
         {"bind.list",
          {"   ^FF1|150^Dtest.record a", "   ^FF2", "      [0] ^Dtest.record b", "      [1] ^Dtest.record c",
@@ -257,6 +258,12 @@ TEST_F(SystemCommands, ASettingsFileThatDidNotRunWholeIsKeptAsideOnceBeforeItIsW
         EXPECT_NE(ReadFile("user/system/settings.icom").find("set test.int 7\n"), std::string::npos) << save;
     }
     EXPECT_TRUE(Logged("settings.icom' did not run whole: kept aside as '"));
+    // Put back, the same damaged text is kept aside already: the save writes over it.
+    WriteFile("user/system/settings.icom", damaged);
+    ASSERT_EQ(Manager().Execute("settings"), SCRIPT_OK);
+    Manager().SaveSettings();
+    EXPECT_NE(ReadFile("user/system/settings.icom"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_Path + "/user/system/settings.icom.unreadable.2"));
 }
 
 TEST_F(SystemCommands, UserDirectoryExpandsReferencesAndSetsTheEnvironment)

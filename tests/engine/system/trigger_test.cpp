@@ -77,6 +77,23 @@ protected:
     }
     void MoveActor(f32 x, f32 y, f32 z) { Move(m_pActorNode, Translation(x, y, z)); }
     u32 Inside() const { return volume.m_nInsideMask; }
+    struct TMove
+    {
+        f32 x, y, z;
+        TJournal heard;
+        bool inside;
+    };
+    // Each move: the calls it fired, and whether the actor's bit (3) is then inside.
+    void Walk(const std::vector<TMove>& moves)
+    {
+        for (const TMove& move : moves)
+        {
+            journal.clear();
+            MoveActor(move.x, move.y, move.z);
+            EXPECT_EQ(journal, move.heard) << move.x << " " << move.y << " " << move.z;
+            EXPECT_EQ(Inside(), move.inside ? 1u << 3 : 0u) << move.x << " " << move.y << " " << move.z;
+        }
+    }
 
     TJournal journal;
     TRecordingGeometry volume;
@@ -89,34 +106,22 @@ protected:
 
 const TJournal kEnter = {"OnEnter", "actor enter", "volume enter"};
 const TJournal kExit = {"OnExit", "actor exit", "volume exit"};
+const TJournal kPassed = {"OnEnter", "OnExit", "actor enter", "volume enter", "actor exit", "volume exit"};
 } // namespace
 
 TEST_F(TriggerTest, SweptActorEntersLeavesAndPassesThroughInOneStep)
 {
-    MoveActor(20, 0, 0);
-    EXPECT_EQ((TJournal{"OnEnter", "OnExit", "actor enter", "volume enter", "actor exit", "volume exit"}), journal);
-    EXPECT_EQ(0u, Inside());
+    Walk({{20, 0, 0, kPassed, false},
+          {10, 0.5f, 0, kEnter, true},
+          {10, 0.6f, 0, {}, true},
+          {10, 0.6f + 5e-6f, 0, {}, true},
+          {30, 0, 0, kExit, false},
+          // Beside the sphere.
+          {0, 3, 0, {}, false},
+          {20, 1.5f, 0, {}, false}});
     // Each script gets the actor and the volume as objects.
     EXPECT_EQ(VALUE_COLOUR, volumeEnter.aRunArgument[0].first.nType);
     EXPECT_EQ(VALUE_COLOUR, volumeEnter.aRunArgument[0].second.nType);
-
-    journal.clear();
-    MoveActor(10, 0.5f, 0);
-    EXPECT_EQ(kEnter, journal);
-    EXPECT_EQ(1u << 3, Inside());
-    journal.clear();
-    MoveActor(10, 0.6f, 0);
-    MoveActor(10, 0.6f + 5e-6f, 0);
-    EXPECT_TRUE(journal.empty());
-    MoveActor(30, 0, 0);
-    EXPECT_EQ(kExit, journal);
-    EXPECT_EQ(0u, Inside());
-    // A move that passes beside the sphere fires nothing.
-    journal.clear();
-    MoveActor(0, 3, 0);
-    EXPECT_TRUE(journal.empty());
-    MoveActor(20, 1.5f, 0);
-    EXPECT_TRUE(journal.empty());
 }
 
 // Indices outside 0 to 31 have no bit in the masks: such actors take no part.
@@ -157,28 +162,16 @@ TEST_F(TriggerTest, ABoxVolumeTestsMovesInItsOwnAxes)
     TMatrix turned = TMatrix::RotationY(90.0f);
     turned.aRow[3] = TVector(10, 0, 0, 1);
     Move(m_pVolumeNode, turned);
-    const TJournal passed = {"OnEnter", "OnExit", "actor enter", "volume enter", "actor exit", "volume exit"};
-    const struct
-    {
-        f32 x, y, z;
-        TJournal heard;
-        bool inside;
-    } moves[] = {{12.5f, 0, 0, kEnter, true},
-                 {12.5f, 0.5f, 0.5f, {}, true},
-                 {12.5f, 0, 1.5f, kExit, false},
-                 {7.5f, 0, 0.5f, kEnter, true},
-                 {7.5f, 1.5f, 0.5f, kExit, false},
-                 {7.5f, 1.5f, 0.5f, {}, false},
-                 {20, 0, 0, passed, false},
-                 {20, 0, 2, {}, false},
-                 {0, 0, 2, {}, false},
-                 // Short of the box on a line through it, then away from it.
-                 {5, 0, 0, {}, false}, {0, 0, 0, {}, false}};
-    for (const auto& move : moves)
-    {
-        journal.clear();
-        MoveActor(move.x, move.y, move.z);
-        EXPECT_EQ(journal, move.heard) << move.x << " " << move.y << " " << move.z;
-        EXPECT_EQ(Inside(), move.inside ? 1u << 3 : 0u) << move.x << " " << move.y << " " << move.z;
-    }
+    Walk({{12.5f, 0, 0, kEnter, true},
+          {12.5f, 0.5f, 0.5f, {}, true},
+          {12.5f, 0, 1.5f, kExit, false},
+          {7.5f, 0, 0.5f, kEnter, true},
+          {7.5f, 1.5f, 0.5f, kExit, false},
+          {7.5f, 1.5f, 0.5f, {}, false},
+          {20, 0, 0, kPassed, false},
+          {20, 0, 2, {}, false},
+          {0, 0, 2, {}, false},
+          // Short of the box on a line through it, then away from it.
+          {5, 0, 0, {}, false},
+          {0, 0, 0, {}, false}});
 }

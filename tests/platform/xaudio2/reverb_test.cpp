@@ -90,13 +90,14 @@ TEST(ReverbTest, OffOrDisabledPassesTheSignalDryWithoutATail)
 TEST(ReverbTest, TheI3dl2ConversionMapsLevelsTimesAndDiffusion)
 {
     const XAUDIO2FX_REVERB_I3DL2_PARAMETERS cave = XAUDIO2FX_I3DL2_PRESET_CAVE;
-    XAUDIO2FX_REVERB_PARAMETERS native;
+    XAUDIO2FX_REVERB_PARAMETERS native = {};
     ReverbConvertI3DL2ToNative(&cave, &native);
     // (reflections and reverb delays, early diffusion, high EQ gain: a decay HF ratio above 1)
     EXPECT_EQ((std::vector<int>{15, 22, 15, 8}), (std::vector<int>{static_cast<int>(native.ReflectionsDelay),
                                                                     native.ReverbDelay, native.EarlyDiffusion,
                                                                     native.HighEQGain}));
-    EXPECT_EQ(std::tuple(-10.0f, -6.02f, 2.91f), std::tuple(native.RoomFilterMain, native.ReflectionsGain, native.DecayTime));
+    EXPECT_EQ(std::tuple(-10.0f, -6.02f, 2.91f, 100.0f),
+              std::tuple(native.RoomFilterMain, native.ReflectionsGain, native.DecayTime, native.Density));
 
     // Levels below the native range are held at its floor; the quarry's reflections are off.
     const XAUDIO2FX_REVERB_I3DL2_PARAMETERS quarry = XAUDIO2FX_I3DL2_PRESET_QUARRY;

@@ -22,5 +22,3 @@ void AddCompletion(TCompletionList& list, const char* text)
 TCommandMethods::~TCommandMethods() = default;
 
 void TCommandMethods::SetInput(const char* text) {}
-
-void TCommandMethods::AppendInput(const char* text) {}

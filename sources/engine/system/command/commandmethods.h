@@ -9,6 +9,4 @@ public:
     virtual void PrintLine(const char* text, int isError) = 0;
     // The console's input line becomes the text.
     virtual void SetInput(const char* text);
-    // The text is appended to the console's input line.
-    virtual void AppendInput(const char* text);
 };

@@ -89,6 +89,8 @@ TEST_F(ProgramTest, BinaryGarbageCompilesWithoutHarmAndReachesTheLogEscaped)
 
 TEST_F(ProgramTest, DamagedImagesAreRefused)
 {
+    // Parsed again, the program saves none of the first text's names.
+    m_Program.Parse("test.record leftover\n");
     m_Program.Parse("test.record \"quoted\" 1\n");
     m_Program.Link();
     {
@@ -97,6 +99,7 @@ TEST_F(ProgramTest, DamagedImagesAreRefused)
         ASSERT_EQ(m_Program.Save(stream), 0u);
     }
     const std::string good = ReadFile("good.cp10");
+    EXPECT_EQ(good.find("leftover"), std::string::npos);
     // Loaded over a program holding a password, it keeps none of it.
     TCommandProgram loaded;
     loaded.Parse("test.private pilot");
