@@ -185,18 +185,15 @@ TEST_F(InputTest, AControlBesideItsParentTakesTheMouseOnlyWhenHitWithoutIt)
     }
 }
 
-TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
+// Scope 2 serves only a form on top of its layer, scope 3 any form; scope 0 the focused control.
+// The seventeenth event of a frame is dropped.
+TEST_F(InputTest, KeyBindingsActByTheirScopeOnSixteenEventsAFrame)
 {
     for (u32 i = 0; i < 17; ++i)
         Type(0x10, 'q');
     EXPECT_EQ(Ux().GetQueuedEventCount(), 16u);
     Frame();
     EXPECT_EQ(std::tuple(Ux().GetFrameEventCount(), Ux().GetQueuedEventCount()), std::tuple(16u, 0u));
-}
-
-// Scope 2 serves only a form on top of its layer, scope 3 any form; scope 0 the focused control.
-TEST_F(InputTest, KeyBindingsActByTheirScope)
-{
     form->AddActionBinding(TName("ux_test_top", true), "q", UX::SCOPE_TOP_FORM);
     form->Event(UX::EVENT_ACTION).AddHandler(0, &journal, &TJournal::Action);
     Type(0x10, 'q');
