@@ -198,7 +198,8 @@ TEST_F(InputTest, KeyBindingsActByTheirScopeOnSixteenEventsAFrame)
     form->Event(UX::EVENT_ACTION).AddHandler(0, &journal, &TJournal::Action);
     Type(0x10, 'q');
     Frame();
-    ASSERT_EQ(journal.lines, (std::vector<std::string>{"UXDemo.action ux_test_top"}));
+    ASSERT_EQ(std::tuple(journal.lines, Ux().GetDragState()), std::tuple(std::vector<std::string>{"UXDemo.action ux_test_top"}, 1u))
+        << "an action no one claimed keeps the input with the UX for the next frame";
 
     UX::TForm cover;
     cover.Name = TName("cover", true);

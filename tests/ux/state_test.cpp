@@ -92,7 +92,6 @@ TEST_F(StateTest, AHideWaitsForItsTransitionAShowCancelsItAndAHandlerMayHideItsS
     Step(form, 0.6f);
     EXPECT_EQ(std::tuple(form->nFlags & UX::CONTROL_VISIBLE, form->nState, button->IsVisibleOnScreen()),
               std::tuple(0u, UX::STATE_HIDDEN, false)) << "the children left the screen with it";
-    // A handler may hide the control that raised its event; the operation goes on without it.
     form->Show(2);
     TCounter hider;
     button->Event(UX::EVENT_SHOW).AddHandler(0, &hider, &TCounter::HideSender);
