@@ -159,22 +159,7 @@ TEST_F(UIDrawTest, TheCursorIsLeftToTheManagerThatClaimsIt)
 // A class, style, icon or font of no such name: told once per load, and nothing made or changed.
 // A wide text (a player's name) shows before the key, cut to the buffer; set again it replaces the
 // first, and emptied the key shows again.
-TEST_F(UIDrawTest, AWideTextShowsBeforeItsKeyCutToTheBuffer)
-{
-    constexpr size_t kMost = UI_TEXT_BUFFER_BYTES / sizeof(char16_t) - 1;
-    TUIText text;
-    text.SetText("Key");
-    const std::u16string key = text.Resolve();
-    for (const auto& [wide, shown] : {std::pair<std::u16string, std::u16string>{u"Anna", u"Anna"},
-                                      {std::u16string(kMost + 1, u'w'), std::u16string(kMost, u'w')},
-                                      {u"", key}})
-    {
-        text.SetWideText(wide.c_str());
-        EXPECT_EQ(std::u16string(text.Resolve()), shown) << wide.size();
-    }
-}
-
-TEST_F(UIDrawTest, UnknownNamesAreToldOnceAndChangeNothing)
+TEST_F(UIDrawTest, UnknownNamesAreToldOnceAndAWideTextShowsBeforeItsKey)
 {
     EXPECT_EQ(g_pUIManager->CreateItem("TUINoSuchItem", "x", 1.0f, 1.0f), nullptr);
     EXPECT_EQ(Root()->CreateChild("TUINoSuchItem", "y"), nullptr);
@@ -195,6 +180,16 @@ TEST_F(UIDrawTest, UnknownNamesAreToldOnceAndChangeNothing)
     for (const char* line : {"'TUINoSuchItem': no such item class", "'NoSuchStyle': undefined style",
                              "NoSuchIcon: undefined icon", "'no such font': undeclared font"})
         EXPECT_EQ(m_Log.Count(line), 1u) << line;
+    constexpr size_t kMost = UI_TEXT_BUFFER_BYTES / sizeof(char16_t) - 1;
+    text.SetText("Key");
+    const std::u16string key = text.Resolve();
+    for (const auto& [wide, shown] : {std::pair<std::u16string, std::u16string>{u"Anna", u"Anna"},
+                                      {std::u16string(kMost + 1, u'w'), std::u16string(kMost, u'w')},
+                                      {u"", key}})
+    {
+        text.SetWideText(wide.c_str());
+        EXPECT_EQ(std::u16string(text.Resolve()), shown) << wide.size();
+    }
 }
 
 TEST_F(UIDrawTest, ItemsLetTheLoadedRecordsGoWithTheClusterAndFindThemAgain)

@@ -49,7 +49,7 @@ protected:
     i32 m_nCancelled = 0;
 };
 
-TEST_F(UIEditTest, AClickBeginsEditingUnlessARequestListenerRefuses)
+TEST_F(UIEditTest, AClickBeginsEditingUnlessARequestListenerRefusesAndTheEditsEndReleasesTheKeyboard)
 {
     i32 requests = 0;
     m_pEdit->OnEditRequest.Add([&requests](TUIItem*, const void*) { return ++requests == 1 ? 1 : 0; });
@@ -60,6 +60,15 @@ TEST_F(UIEditTest, AClickBeginsEditingUnlessARequestListenerRefuses)
     // A press elsewhere cancels.
     ClickAt(800, 600);
     EXPECT_EQ(std::tuple(m_pEdit->IsEditing(), m_nCancelled, g_pUIManager->m_pEditItem), std::tuple(false, 1, nullptr));
+    TInputManager& input = TInputManager::Instance();
+    const i32 before = input.BufferedInputEnable() - 1;
+    input.BufferedInputDisable();
+    m_pEdit->BeginEdit();
+    g_pUIManager->FinalizeManager();
+    EXPECT_EQ(g_pUIManager->m_pEditItem, nullptr);
+    EXPECT_EQ(input.BufferedInputEnable() - 1, before) << "no capture left behind";
+    input.BufferedInputDisable();
+    m_pEdit = nullptr;
 }
 
 TEST_F(UIEditTest, TypedCharactersFollowTheRulesAndTheThirtyThirdIsRefused)
@@ -67,17 +76,18 @@ TEST_F(UIEditTest, TypedCharactersFollowTheRulesAndTheThirtyThirdIsRefused)
     m_pEdit->BeginEdit();
     Type(u"-");
     EXPECT_EQ(Text(m_pEdit), u"") << "no punctuation first";
+    Char(u'h', 0);
     Type(u"a-b c@d.e_f%g!");
-    EXPECT_EQ(Text(m_pEdit), u"a-b c@d.e_fg");
+    EXPECT_EQ(Text(m_pEdit), u"ha-b c@d.e_fg") << "a character without a scan code types too";
     m_pEdit->m_Excluded = "x";
     Type(u"xy");
-    EXPECT_EQ(Text(m_pEdit), u"a-b c@d.e_fgy");
+    EXPECT_EQ(Text(m_pEdit), u"ha-b c@d.e_fgy");
     // Control characters and control combinations type nothing.
     Control(true);
     Char(u'k', 0x25);
     Control(false);
     Frame();
-    EXPECT_EQ(Text(m_pEdit), u"a-b c@d.e_fgy");
+    EXPECT_EQ(Text(m_pEdit), u"ha-b c@d.e_fgy");
     // The thirty-third character is refused (the window's character queue holds fewer than 32).
     Type(std::u16string(10, u'q'));
     Type(std::u16string(9, u'q'));
@@ -181,18 +191,5 @@ TEST_F(UIEditTest, TabWalksTheRingSkippingHiddenEditsAndAcceptsTheOneLeft)
     Shift(false);
     Frame();
     EXPECT_TRUE(third->IsEditing());
-}
-
-TEST_F(UIEditTest, TheKeyboardIsReleasedWhenTheEditingEditGoes)
-{
-    TInputManager& input = TInputManager::Instance();
-    const i32 before = input.BufferedInputEnable() - 1;
-    input.BufferedInputDisable();
-    m_pEdit->BeginEdit();
-    g_pUIManager->FinalizeManager();
-    EXPECT_EQ(g_pUIManager->m_pEditItem, nullptr);
-    EXPECT_EQ(input.BufferedInputEnable() - 1, before) << "no capture left behind";
-    input.BufferedInputDisable();
-    m_pEdit = nullptr;
 }
 } // namespace

@@ -47,7 +47,7 @@ protected:
 } // namespace
 
 // Shown forms join their layer once each, the active one on top; hidden ones leave it.
-TEST_F(FormsTest, ALayerListsEachFormOnScreenOnceTheActiveOneOnTop)
+TEST_F(FormsTest, ALayerListsEachFormOnScreenOnceTheActiveOneOnTopAndSixtyFourAtMost)
 {
     using TForms = std::vector<UX::TControl*>;
     EXPECT_FALSE(layer->Holds(form));
@@ -71,10 +71,6 @@ TEST_F(FormsTest, ALayerListsEachFormOnScreenOnceTheActiveOneOnTop)
     layer->Rebuild();
     EXPECT_EQ(Listed(), TForms{});
     form->nFlags |= UX::CONTROL_VISIBLE;
-}
-
-TEST_F(FormsTest, ASixtyFifthLayerEntryIsRefused)
-{
     UX::TForm forms[UX::LAYER_CONTROL_CAPACITY + 1];
     for (UX::TForm& each : forms)
     {

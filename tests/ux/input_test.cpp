@@ -185,23 +185,21 @@ TEST_F(InputTest, AControlBesideItsParentTakesTheMouseOnlyWhenHitWithoutIt)
     }
 }
 
-TEST_F(InputTest, TheSeventeenthEventOfAFrameIsDropped)
+// Scope 2 serves only a form on top of its layer, scope 3 any form; scope 0 the focused control.
+// The seventeenth event of a frame is dropped.
+TEST_F(InputTest, KeyBindingsActByTheirScopeOnSixteenEventsAFrame)
 {
     for (u32 i = 0; i < 17; ++i)
         Type(0x10, 'q');
     EXPECT_EQ(Ux().GetQueuedEventCount(), 16u);
     Frame();
     EXPECT_EQ(std::tuple(Ux().GetFrameEventCount(), Ux().GetQueuedEventCount()), std::tuple(16u, 0u));
-}
-
-// Scope 2 serves only a form on top of its layer, scope 3 any form; scope 0 the focused control.
-TEST_F(InputTest, KeyBindingsActByTheirScope)
-{
     form->AddActionBinding(TName("ux_test_top", true), "q", UX::SCOPE_TOP_FORM);
     form->Event(UX::EVENT_ACTION).AddHandler(0, &journal, &TJournal::Action);
     Type(0x10, 'q');
     Frame();
-    ASSERT_EQ(journal.lines, (std::vector<std::string>{"UXDemo.action ux_test_top"}));
+    ASSERT_EQ(std::tuple(journal.lines, Ux().GetDragState()), std::tuple(std::vector<std::string>{"UXDemo.action ux_test_top"}, 1u))
+        << "an action no one claimed keeps the input with the UX for the next frame";
 
     UX::TForm cover;
     cover.Name = TName("cover", true);

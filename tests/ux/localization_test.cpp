@@ -15,21 +15,17 @@ std::u16string Text(const UX::TLocalization& value)
 }
 } // namespace
 
-TEST(UxLocalization, FormatCutsItsResultAt2047Characters)
+TEST(UxLocalization, FormatCutsAt2047CharactersAndAHolderOfAnImpossibleCapacityIsNoText)
 {
     UX::TLocalization value;
     EXPECT_EQ(std::u16string(value.Format(u"%d-%s", 42, u"x")), u"42-x");
     const std::u16string longText(3000, u'a');
     value.Format(u"%s", longText.c_str());
     EXPECT_EQ(Text(value).size(), 2047u);
-}
-
-// A literal whose capacity lies outside 0..16384 is no text (loaded garbage).
-TEST(UxLocalization, AHolderOfAnImpossibleCapacityReadsAsNoText)
-{
+    value.FreeLiteral();
+    // A literal whose capacity lies outside 0..16384 is no text (loaded garbage).
     char16_t text[] = u"text";
     UX::TLocalization::THolder holder{-5, text};
-    UX::TLocalization value;
     // The holder word as a loaded image leaves it.
     UX::TLocalization::THolder* word = &holder;
     std::memcpy(reinterpret_cast<u8*>(&value) + 4, &word, sizeof word);

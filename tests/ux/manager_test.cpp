@@ -299,6 +299,8 @@ TEST_F(ManagerTest, AFormListBlockOfAnotherSizeIsRefusedAndItsPointersForgotten)
     EXPECT_EQ(Ux().SetData(0, &list, sizeof list), 0);
     EXPECT_EQ(Ux().GetFormList().aEntry[0].pControl, nullptr);
     EXPECT_EQ(Ux().ResolveForm(0), Form());
+    g_pCluster->Clear();
+    EXPECT_EQ(Ux().GetFormList().aEntry[0].pControl, nullptr) << "the unload forgets what it resolved";
     list.nCount = 257;
     EXPECT_EQ(Ux().SetData(0, &list, sizeof list), 0);
     EXPECT_EQ(Ux().GetFormList().nCount, 0);

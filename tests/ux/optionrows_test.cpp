@@ -128,7 +128,7 @@ TEST_F(OptionRowsTest, InnerControlsTakeTheFocusAndTheCaptionFollows)
     text->pTextBox->SetFocus();
     EXPECT_TRUE(Highlighted(text));
     auto* track = Row<UX::TExtendedTrackBar>("row_track");
-    track->OnMouseEnter(nullptr);
+    Enter(track->pTrackbar);
     EXPECT_EQ(std::tuple(Ux().GetFocus(), Highlighted(track), Highlighted(text)), std::tuple(track->pTrackbar, true, false));
     // A click on a value row's value copies its text.
     UX::TLabel* value = Row<UX::TExtendedLabel>("row_label")->pValue;

@@ -77,9 +77,12 @@ TEST_F(RenderTest, ImagesCoverWholePixelsAndAtLeastOne)
     none.pTexture = nullptr;
     none.Draw(0.0f, 0.0f, 10.0f, 10.0f, 1.0f, 1.0f, kTint);
     image.Draw(0.0f, 0.0f, 0.0f, 10.0f, 1.0f, 1.0f, kTint);
-    EXPECT_EQ(canvas.textures, (std::vector<TTexture*>{texture, texture})) << "no texture or no width: nothing";
+    for (const f32 tileScale : {0.5f, 0.0f})
+        UX::TImage::Make(texture, UX::IMAGE_TILE).Draw(0.0f, 0.0f, 128.0f, 32.0f, tileScale, 1.0f, kTint);
+    EXPECT_EQ(canvas.textures, (std::vector<TTexture*>{texture, texture, texture})) << "no texture, width or tile scale: nothing";
     EXPECT_EQ(Quads(), (std::vector<std::vector<f32>>{{9.5f, 4.5f, 10.5f, 5.5f, 0.0f, 0.0f, 1.0f, 1.0f},
-                                                      {9.5f, 4.5f, 109.5f, 24.5f, 0.0f, 0.0f, 1.0f, 1.0f}}));
+                                                      {9.5f, 4.5f, 109.5f, 24.5f, 0.0f, 0.0f, 1.0f, 1.0f},
+                                                      {-0.5f, -0.5f, 127.5f, 31.5f, 0.0f, 0.0f, 4.0f, 0.5f}}));
 }
 
 // Halfway through a transition between two images both are drawn, each with its alpha times

@@ -110,6 +110,25 @@ TEST_F(StackerTest, LinesBreakAfterTheItemThatFillsThemOrAtTheirLimit)
     EXPECT_EQ(empty.Lines(), TLines());
 }
 
+// A stored moving item slides over the move time to its place, realigned on its way its new one.
+TEST_F(StackerTest, AMovingItemSlidesToItsPlaceOverTheMoveTime)
+{
+    TStack stack(Ux().GetLayer(1), kThreeOf100);
+    stack.stacker.Alignment = 10;
+    stack.stacker.Arrange(1);
+    stack.stacker.MoveDuration = 0.5f;
+    stack.stacker.aItemMotion[1].nState = UX::MOTION_MOVE;
+    stack.stacker.MaxPerLine = 1;
+    Frame();
+    stack.stacker.Arrange(0);
+    const f32 x = stack.X(1);
+    stack.stacker.Alignment = 12;
+    for (i32 i = 0; i < 40; ++i, Frame())
+        stack.stacker.Arrange(0);
+    EXPECT_EQ(std::tuple(x < 110.0f, stack.X(1), stack.Y(1), stack.stacker.aItemMotion[1].nState),
+              std::tuple(true, 200.0f, 60.0f, u32{UX::MOTION_ARRIVED})) << x;
+}
+
 // In columns each code shifts x by the block and y by the column's own length (one column of
 // 100 across, its length 180 with the spacing after its last item, in 300 x 200).
 TEST_F(StackerTest, AlignmentsShiftColumnsAcrossByTheBlockAndAlongByTheirLength)

@@ -73,7 +73,7 @@ TEST_F(StateTest, ATransitionBlendsOverTheStyleTimeAndATimeOfZeroSwitchesAtTheNe
               std::tuple(UX::STATE_NORMAL, UX::STATE_NONE, width));
 }
 
-TEST_F(StateTest, AHideWaitsForItsTransitionAndAShowCancelsIt)
+TEST_F(StateTest, AHideWaitsForItsTransitionAShowCancelsItAndAHandlerMayHideItsSender)
 {
     UX::TControl* form = Form();
     form->Show(2);
@@ -92,6 +92,12 @@ TEST_F(StateTest, AHideWaitsForItsTransitionAndAShowCancelsIt)
     Step(form, 0.6f);
     EXPECT_EQ(std::tuple(form->nFlags & UX::CONTROL_VISIBLE, form->nState, button->IsVisibleOnScreen()),
               std::tuple(0u, UX::STATE_HIDDEN, false)) << "the children left the screen with it";
+    form->Show(2);
+    TCounter hider;
+    button->Event(UX::EVENT_SHOW).AddHandler(0, &hider, &TCounter::HideSender);
+    button->HideNow();
+    button->Show(0);
+    EXPECT_EQ(std::tuple(hider.nCount, button->nFlags & UX::CONTROL_VISIBLE), std::tuple(1, 0u));
 }
 
 TEST_F(StateTest, HiddenControlsRaiseOnUpdateButNothingElseUnlessAlwaysUpdated)
@@ -122,16 +128,4 @@ TEST_F(StateTest, HiddenControlsRaiseOnUpdateButNothingElseUnlessAlwaysUpdated)
     EXPECT_EQ(std::tuple(probe.nLastChanged, probe.nFlags & UX::CONTROL_CHANGED), std::tuple(1u, 0u));
     probe.RemoveChild(&inner);
     form->RemoveChild(&probe);
-}
-
-// A handler may hide the control that raised its event; the operation goes on without it.
-TEST_F(StateTest, AHandlerThatHidesItsSenderLetsTheOperationFinish)
-{
-    UX::TControl* form = Form();
-    form->Show(2);
-    TCounter hider;
-    button->Event(UX::EVENT_SHOW).AddHandler(0, &hider, &TCounter::HideSender);
-    button->HideNow();
-    button->Show(0);
-    EXPECT_EQ(std::tuple(hider.nCount, button->nFlags & UX::CONTROL_VISIBLE), std::tuple(1, 0u));
 }
