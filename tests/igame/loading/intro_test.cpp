@@ -1,5 +1,4 @@
-// The intro's images and timing: the TGA image file, the record's images cut to 16, the opacity
-// of a fade, the frame time's limit and a composed frame.
+// The intro's images and timing: the image file, the fades, the frame time's limit, a composed frame.
 #include "loadingfixture.h"
 
 #include "core/cluster/cluster.h"
