@@ -20,7 +20,6 @@
 #include "engine/render/texture.h"
 #include "engine/system/command/deferredvariable.h"
 #include "engine/system/managermanager.h"
-#include "engine/system/resourcemanager.h"
 #include "engine/system/statemanager.h"
 #include "engine/render/shadowmanager.h"
 #include "engine/render/light.h"
@@ -148,8 +147,6 @@ void TEffectsManager::BeginManager()
 {
     if (g_pStateManager)
         g_pStateManager->RegisterStateObject(this);
-    if (g_pResourceManager)
-        g_pResourceManager->AddMethod(this);
     g_pCluster->AddListener(this);
     if (g_pDeviceManager)
         g_pDeviceManager->AddMethod(this);

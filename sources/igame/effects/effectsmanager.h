@@ -10,7 +10,6 @@
 #include "core/system/templates/darray.h"
 #include "engine/render/devicemethods.h"
 #include "engine/system/manager.h"
-#include "engine/system/resourcemethods.h"
 #include "engine/system/statemethods.h"
 #include "igame/effects/effecttransition.h"
 
@@ -40,7 +39,6 @@ constexpr u32 EFFECTS_STEP_WATER = 3;
 
 class TEffectsManager : public TManager,
                         public TStateMethods,
-                        public TResourceMethods,
                         public TClusterMethods,
                         public TDeviceMethods
 {

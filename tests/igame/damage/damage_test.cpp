@@ -220,6 +220,10 @@ TEST_F(DamageTest, ARatioEqualToAThresholdSelectsThatState)
     // Below every stored threshold, with fewer thresholds than states: the last state.
     m_Actor.aThreshold.SetCount(2);
     EXPECT_EQ(TDamageManager::StateForRatio(m_Actor, 0.39f), 2);
+    // A state without a node switches the others off all the same.
+    m_Actor.aNode[1] = nullptr;
+    g_pDamageManager->SetHealth(&m_Actor, 1, 0, 50.0f);
+    EXPECT_EQ(std::pair(m_Actor.state, Shown()), std::pair(1, 2u));
 }
 
 TEST_F(DamageTest, EventsPostedFromFourThreadsAreAllCountedUpToTheLimit)
@@ -246,7 +250,10 @@ TEST_F(DamageTest, EventsPostedFromFourThreadsAreAllCountedUpToTheLimit)
 
 TEST_F(DamageTest, HealthGoesThroughAStateImageAndAShortImageIsRefused)
 {
+    // Enabled under a prop, the actor takes the prop's stored health.
+    TPropValues::Get().Set(&m_Prop, g_Health.GetId(), 0.5f);
     AttachProp();
+    EXPECT_EQ(std::pair(m_Actor.health, m_Actor.state), std::pair(50.0f, 1));
     g_pDamageManager->SetHealth(&m_Actor, 1, 0, 30.0f);
     TMemoryStream saved;
     // Passes other than 3 carry nothing.

@@ -1,7 +1,4 @@
-// The effects manager's settings and their transitions: advancing a transition (what blends,
-// what switches at the end), the atmospheres' cross-fade, the console command, the data block,
-// a state round trip mid-transition and damaged blocks, a level's load midway, and the
-// ambient-occlusion size factor.
+// The effects manager's settings and their transitions.
 #include "core/cluster/cluster.h"
 #include "core/stream/memorystream.h"
 #include "engine/system/command/commandmanager.h"

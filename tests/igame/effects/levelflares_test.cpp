@@ -1,9 +1,5 @@
-// The level's runway lights drawn as lens flares over its frame: the first frame takes every
-// flare as seen while its query is out; the next ones take what each query saw (the fades set to
-// 0 here: the visibility jumps to its target; a light switched on again starts unseen), so the
-// light behind the terminal goes, and so does a runway light moved behind it; with
-// "effect_lensflares" 0 nothing is drawn and no query is issued; the queries go back when the
-// manager finalizes.
+// The level's runway lights drawn as lens flares over its frame, each query taking what it saw
+// (the fades set to 0 here: the visibility jumps to its target).
 #include "levelframefixture.h"
 
 #include "core/system/string.h"

@@ -1,14 +1,13 @@
-// The intro's images and timing: the TGA image file, the record's images cut to 16, the opacity
-// of a fade, the frame time's limit and a composed frame.
+// The intro's images and timing: the image file, the fades, the frame time's limit, a composed frame.
 #include "loadingfixture.h"
 
 #include "core/cluster/cluster.h"
 #include "core/system/memory.h"
-#include "directx/render/dxdevice.h"
 #include "engine/system/resourcemanager.h"
 #include "igame/loading/intro.h"
 #include "igame/loading/introloading.h"
 #include "igame/loading/loadingmanager.h"
+#include "igame/loading/loadingprogress.h"
 #include "igame/loading/loadtga.h"
 #include "igame/loading/uiintro.h"
 #include "introrepository.h"
@@ -323,7 +322,9 @@ TEST_F(LoadingTest, TheIntroOfTheDataComposesItsCrossfadeFrameAndAdvancesATenthO
     EXPECT_TRUE(taken);
     taken ? other.join() : other.detach();
 
-    // On a display the intro thread's frame is the back buffer's.
+    // On a display the intro thread's frame shows in the window (the data's load put up the
+    // loading display, which would draw over it).
+    g_LoadingProgress.Stop();
     setenv("VESTAMOR_HEADLESS", "0", 1);
     setenv("DISPLAY", ":0", 0);
     TIntroLoading shown;
@@ -335,8 +336,7 @@ TEST_F(LoadingTest, TheIntroOfTheDataComposesItsCrossfadeFrameAndAdvancesATenthO
     ASSERT_EQ(0u, intro.Initialize(frames.image, *g_pLoadingManager->GetIntro(0)));
     for (f32 dt : {0.0f, 0.1f})
         frames.Draw(intro, dt);
-    EXPECT_EQ(TargetPixels(g_pDxDeviceManager->GetDevice(), g_pDxDeviceManager->GetBackBufferTarget(), 640, 400),
-              frames.Pixels());
+    EXPECT_EQ(ReadWindow(0, 0, 640, 400), frames.Pixels());
     // A new window size makes new frames, not a new intro.
     Resize(320, 200);
     ASSERT_EQ(1u, shown.RenderFrame());

@@ -114,7 +114,6 @@ i32 TVegetationManager::SetData(i32 index, const void* data, i32 size)
 
 void TVegetationManager::BeginManager()
 {
-    g_pResourceManager->AddMethod(this);
     g_pCluster->AddListener(this);
     ApplyRange(VEGETATION_BEGIN_RANGE);
 }

@@ -9,7 +9,6 @@
 #include "core/system/templates/darray.h"
 #include "core/system/templates/sarray.h"
 #include "engine/system/manager.h"
-#include "engine/system/resourcemethods.h"
 #include "igame/effects/vegetation/vegetationsettings.h"
 
 #include <atomic>
@@ -42,7 +41,7 @@ struct TVegetationNearRecord
     u32 nNext;
 };
 
-class TVegetationManager : public TManager, public TResourceMethods, public TClusterMethods
+class TVegetationManager : public TManager, public TClusterMethods
 {
 public:
     TVegetationManager();
