@@ -13,18 +13,15 @@
 
 namespace
 {
-// A 64 x 64 X8R8G8B8 system-memory surface whose pixels are pixel(x, y); null if it cannot be made.
+// A 64 x 64 X8R8G8B8 system-memory surface whose pixels are pixel(x, y); null if it cannot be
+// made or filled.
 template <class TPixel> IDirect3DSurface9* PatternSurface(IDirect3DDevice9* device, TPixel pixel)
 {
     IDirect3DSurface9* surface = nullptr;
     D3DLOCKED_RECT locked;
-    if (device->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr) != D3D_OK)
+    if (device->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr) != D3D_OK ||
+        surface->LockRect(&locked, nullptr, 0) != D3D_OK)
         return nullptr;
-    if (surface->LockRect(&locked, nullptr, 0) != D3D_OK)
-    {
-        surface->Release();
-        return nullptr;
-    }
     for (int y = 0; y < 64; ++y)
     {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
@@ -35,14 +32,14 @@ template <class TPixel> IDirect3DSurface9* PatternSurface(IDirect3DDevice9* devi
     return surface;
 }
 
-// The last presented frame, of this size.
+// The last presented frame, of this size: its size asked alone first, as a copy's caller does.
 std::vector<std::uint32_t> PresentedFrame(int width, int height)
 {
-    std::vector<std::uint32_t> frame(size_t(width) * height);
     int copiedWidth = 0, copiedHeight = 0;
-    EXPECT_TRUE(D3D9CopyPresentedFrame(frame.data(), width * 4, &copiedWidth, &copiedHeight));
-    EXPECT_EQ(width, copiedWidth);
-    EXPECT_EQ(height, copiedHeight);
+    EXPECT_TRUE(D3D9CopyPresentedFrame(nullptr, 0, &copiedWidth, &copiedHeight));
+    EXPECT_EQ(std::pair(width, height), std::pair(copiedWidth, copiedHeight));
+    std::vector<std::uint32_t> frame(size_t(width) * height);
+    EXPECT_TRUE(D3D9CopyPresentedFrame(frame.data(), width * 4, nullptr, nullptr));
     return frame;
 }
 
@@ -165,6 +162,9 @@ TEST_F(Direct3D, DeviceCreationRules)
                                                                   D3DMULTISAMPLE_NONE, nullptr));
     EXPECT_NE(nullptr, d3d->GetAdapterMonitor(adapters - 1));
     EXPECT_EQ(nullptr, d3d->GetAdapterMonitor(adapters));
+    D3DADAPTER_IDENTIFIER9 identifier;
+    EXPECT_EQ(D3D_OK, d3d->GetAdapterIdentifier(adapters - 1, 0, &identifier));
+    EXPECT_EQ(D3DERR_INVALIDCALL, d3d->GetAdapterIdentifier(adapters, 0, &identifier));
     EXPECT_EQ(0u, d3d->Release());
 }
 
@@ -441,9 +441,20 @@ TEST_F(DeviceTest, LockRules)
     EXPECT_EQ(D3DERR_INVALIDCALL, slices->GetContainer(IID_IDirect3DVolumeTexture9, nullptr));
     static_cast<IUnknown*>(container)->Release();
     slices->Release();
+    // A texture has a column and a row, and at most 8192 of either.
     IDirect3DTexture9* texture = nullptr;
+    for (const auto& [width, height, expected] :
+         {std::tuple{0u, 6u, D3DERR_INVALIDCALL}, std::tuple{6u, 0u, D3DERR_INVALIDCALL},
+          std::tuple{8193u, 6u, D3DERR_INVALIDCALL}, std::tuple{8192u, 6u, D3D_OK}})
+    {
+        EXPECT_EQ(expected, device->CreateTexture(width, height, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture,
+                                                  nullptr)) << width << "x" << height;
+        if (expected == D3D_OK)
+            Own(texture);
+    }
     ASSERT_EQ(D3D_OK, device->CreateTexture(10, 6, 0, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr));
     EXPECT_EQ(4u, Own(texture)->GetLevelCount());
+    EXPECT_EQ(D3DERR_INVALIDCALL, texture->LockRect(0, nullptr, nullptr, 0));
     D3DLOCKED_RECT locked;
     ASSERT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
     EXPECT_EQ(20, locked.Pitch);
@@ -567,10 +578,6 @@ TEST_F(DeviceTest, PresentShowsEveryPixelOpaque)
     EXPECT_EQ(D3DERR_INVALIDCALL, device->Present(nullptr, nullptr, nullptr, nullptr));
     device->EndScene();
     ASSERT_EQ(D3D_OK, device->Present(nullptr, nullptr, nullptr, nullptr));
-    int width = 0, height = 0;
-    ASSERT_TRUE(D3D9CopyPresentedFrame(nullptr, 0, &width, &height));
-    ASSERT_EQ(64, width);
-    ASSERT_EQ(64, height);
     const std::vector<std::uint32_t> frame = PresentedFrame(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)

@@ -258,30 +258,6 @@ TEST_F(RenderTest, AlphaTestAndBlending)
     ExpectGolden("alphablend");
 }
 
-TEST_F(RenderTest, ScissorKeepsExactlyItsRectangle)
-{
-    // The second's odd left and top and even last column and row cut through quads of 2x2 pixels.
-    for (const RECT& scissor : {RECT{10, 20, 50, 30}, RECT{11, 21, 49, 31}})
-        for (const char* model : {"test.colour", "test.colour-kind"})
-        {
-            device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-            device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-            device->SetScissorRect(&scissor);
-            UsePixelShader(model);
-            Quad(0, 0, 64, 64, 0, 0xFFFFFF00);
-            const std::vector<std::uint32_t> pixels = ReadBackBuffer();
-            int wrong = 0;
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x)
-                {
-                    const bool inside = x >= scissor.left && x < scissor.right && y >= scissor.top && y < scissor.bottom;
-                    wrong += pixels[y * 64 + x] != (inside ? 0xFFFF00u : 0u);
-                }
-            EXPECT_EQ(0, wrong) << model << " " << scissor.left;
-        }
-}
-
 TEST_F(RenderTest, TwoRenderTargetsAtOnce)
 {
     IDirect3DSurface9* surface = TargetTexture(64, 64, D3DFMT_A8R8G8B8);
@@ -320,41 +296,47 @@ TEST_F(RenderTest, FloatingPointTargets)
     EXPECT_EQ(0x00, bytes[0]);
 }
 
-TEST_F(RenderTest, AScissorKeepsTheBitsOfThePixelsItLetsThrough)
+TEST_F(RenderTest, AScissorKeepsExactlyTheBitsOfThePixelsItLetsThrough)
 {
     // Perspective triangles of uneven colours into a float target, whole and then under scissors
-    // of odd and even corners: every pixel a scissor lets through keeps its value to the bit, so a
-    // light cut to its screen rectangle changes no pixel.
+    // of even and odd corners (cutting through quads of 2x2 pixels), by both kinds of model: every
+    // pixel a scissor lets through keeps its value to the bit, so a light cut to its screen
+    // rectangle changes no pixel, and no pixel outside is touched.
     IDirect3DSurface9* target = RenderTarget(64, 64, D3DFMT_R32F);
     device->SetRenderTarget(0, target);
-    UsePixelShader("test.colour-kind");
     const std::vector<TTestVertex> triangles = {
         ScaledByW(At(-3.3f, 1.7f, 0.1f, 0xFF13A250), 0.7f), ScaledByW(At(66.1f, 5.9f, 0.4f, 0xFFE70C91), 2.3f),
         ScaledByW(At(9.6f, 63.2f, 0.8f, 0xFF5C31FE), 1.3f), ScaledByW(At(66.1f, 5.9f, 0.4f, 0xFFE70C91), 2.3f),
         ScaledByW(At(9.6f, 63.2f, 0.8f, 0xFF5C31FE), 1.3f), ScaledByW(At(70.0f, 70.0f, 0.2f, 0xFF8E7701), 0.9f)};
-    const auto draw = [&] {
+    // Cleared whole (a scissor cuts clears too), then drawn under the scissor or not.
+    const auto draw = [&](BOOL scissored) {
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissored);
         Draw(D3DPT_TRIANGLELIST, triangles);
         return TargetBytes(target, 4);
     };
-    const std::vector<std::uint8_t> whole = draw();
-    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    for (const RECT& scissor : {RECT{11, 21, 49, 31}, RECT{30, 6, 58, 47}, RECT{1, 37, 64, 64}})
+    for (const char* model : {"test.colour", "test.colour-kind"})
     {
-        device->SetScissorRect(&scissor);
-        const std::vector<std::uint8_t> cut = draw();
-        int differing = 0, kept = 0;
-        for (int y = scissor.top; y < scissor.bottom; ++y)
+        UsePixelShader(model);
+        const std::vector<std::uint8_t> whole = draw(FALSE);
+        for (const RECT& scissor : {RECT{30, 6, 58, 46}, RECT{11, 21, 49, 31}, RECT{1, 37, 64, 64}})
         {
-            for (int x = scissor.left; x < scissor.right; ++x)
-            {
-                const size_t at = size_t(y * 64 + x) * 4;
-                differing += !std::equal(&cut[at], &cut[at] + 4, &whole[at]);
-                kept += cut[at] | cut[at + 1] | cut[at + 2] | cut[at + 3] ? 1 : 0;
-            }
+            device->SetScissorRect(&scissor);
+            const std::vector<std::uint8_t> cut = draw(TRUE);
+            int differing = 0, kept = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                {
+                    const size_t at = size_t(y * 64 + x) * 4;
+                    const bool inside = x >= scissor.left && x < scissor.right && y >= scissor.top && y < scissor.bottom;
+                    const std::uint8_t zero[4] = {};
+                    differing += !std::equal(&cut[at], &cut[at] + 4, inside ? &whole[at] : zero);
+                    kept += inside && (cut[at] | cut[at + 1] | cut[at + 2] | cut[at + 3]) ? 1 : 0;
+                }
+            EXPECT_EQ(0, differing) << model << " " << scissor.left << ", " << scissor.top;
+            EXPECT_GT(kept, 0);
         }
-        EXPECT_EQ(0, differing) << scissor.left << ", " << scissor.top;
-        EXPECT_GT(kept, 0);
     }
 }
 
@@ -525,10 +507,32 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              t.Quad(0, 0, 16, 16, 0, 0);
              t.Quad(32, 0, 36, 4, 0, 0);
              t.Quad(48, 0, 50, 2, 0, 0);
+             // The same level through the lane-by-lane path of a format other than A8R8G8B8 (red in it).
+             t.device->SetTexture(0, t.Texture32(16, 16, 0, D3DFMT_A8B8G8R8,
+                                                 [&](UINT, UINT, UINT level) { return colours[level]; }));
+             t.Quad(32, 32, 36, 36, 0, 0);
              t.device->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 1);
              t.Quad(0, 32, 16, 48, 0, 0);
          },
-         {{8, 8, 0xFF0000}, {33, 1, 0x0000FF}, {48, 0, 0xFFFF00}, {8, 40, 0x00FF00}}},
+         {{8, 8, 0xFF0000}, {33, 1, 0x0000FF}, {48, 0, 0xFFFF00}, {8, 40, 0x00FF00}, {33, 33, 0xFF0000}}},
+        {"AutoGeneratedMipmapsAverageTheLevelAbove",
+         [](SceneTest& t) {
+             // A render target's level 0 red on the left, blue on the right; 16 texels over 4
+             // pixels sample level 2, made from it at the draw.
+             IDirect3DTexture9* texture = nullptr;
+             ASSERT_EQ(D3D_OK, t.device->CreateTexture(16, 16, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP,
+                                                       D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr));
+             IDirect3DSurface9* top = nullptr;
+             t.Own(texture)->GetSurfaceLevel(0, &top);
+             const RECT left = {0, 0, 8, 16};
+             t.device->ColorFill(t.Own(top), nullptr, 0xFF0000FF);
+             t.device->ColorFill(top, &left, 0xFFFF0000);
+             t.UsePixelShader("test.texture");
+             t.device->SetTexture(0, texture);
+             t.device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+             t.Quad(0, 0, 4, 4, 0, 0);
+         },
+         {{0, 0, 0xFF0000}, {3, 3, 0x0000FF}}},
         {"CompressedAndPackedTexturesSample",
          [](SceneTest& t) {
              t.UsePixelShader("test.texture");
@@ -598,8 +602,13 @@ const std::vector<SceneTest::TRow>& SceneTest::Rows()
              } quad[4] = {{-1, 1, 0.5f, 0xFF0000FF}, {1, 1, 0.5f, 0xFF0000FF}, {-1, -1, 0.5f, 0xFF0000FF},
                           {1, -1, 0.5f, 0xFF0000FF}};
              t.FixedFunctionQuad(D3DFVF_XYZ | D3DFVF_DIFFUSE, quad);
+             // A vertex shader bound again takes the positions as they are.
+             ASSERT_EQ(D3D_OK, t.device->SetVertexShader(t.Shader<IDirect3DVertexShader9>("test.pass")));
+             t.device->SetVertexDeclaration(t.declaration);
+             t.UsePixelShader("test.colour");
+             t.Quad(0, 0, 8, 8, 0, 0xFFFF0000);
          },
-         {{24, 24, 0x0000FF}, {39, 39, 0x0000FF}, {24, 23, 0}, {39, 40, 0}}},
+         {{24, 24, 0x0000FF}, {39, 39, 0x0000FF}, {24, 23, 0}, {39, 40, 0}, {7, 7, 0xFF0000}}},
         {"IndexedDrawsReadTheirRange",
          [](SceneTest& t) {
              IDirect3DVertexBuffer9* vertices = nullptr;
@@ -830,6 +839,16 @@ TEST_F(RenderTest, RegistersKeepTheirLimits)
     float read[4];
     device->GetPixelShaderConstantF(511, read, 1);
     EXPECT_EQ(8.0f, read[3]);
+    // A declaration's streams count to 15.
+    for (const auto& [stream, expected] : {std::pair{15, D3D_OK}, std::pair{16, D3DERR_INVALIDCALL}})
+    {
+        const D3DVERTEXELEMENT9 elements[] = {{WORD(stream), 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                              D3DDECL_END()};
+        IDirect3DVertexDeclaration9* made = nullptr;
+        EXPECT_EQ(expected, device->CreateVertexDeclaration(elements, &made)) << stream;
+        if (made)
+            made->Release();
+    }
 }
 
 TEST_F(RenderTest, DiscardedPixelsLeaveDepthAndStencilAlone)

@@ -208,38 +208,36 @@ TEST_F(D3DXTest, SharedParametersHoldOneValueAcrossThePool)
     EXPECT_EQ(1u, recorder.references);
 }
 
-TEST_F(D3DXTest, SharedParameterOfAnotherShapeFailsWithAMessage)
+TEST_F(D3DXTest, AFailedEffectNamesTheLineInTheErrorBuffer)
 {
+    // A malformed description, and a shared parameter declared again in another shape.
     ID3DXEffectPool* pool = nullptr;
     ASSERT_EQ(D3D_OK, D3DXCreateEffectPool(&pool));
     ID3DXEffect* a = MakeEffect(kSharedA, pool);
-    const std::string clash = "effect 1\nparameter matrix Tint shared\n";
-    ID3DXEffect* b = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateEffectEx(device, clash.data(), UINT(clash.size()), nullptr,
-                                                      nullptr, nullptr, 0, pool, &b, &errors));
-    EXPECT_EQ(nullptr, b);
-    ASSERT_NE(nullptr, errors);
-    EXPECT_EQ(0, std::strncmp(static_cast<const char*>(errors->GetBufferPointer()),
-                              "line 2: shared parameter 'Tint' has another type", 48));
-    errors->Release();
+    const struct
+    {
+        ID3DXEffectPool* pool;
+        std::string text;
+        const char* error;
+    } kCases[] = {
+        {nullptr, "effect 1\nparameter vector v\ntechnique defaultshader\npass p0\nrenderstate Fog = 1\n",
+         "line 5: unknown state 'Fog'"},
+        {pool, "effect 1\nparameter matrix Tint shared\n",
+         "line 2: shared parameter 'Tint' has another type or element count in an effect of the same pool"}};
+    for (const auto& c : kCases)
+    {
+        ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(this);
+        ID3DXBuffer* errors = nullptr;
+        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateEffectEx(device, c.text.data(), UINT(c.text.size()), nullptr,
+                                                          nullptr, nullptr, 0, c.pool, &effect, &errors));
+        EXPECT_EQ(nullptr, effect);
+        ASSERT_NE(nullptr, errors);
+        EXPECT_STREQ(c.error, static_cast<const char*>(errors->GetBufferPointer()));
+        EXPECT_EQ(errors->GetBufferSize(), std::strlen(c.error) + 1);
+        errors->Release();
+    }
     a->Release();
     pool->Release();
-}
-
-TEST_F(D3DXTest, MalformedDescriptionFailsWithTheLineInTheErrorBuffer)
-{
-    const std::string text =
-        "effect 1\nparameter vector v\ntechnique defaultshader\npass p0\nrenderstate Fog = 1\n";
-    ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(this);
-    ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateEffectEx(device, text.data(), UINT(text.size()), nullptr,
-                                                      nullptr, nullptr, 0, nullptr, &effect, &errors));
-    EXPECT_EQ(nullptr, effect);
-    ASSERT_NE(nullptr, errors);
-    EXPECT_STREQ("line 5: unknown state 'Fog'", static_cast<const char*>(errors->GetBufferPointer()));
-    EXPECT_EQ(errors->GetBufferSize(), std::strlen("line 5: unknown state 'Fog'") + 1);
-    errors->Release();
 }
 
 TEST_F(D3DXTest, AnnotationsAndParameterDescriptionsReadBack)
