@@ -28,6 +28,8 @@ TEST_F(DetailLevelTest, AChangeLogsTheLevelAndSetsTheRegisteredVariablesRefusesA
     detail->SetInt(0);
     EXPECT_EQ(m_Log.Count("set level of detail to 0"), 1u);
     EXPECT_EQ(Variable("device_texture_mipmap_skip")->GetValue().ToInt(), 2);
+    // The lowest level still draws effects: a fifth of their detail.
+    EXPECT_EQ(Variable("ifx_lod")->GetValue().ToFloat(), 0.2f);
 
     // Without deferred support levels of two and more fall to one.
     m_Log.lines.clear();

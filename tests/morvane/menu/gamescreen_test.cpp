@@ -654,9 +654,9 @@ TEST(GameFormat, MasksTakeTheirArgumentsOnlyWhenTheConversionsMatch)
     std::u16string text;
     ASSERT_TRUE(FormatMaskText(u"Gate %d", {i64{5}}, 128, text));
     EXPECT_EQ(text, u"Gate 5");
-    ASSERT_TRUE(FormatMaskText(u"%s: %03d%% [%-4s]", {std::u16string(u"Fuel"), i64{7}, std::u16string(u"ab")}, 128,
+    ASSERT_TRUE(FormatMaskText(u"%s: %03d%% [%-4.1s]", {std::u16string(u"Fuel"), i64{7}, std::u16string(u"ab")}, 128,
                                text));
-    EXPECT_EQ(text, u"Fuel: 007% [ab  ]");
+    EXPECT_EQ(text, u"Fuel: 007% [a   ]");
     ASSERT_TRUE(FormatMaskText(u"Time: %ls", {std::u16string(u"1:00")}, 128, text));
     EXPECT_EQ(text, u"Time: 1:00");
     ASSERT_TRUE(FormatMaskText(u"%s", {std::u16string(u"0123456789")}, 8, text));

@@ -141,6 +141,9 @@ TEST_F(SoundPlayer, AnAircraftsEnginesFollowItsStatesUnderTheirPitchCaps)
     using Lines = std::vector<std::string>;
     const std::tuple<i32, Lines, Lines> steps[] = {
         {PLANE_LANDING, {"AirplaneFullPower play"}, {"TyreSqueal play"}},
+        // A landing called off disarms the touchdown; the next one arms it again.
+        {PLANE_IDLE, {"AirplaneFullPower stop"}, {}},
+        {PLANE_LANDING, {"AirplaneFullPower play"}, {"TyreSqueal play"}},
         {PLANE_LANDED, {"AirplaneFullPower stop", "AirplaneTaxi play"}, {}},
         {PLANE_PARKED, {"AirplaneStop play", "AirplaneTaxi stop"}, {}},
         {PLANE_READY, {"AirplaneStart play", "AirplaneTaxi play"}, {}},
@@ -273,6 +276,8 @@ TEST_F(SoundPlayer, StateItemsAreTheSlotIndicesAndAStoredIndexFindsItsInstance)
 {
     Clips({"Wind"});
     Player().OnClusterLoad();
+    // The music's slot keeps no clip, quietly: the level has none.
+    EXPECT_EQ(Log().find("null sound"), std::string::npos);
     void* data = nullptr;
     i32 size = 0;
     ASSERT_EQ(Player().GetData(3, data, size), 0);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 namespace
 {
@@ -86,6 +87,13 @@ TEST_F(SoundPlayerWav, WindAndMusicReachTheWavAtTheirGroupsVolumes)
     TRandom::Shared().Seed(kSeed);
     LoadSounds();
     ASSERT_GT(Player().GetAnnouncementTimer(), 10.0f);
+    // The load's shuffle keeps every announcement once.
+    TSoundNameList& announcements = Player().AnnouncementList();
+    const TSoundNameList stored("Announcement0", static_cast<u32>(announcements.GetCount()));
+    std::multiset<u32> ids[2];
+    for (i32 i = 0; i < announcements.GetCount(); ++i)
+        ids[0].insert(stored.aSound[i].nUserId), ids[1].insert(announcements[i].nUserId);
+    EXPECT_EQ(ids[1], ids[0]);
     TSound* wind = Player().GetSlot(TSoundPlayerManager::SLOT_WIND).pSound;
     TSound* music = Player().GetSlot(TSoundPlayerManager::SLOT_MUSIC).pSound;
     ASSERT_TRUE(wind && music);
