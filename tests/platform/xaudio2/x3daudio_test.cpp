@@ -162,5 +162,14 @@ TEST(X3DAudioTest, CallsItCannotServeLeaveTheSettingsAndSaySoAtMostOnce)
         scene.Calculate();
         EXPECT_EQ(scene.settings.ReverbLevel, 9.0f);
     }
+    // An emitter of no channels or of more than 64 is refused; 64 are taken.
+    scene.emitter.pReverbCurve = nullptr;
+    for (const auto& [channels, taken] : {std::pair{0u, false}, {65u, false}, {64u, true}})
+    {
+        scene.emitter.ChannelCount = channels;
+        scene.settings.ReverbLevel = 9.0f;
+        scene.Calculate(X3DAUDIO_CALCULATE_REVERB);
+        EXPECT_EQ(scene.settings.ReverbLevel != 9.0f, taken) << channels;
+    }
 }
 } // namespace
