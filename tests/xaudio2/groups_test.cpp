@@ -54,6 +54,10 @@ TEST_F(SoundTest, GroupVolumesFadeOncePerFrameAndScaleByTheirParent)
     // Pitches: a time of 0 also puts the rate back to 1.0; children take their parent's.
     game->SetPitch(1.5f, 4.0f);
     EXPECT_FLOAT_EQ(0.25f, game->PitchFade.fRate);
+    // It fades by the frames as a volume does: a quarter a second.
+    for (i32 frame = 0; frame < 10; ++frame)
+        Frame(0.1f, false);
+    EXPECT_NEAR(1.25f, game->PitchFade.fCurrent, 1e-5f);
     game->SetPitchNow(1.5f);
     EXPECT_FLOAT_EQ(1.0f, game->PitchFade.fRate);
     music->SetPitchNow(2.0f);
