@@ -149,6 +149,19 @@ TEST_F(PropTest, PropsTradeTheFullFormByPriorityWithImposterFades)
               (std::vector<u32>{Handle(prop[0]), Handle(prop[1])}));
 }
 
+// A prop its unit shows keeps the rank the walk gave it: a nearer prop still takes its form.
+TEST_F(PropTest, APropShownByItsUnitKeepsItsRankForANearerOne)
+{
+    prop[1].pImposter = nullptr;
+    Place(0, 30.0f);
+    Place(1, 90.0f);
+    Frame();
+    prop[0].Deactivate();
+    ASSERT_EQ(1, prop[1].Update(1));
+    EXPECT_EQ(1u, prop[0].Activate());
+    EXPECT_EQ((std::vector<void*>{prop[0].pPropData, prop[1].pPropData}), (std::vector<void*>{&form, nullptr}));
+}
+
 TEST_F(PropTest, AFullFreeStackRefusesTheExtraFormWithAnErrorLine)
 {
     ASSERT_EQ(1u, prop[0].Activate());
