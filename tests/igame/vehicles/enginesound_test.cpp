@@ -214,4 +214,10 @@ TEST_F(EngineSoundTest, TheAccelerationsDipFadesAndEnds)
     Step(2);
     EXPECT_LT(cart.Sound.fPulse, 0.9f);
     up.Set(0.0f);
+    // Another vehicle taken in the dip, then this one again: its engine starts without it.
+    ASSERT_GT(cart.Sound.fBlip, 0.5f);
+    g_pVehicleManager->SetActiveVehicle(m_pCrawler);
+    g_pVehicleManager->SetActiveVehicle(&cart);
+    Step();
+    EXPECT_EQ(cart.Sound.fBlip, 0.0f);
 }
