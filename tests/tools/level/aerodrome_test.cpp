@@ -8,6 +8,7 @@
 #include "aerodromeeffects.h"
 #include "ageia/collisionmanager.h"
 #include "engine/render/camera.h"
+#include "engine/render/environmentmanager.h"
 #include "engine/render/mesh.h"
 #include "engine/system/animation.h"
 #include "engine/system/animationdata.h"
@@ -73,6 +74,9 @@ TEST_F(Aerodrome, LoadsWithoutAnErrorLineStartsFromTheTowerAndHasEverySound)
             EXPECT_EQ(line.find("error"), std::string::npos) << line;
             EXPECT_EQ(line.find("warning"), std::string::npos) << line;
         }
+    // The glass reflects the level's own sky.
+    ASSERT_GT(g_pEnvironmentManager->Environments().GetCount(), 0);
+    EXPECT_NE(g_pEnvironmentManager->Environments()[0]->pTexture, nullptr);
     ASSERT_NE(g_pOrbitCameraManager->GetCurrentCamera(), nullptr);
     EXPECT_EQ(g_pOrbitCameraManager->GetCurrentCamera(), Camera("Tower_Orbit_Camera"));
     EXPECT_TRUE(Camera("FollowMe_plr_pData_OrbCam") && g_pNodeManager->FindNode(TName("FollowMe_plr_pData_Veh").GetId()));
