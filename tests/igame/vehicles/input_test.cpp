@@ -176,6 +176,18 @@ TEST_F(VehicleInputTest, TheCrawlersTracksTakeTheirTorquesByTheTurningCase)
               std::vector<f32>({crawler.leftTorque, crawler.rightTorque, crawler.rightBrakeTorque}));
     Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
     Input(VEHICLE_ACTION_JOY_MOVE_BACKWARD).Set(0.0f);
+    // Braking into a left turn at speed: the inner (left) side holds with the handbrake, the outer
+    // one with the brake.
+    Step(60);
+    Press(VEHICLE_ACTION_MOVE_UP, 1.0f, 90);
+    Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
+    Input(VEHICLE_ACTION_MOVE_DOWN).Set(1.0f);
+    Press(VEHICLE_ACTION_MOVE_LEFT, 1.0f, 2);
+    ASSERT_TRUE(crawler.shownBraking && crawler.shownSteering) << crawler.GetSpeed();
+    EXPECT_EQ(std::vector<f32>({6.0f * crawler.Parameters.fHandbrakeTorque, 6.0f * crawler.Parameters.fBrakeTorque}),
+              std::vector<f32>({crawler.leftBrakeTorque, crawler.rightBrakeTorque}));
+    Input(VEHICLE_ACTION_MOVE_LEFT).Set(0.0f);
+    Input(VEHICLE_ACTION_MOVE_DOWN).Set(0.0f);
 }
 
 // Each side of the crawler runs at its slowest axle, coasting too; in a spot turn at speed the
