@@ -54,10 +54,13 @@ TEST_F(VehicleInputTest, TheElevenActionsDriveTheCart)
     Press(VEHICLE_ACTION_MOVE_LEFT, 1.0f, 120);
     EXPECT_FLOAT_EQ(30.0f, cart.Parameters.fSteerAngle);
     EXPECT_TRUE(cart.GetSpeed() > 5.0f && Heading(&cart) - heading > 5.0f && Position(&cart).z - start.z > 1.0f);
-    // Released, the drive and the steering end with the frame.
+    // Released, the drive and the steering end with the frame; coasting, it keeps its gear.
+    const i32 gear = cart.Parameters.nGear;
     Input(VEHICLE_ACTION_MOVE_UP).Set(0.0f);
     Press(VEHICLE_ACTION_MOVE_LEFT, 0.0f);
     EXPECT_FALSE(cart.IsFlag(VEHICLE_DRIVING | VEHICLE_STEERING | VEHICLE_STEER_LEFT_KEY));
+    Step();
+    EXPECT_TRUE(gear > 0 && cart.Parameters.nGear == gear) << gear;
     // Right, and the joystick's right half-axis, steer the other way.
     Press(VEHICLE_ACTION_MOVE_RIGHT, 1.0f, 180);
     EXPECT_LT(cart.Parameters.fSteerAngle, 0.0f);
